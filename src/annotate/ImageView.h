@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+class ImageMouseHandler;
+class QImage;
+class TImageTab;
+
+// Shows a tab's picture at 1:1 from its top-left corner and passes the mouse on to the
+// handler it was given. Inside a scroll area it is always as large as the picture.
+class ImageView : public QWidget {
+    Q_OBJECT
+  public:
+    ImageView(TImageTab& tab, QWidget* parent = nullptr);
+
+    TImageTab& Tab() const { return m_tab; }
+    void setMouseHandler(ImageMouseHandler* handler) { m_handler = handler; }
+    ImageMouseHandler* mouseHandler() const { return m_handler; }
+
+    // Follows the picture: takes its size and repaints the given part (all when empty).
+    void PictureChanged(const QRect& area = QRect());
+
+    QSize sizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+  private:
+    TImageTab& m_tab;
+    ImageMouseHandler* m_handler = nullptr;
+};

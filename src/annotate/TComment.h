@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QFont>
+#include <QPolygon>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QImage;
+class QPainter;
+class TImageTab;
+
+// One callout on a picture: a block of text plus an arrow from the block's top-left corner to a
+// point of the picture. Positions are picture pixels; colours are 0x00BBGGRR values with
+// ColorValue::clNone for "no background". The object needs no window: it measures with the
+// font engine and paints with any QPainter, by default onto its tab's shown picture.
+class TComment {
+  public:
+    // Length of the arrow head along the arrow and half its width across it, in pixels.
+    static constexpr int kHeadSize = 15;
+
+    TComment() = default;
+    TComment(TImageTab* ownerTab, int tipX, int tipY, int textX, int textY, int penWidth,
+             const QString& text, uint32_t lineColor, uint32_t fontColor,
+             uint32_t fontBackgroundColor, const QString& fontName, int fontSize);
+
+    // Sets every stored value anew, measures the text and computes the geometry.
+    void Init(int tipX, int tipY, int textX, int textY, int penWidth, const QString& text,
+              uint32_t lineColor, uint32_t fontColor, uint32_t fontBackgroundColor,
+              const QString& fontName, int fontSize);
+    // Recomputes the anchor, the head and the repaint rectangle after positions changed.
+    void CalcGeometry();
+
+    // Paint onto the owner tab's shown picture (nothing when there is no owner).
+    void DrawArrow();
+    void DrawText();
+    // Paint with a painter the caller set up on any picture of the same size.
+    void DrawArrow(QPainter& painter) const;
+    void DrawText(QPainter& painter) const;
+
+    bool HitText(int x, int y) const;
+    bool HitHead(int x, int y) const;
+
+    // The repaint rectangle as a QRect.
+    QRect BoundRect() const { return QRect(BoundLeft, BoundTop, BoundWidth, BoundHeight); }
+    // The font the text is measured and drawn in.
+    QFont TextFont() const;
+    // The lines the text is drawn as: soft breaks become line breaks without their space.
+    static QStringList TextLines(const QString& text);
+    // Nearest integer, halves to the even neighbour.
+    static int R(double value);
+
+    int TipX = 0;
+    int TipY = 0;
+    int TextX = 0;
+    int TextY = 0;
+    int PenWidth = 1;
+    int AnchorX = 0;
+    int AnchorY = 0;
+    int HeadX1 = 0;
+    int HeadY1 = 0;
+    int HeadX2 = 0;
+    int HeadY2 = 0;
+    int BoundLeft = 0;
+    int BoundTop = 0;
+    int BoundWidth = 0;
+    int BoundHeight = 0;
+    QString Text;  // lines end in CR LF, the editor's wraps in CR CR LF
+    uint32_t LineColor = 0;
+    uint32_t FontColor = 0;
+    uint32_t FontBackgroundColor = 0;
+    QString FontName;
+    int FontSize = 10;
+    int TextWidth = 0;
+    int TextHeight = 0;
+    TImageTab* OwnerTab = nullptr;  // not owned
+    int LegendNumber = 0;           // 0 while the comment is not in the mail legend
+
+  private:
+    void MeasureText();
+    QPolygon HeadPolygon() const;
+};
+
+// A tab's comments in creation order, which is also the drawing and hit-test order.
+using TCommentList = std::vector<std::unique_ptr<TComment>>;

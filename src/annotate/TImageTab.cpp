@@ -1,0 +1,46 @@
+#include "annotate/TImageTab.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "annotate/ImageView.h"
+
+TImageTab::TImageTab(QWidget* sheet) : Sheet(sheet) {
+    if (Sheet == nullptr) {
+        return;
+    }
+    auto* layout = new QVBoxLayout(Sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    ScrollBox = new QScrollArea(Sheet);
+    ScrollBox->setWidgetResizable(false);
+    ScrollBox->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(ScrollBox);
+    View = new ImageView(*this);
+    ScrollBox->setWidget(View);
+}
+
+TImageTab::~TImageTab() {
+    if (!BitmapFileName.isEmpty()) {
+        QFile::remove(BitmapFileName);
+    }
+}
+
+void TImageTab::Redraw() {
+    Image = CleanImage;  // shared until the first comment paints on it
+    if (!Image.isNull()) {
+        QPainter painter(&Image);
+        for (const auto& comment : Comments) {
+            comment->DrawArrow(painter);
+            comment->DrawText(painter);
+        }
+    }
+    UpdateView();
+}
+
+void TImageTab::UpdateView(const QRect& area) {
+    if (View != nullptr) {
+        View->PictureChanged(area);
+    }
+}
