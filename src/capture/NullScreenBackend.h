@@ -1,0 +1,13 @@
+#pragma once
+
+#include "capture/ScreenBackend.h"
+
+// Stands in where the screen cannot be read (a Wayland session answers an X11 copy with a
+// black picture): every copy is empty, so no black picture ever becomes a grab.
+class NullScreenBackend : public ScreenBackend {
+  public:
+    QRect VirtualDesktop() override { return QRect(); }
+    QSize PrimaryScreenSize() override { return QSize(); }
+    std::optional<QRect> ForegroundWindowRect() override { return std::nullopt; }
+    QImage CopyRect(const QRect&) override { return QImage(); }
+};

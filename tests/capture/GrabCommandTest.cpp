@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QMessageBox>
+
+#include "FakeScreenBackend.h"
+#include "capture/GrabCommand.h"
+#include "common/ScriptedPrompts.h"
+#include "common/TempDir.h"
+#include "util/ShotwireError.h"
+
+namespace {
+
+class GrabCommandTest : public ::testing::Test {
+  protected:
+    GrabCommandTest() : grab(makeBackend()), command(grab, hooks()) {}
+
+    std::unique_ptr<ScreenBackend> makeBackend() {
+        auto backend = std::make_unique<FakeScreenBackend>();
+        screen = backend.get();
+        return backend;
+    }
+
+    GrabCommand::Hooks hooks() {
+        GrabCommand::Hooks h;
+        h.PageCount = [this] { return pages; };
+        h.CaptureMode = [this] { return mode; };
+        h.JpegQuality = [] { return 73; };
+        h.WriteCaptureDocument = [this](const QString& name, const QImage& picture, int quality) {
+            steps << QStringLiteral("write %1 q%2").arg(name.section('/', -1)).arg(quality);
+            written = picture;
+            QFile file(name);
+            file.open(QIODevice::WriteOnly);
+            file.write("J partial");
+            if (failWrite) {
+                throw ShotwireError(QStringLiteral("No space left on device"));
+            }
+        };
+        h.AddWorkingFile = [this](const QString& name) {
+            steps << "working " + name.section('/', -1);
+        };
+        h.OpenImageDocument = [this](const QString& name) {
+            steps << "open " + name.section('/', -1);
+            ++pages;
+        };
+        h.ShowAndRaise = [this] { steps << QStringLiteral("show"); };
+        h.TempFolder = [this] { return dir.path() + "/"; };
+        return h;
+    }
+
+    TempDir dir;
+    FakeScreenBackend* screen = nullptr;
+    tScreenGrab grab;
+    GrabCommand command;
+    int pages = 1;
+    QString mode = GrabCommand::WholeScreen;
+    bool failWrite = false;
+    QStringList steps;
+    QImage written;
+};
+
+}  // namespace
+
+TEST_F(GrabCommandTest, FirstAndSecondGrabBecomeScreen01AndScreen02) {
+    ASSERT_TRUE(command.HKHotKey());
+    EXPECT_EQ(steps,
+              QStringList({"write screen01.sw q73", "working screen01.sw", "open screen01.sw"}));
+    QCoreApplication::processEvents();  // the show request is queued behind the grab
+    EXPECT_EQ(steps.last(), "show");
+    EXPECT_EQ(written.size(), QSize(320, 200));
+    EXPECT_TRUE(grab.TheBMP.isNull());  // the picture is not kept after writing
+    EXPECT_EQ(command.lastDocument(), dir.path() + "/screen01.sw");
+
+    steps.clear();
+    ASSERT_TRUE(command.HKHotKey());
+    EXPECT_EQ(steps.first(), "write screen02.sw q73");
+}
+
+TEST_F(GrabCommandTest, StaleDocumentIsSkipped) {
+    pages = 5;
+    QFile stale(dir.path() + "/screen05.sw");
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    ASSERT_TRUE(command.HKHotKey());
+    EXPECT_EQ(steps.first(), "write screen06.sw q73");
+}
+
+TEST_F(GrabCommandTest, CaptureModeChoosesTheArea) {
+    struct ModeCase {
+        QString mode;
+        CaptureArea area;
+        QSize size;
+    };
+    screen->foreground = QRect(-10, 0, 110, 40);
+    const std::vector<ModeCase> cases = {
+        {GrabCommand::WholeScreen, CaptureArea::FromSetting, QSize(320, 200)},
+        {GrabCommand::ForegroundWindow, CaptureArea::FromSetting, QSize(100, 40)},
+        {QString(), CaptureArea::FromSetting, QSize(100, 40)},
+        {QStringLiteral("Whole screen"), CaptureArea::FromSetting, QSize(100, 40)},
+        {GrabCommand::WholeScreen, CaptureArea::ForegroundWindow, QSize(100, 40)},
+        {GrabCommand::ForegroundWindow, CaptureArea::WholeScreen, QSize(320, 200)},
+    };
+    for (const ModeCase& c : cases) {
+        mode = c.mode;
+        ASSERT_TRUE(command.HKHotKey(c.area)) << c.mode.toStdString();
+        EXPECT_EQ(written.size(), c.size) << c.mode.toStdString();
+    }
+}
+
+TEST_F(GrabCommandTest, NothingCopiedMeansNoDocument) {
+    mode = GrabCommand::ForegroundWindow;
+    screen->foreground = QRect(-400, 0, 100, 100);
+    EXPECT_FALSE(command.HKHotKey());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(steps.isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+TEST_F(GrabCommandTest, FailedWriteShowsTheErrorAndLeavesNoHalfDocument) {
+    ScriptedPrompts prompts;
+    prompts.answer(Prompts::Button::Ok);
+    failWrite = true;
+    EXPECT_FALSE(command.HKHotKey());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(steps, QStringList({"write screen01.sw q73"}));
+    EXPECT_FALSE(QFile::exists(dir.path() + "/screen01.sw"));
+    EXPECT_EQ(prompts.askedTexts(), QStringList({"No space left on device"}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(grab.TheBMP.isNull());
+
+    failWrite = false;  // the next grab works again and reuses the name
+    EXPECT_TRUE(command.HKHotKey());
+    EXPECT_TRUE(QFile::exists(dir.path() + "/screen01.sw"));
+}
+
+TEST_F(GrabCommandTest, OpenModalDialogsEndAsCancelled) {
+    QWidget mainWindow;
+    command.setMainWindow(&mainWindow);
+    QDialog properties;
+    properties.setModal(true);
+    properties.show();
+    QMessageBox box(QMessageBox::Information, "Shotwire", "Busy", QMessageBox::Ok);
+    box.setModal(true);
+    box.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &box);
+
+    ASSERT_TRUE(command.HKHotKey());
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_FALSE(properties.isVisible());
+    EXPECT_EQ(properties.result(), QDialog::Rejected);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(GrabCommandTest, CursorIsBackAfterAGrab) {
+    ASSERT_TRUE(command.HKHotKey());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QSignalSpy>
+
+#include "FakeHotKeyBackend.h"
+#include "capture/NullHotKeyBackend.h"
+#include "capture/ShortcutText.h"
+#include "capture/TfisHotKey.h"
+
+namespace {
+
+class TfisHotKeyTest : public ::testing::Test {
+  protected:
+    std::unique_ptr<TfisHotKey> make() {
+        auto backend = std::make_unique<FakeHotKeyBackend>(log);
+        fake = backend.get();
+        return std::make_unique<TfisHotKey>(std::move(backend));
+    }
+    FakeHotKeyBackend::Log log;
+    FakeHotKeyBackend* fake = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TfisHotKeyTest, StartsDisabledOnCtrlF12AndClaimsNothing) {
+    auto hk = make();
+    EXPECT_FALSE(hk->Enabled());
+    EXPECT_EQ(hk->Key(), 0x407B);
+    EXPECT_EQ(ShortcutText::ShortCutToText(hk->Key()), "Ctrl+F12");
+    EXPECT_FALSE(hk->registered());
+    EXPECT_TRUE(log.calls.isEmpty());
+}
+
+TEST_F(TfisHotKeyTest, SettingsSwitchItOnWithTheirKey) {
+    auto hk = make();
+    hk->setKey(ShortcutText::TextToShortCut("Ctrl+A"));
+    hk->setEnabled(true);
+    EXPECT_TRUE(hk->registered());
+    EXPECT_EQ(log.claimed, 0x4041);
+    EXPECT_EQ(log.calls, QStringList({"register 4041"}));
+}
+
+TEST_F(TfisHotKeyTest, ChangingTheKeyReRegistersSameKeyDoesNothing) {
+    auto hk = make();
+    hk->setKey(0x4041);
+    hk->setEnabled(true);
+    log.calls.clear();
+    hk->setKey(0x4041);
+    EXPECT_TRUE(log.calls.isEmpty());
+    hk->setKey(0xC053);
+    EXPECT_EQ(log.calls, QStringList({"unregister", "register c053"}));
+    EXPECT_EQ(log.claimed, 0xC053);
+}
+
+TEST_F(TfisHotKeyTest, ChangingTheKeyWhileDisabledOnlyStoresIt) {
+    auto hk = make();
+    hk->setKey(0xC053);
+    EXPECT_TRUE(log.calls.isEmpty());
+    hk->Loaded();
+    EXPECT_TRUE(log.calls.isEmpty());
+    hk->setEnabled(true);
+    EXPECT_EQ(log.calls, QStringList({"register c053"}));
+}
+
+TEST_F(TfisHotKeyTest, DisablingAndDestructionRelease) {
+    auto hk = make();
+    hk->setEnabled(true);
+    hk->setEnabled(true);  // already claimed: not asked twice
+    hk->setEnabled(false);
+    EXPECT_FALSE(hk->registered());
+    hk->setEnabled(true);
+    hk.reset();
+    EXPECT_EQ(log.calls, QStringList({"register 407b", "unregister", "register 407b", "unregister",
+                                      "destroyed"}));
+}
+
+TEST_F(TfisHotKeyTest, UnknownTextGivesNoHotKeyAndNoSystemCall) {
+    auto hk = make();
+    hk->setKey(ShortcutText::TextToShortCut("Ctrl+Banana"));
+    hk->setEnabled(true);
+    EXPECT_EQ(hk->Key(), 0);
+    EXPECT_FALSE(hk->registered());
+    EXPECT_TRUE(log.calls.isEmpty());
+}
+
+TEST_F(TfisHotKeyTest, PressesArriveFromTheEventLoop) {
+    auto hk = make();
+    hk->setEnabled(true);
+    QSignalSpy spy(hk.get(), &TfisHotKey::OnHotKey);
+    fake->press();
+    EXPECT_EQ(spy.count(), 0);  // not from inside the system's event dispatch
+    QCoreApplication::processEvents();
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).value<TfisHotKey*>(), hk.get());
+}
+
+TEST_F(TfisHotKeyTest, RefusedCombinationStaysSilentUntilAnotherIsChosen) {
+    log.refused = 0x4041;
+    auto hk = make();
+    QSignalSpy spy(hk.get(), &TfisHotKey::OnHotKey);
+    hk->setKey(0x4041);
+    hk->setEnabled(true);
+    EXPECT_FALSE(hk->registered());
+    fake->press();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(spy.count(), 0);
+    hk->setKey(0xC053);
+    EXPECT_TRUE(hk->registered());
+    EXPECT_EQ(log.calls, QStringList({"register 4041", "register c053"}));
+}
+
+TEST_F(TfisHotKeyTest, PressQueuedBeforeDestructionIsDropped) {
+    auto hk = make();
+    hk->setEnabled(true);
+    fake->press();
+    hk.reset();
+    QCoreApplication::processEvents();  // must not touch the destroyed object
+    SUCCEED();
+}
+
+TEST(NullHotKeyBackend, RefusesEverything) {
+    TfisHotKey hk(std::make_unique<NullHotKeyBackend>());
+    hk.setKey(0x4041);
+    hk.setEnabled(true);
+    EXPECT_FALSE(hk.registered());
+}
+
+TEST(TfisHotKeyPlatform, OffscreenPlatformChoosesTheSilentBackend) {
+    TfisHotKey hk;
+    hk.setEnabled(true);
+    EXPECT_FALSE(hk.registered());
+}
