@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <cstdlib>
+
+#include "X11Display.h"
+#include "capture/ShortcutText.h"
+#include "capture/x11/X11HotKeyBackend.h"
+#include "capture/x11/X11KeyMap.h"
+
+namespace {
+
+void xdotool(const QStringList& arguments) {
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0) << "xdotool failed";
+}
+
+// Hands the connection's events to the backend until a press was reported or time is up.
+int pressesWithin(X11Display& display, X11HotKeyBackend& backend, int& counter, int ms) {
+    const int before = counter;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms && counter == before) {
+        xcb_flush(display.connection());
+        while (xcb_generic_event_t* event = xcb_poll_for_event(display.connection())) {
+            backend.handleEvent(event);
+            std::free(event);
+        }
+        QThread::msleep(5);
+    }
+    return counter - before;
+}
+
+class X11HotKeyTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!display.ok()) {
+            GTEST_SKIP() << "no X server for the X11 tests";
+        }
+        backend = std::make_unique<X11HotKeyBackend>(display.connection(), display.root(), false);
+        backend->setPressedHandler([this] { ++presses; });
+    }
+    X11Display display;
+    std::unique_ptr<X11HotKeyBackend> backend;
+    int presses = 0;
+};
+
+}  // namespace
+
+TEST(X11KeyMap, EveryListedKeyHasAKeysym) {
+    for (const QString& entry : ShortcutText::HotKeyTexts()) {
+        EXPECT_NE(X11KeyMap::KeySym(ShortcutText::TextToShortCut(entry)), 0u)
+            << entry.toStdString();
+    }
+    EXPECT_EQ(X11KeyMap::KeySym(0x4041), 0x61u);    // a
+    EXPECT_EQ(X11KeyMap::KeySym(0x007B), 0xFFC9u);  // F12
+    EXPECT_EQ(X11KeyMap::KeySym(0x002D), 0xFF63u);  // Insert
+    EXPECT_EQ(X11KeyMap::KeySym(0x002E), 0xFFFFu);  // Delete
+    EXPECT_EQ(X11KeyMap::KeySym(0xA008), 0xFF08u);  // BackSpace
+    EXPECT_EQ(X11KeyMap::KeySym(0x4031), 0u);
+    EXPECT_EQ(X11KeyMap::ModifierMask(0xE041),
+              XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1);
+    EXPECT_EQ(X11KeyMap::ModifierMask(0x0070), 0);
+}
+
+TEST_F(X11HotKeyTest, PressOfTheGrabbedKeyIsReported) {
+    ASSERT_TRUE(backend->registerKey(ShortcutText::TextToShortCut("Ctrl+A")));
+    xdotool({"key", "ctrl+a"});
+    EXPECT_EQ(pressesWithin(display, *backend, presses, 2000), 1);
+    xdotool({"key", "ctrl+b"});
+    EXPECT_EQ(pressesWithin(display, *backend, presses, 200), 0);
+}
+
+TEST_F(X11HotKeyTest, LockKeysDoNotStopTheKey) {
+    ASSERT_TRUE(backend->registerKey(ShortcutText::TextToShortCut("Shift+F5")));
+    for (const QStringList& locks : {QStringList{"Num_Lock"}, QStringList{"Caps_Lock"},
+                                     QStringList{"Num_Lock", "Caps_Lock"}}) {
+        xdotool(QStringList{"key"} + locks);
+        xdotool({"key", "shift+F5"});
+        EXPECT_EQ(pressesWithin(display, *backend, presses, 2000), 1)
+            << locks.join('+').toStdString();
+        xdotool(QStringList{"key"} + locks);  // back off
+    }
+}
+
+TEST_F(X11HotKeyTest, CombinationHeldByAnotherClientIsRefused) {
+    X11Display other;
+    X11HotKeyBackend holder(other.connection(), other.root(), false);
+    ASSERT_TRUE(holder.registerKey(0xC053));
+    EXPECT_FALSE(backend->registerKey(0xC053));
+    xdotool({"key", "ctrl+alt+s"});
+    EXPECT_EQ(pressesWithin(display, *backend, presses, 200), 0);
+    holder.unregisterKey();
+    EXPECT_TRUE(backend->registerKey(0xC053));
+}
+
+TEST_F(X11HotKeyTest, ReleasedKeyIsSilent) {
+    ASSERT_TRUE(backend->registerKey(0x207B));
+    backend->unregisterKey();
+    xdotool({"key", "shift+F12"});
+    EXPECT_EQ(pressesWithin(display, *backend, presses, 200), 0);
+    // Released combinations can be claimed by others again.
+    X11Display other;
+    X11HotKeyBackend next(other.connection(), other.root(), false);
+    EXPECT_TRUE(next.registerKey(0x207B));
+}
