@@ -1,6 +1,7 @@
 #include "settings/SettingsStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 SettingsStore::SettingsStore(std::unique_ptr<QSettings> settings)
@@ -34,7 +35,37 @@ bool SettingsStore::isWritable() const {
     return QFileInfo(dir.absolutePath()).isWritable();
 }
 
-bool SettingsStore::contains(const QString& name) const { return m_settings->contains(name); }
+namespace {
+
+// The registry backend has no file; every other backend keeps the key in one file.
+bool isFileBacked(const QSettings& settings) {
+    return QDir::isAbsolutePath(settings.fileName());
+}
+
+}  // namespace
+
+bool SettingsStore::keyExists() const {
+    if (isFileBacked(*m_settings)) {
+        return QFileInfo::exists(m_settings->fileName());
+    }
+    return !m_settings->allKeys().isEmpty();
+}
+
+bool SettingsStore::createKey() {
+    if (!isFileBacked(*m_settings) || keyExists()) {
+        return true;
+    }
+    const QFileInfo info(m_settings->fileName());
+    if (!QDir().mkpath(info.absolutePath())) {
+        return false;
+    }
+    QFile file(info.absoluteFilePath());
+    return file.open(QIODevice::WriteOnly | QIODevice::Append);
+}
+
+bool SettingsStore::contains(const QString& name) const {
+    return m_settings->contains(name);
+}
 
 std::optional<QString> SettingsStore::readString(const QString& name) const {
     const QVariant v = m_settings->value(name);
@@ -89,7 +120,9 @@ void SettingsStore::writeColor(const QString& name, uint32_t value) {
     m_settings->setValue(name, static_cast<qlonglong>(value));
 }
 
-void SettingsStore::remove(const QString& name) { m_settings->remove(name); }
+void SettingsStore::remove(const QString& name) {
+    m_settings->remove(name);
+}
 
 bool SettingsStore::flush() {
     m_settings->sync();

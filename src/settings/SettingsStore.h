@@ -10,7 +10,7 @@
 // platform): strings, 32-bit integers, booleans stored as 0/1 and 0x00BBGGRR colours.
 // Reads give nullopt for a missing or wrong-typed value so callers fall back to defaults.
 class SettingsStore {
-public:
+  public:
     static constexpr const char* kKeyName = "Software\\Quillmark\\Shotwire";
 
     // Takes a QSettings it is handed; tests give it an INI file in a temporary folder.
@@ -39,10 +39,16 @@ public:
 
     // Writes pending values to disk; false when that failed.
     bool flush();
+    // False once a read or write of the backend has failed.
+    bool ok() const { return m_settings->status() == QSettings::NoError; }
+
+    // Whether the product key (the settings file) exists, and making it when it does not.
+    bool keyExists() const;
+    bool createKey();
 
     QSettings& settings() { return *m_settings; }
     QString fileName() const { return m_settings->fileName(); }
 
-private:
+  private:
     std::unique_ptr<QSettings> m_settings;
 };

@@ -1,0 +1,6 @@
+#include "settings/EmailAccountType.h"
+
+QStringList SmtpSecurityTexts() {
+    return {QStringLiteral("STARTTLS when offered"), QStringLiteral("STARTTLS required"),
+            QStringLiteral("SSL/TLS"), QStringLiteral("None")};
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// How the connection to the account's mail server is secured.
+enum class SmtpSecurity {
+    StartTlsWhenOffered = 0,
+    StartTlsRequired = 1,
+    SslTls = 2,
+    None = 3,
+};
+
+// The texts the account editor offers, in the order of the enum.
+QStringList SmtpSecurityTexts();
+
+// One sender account. The account's name lives in the account list, not here.
+struct EmailAccountType {
+    static constexpr int kDefaultPort = 25;
+
+    QString SMTPServer;
+    QString FromName;
+    QString FromEmail;
+    QString SMTPUser;
+    QString SMTPPassword;  // plain text, in memory only
+    QString Signature;     // lines separated by CR LF
+    bool SMTPAuthenticate = false;
+    bool SMTPSavePassword = false;
+    int SMTPPort = kDefaultPort;
+    SmtpSecurity Security = SmtpSecurity::StartTlsWhenOffered;
+
+    // The sender text of the From header: name, " <", address, ">".
+    QString fromText() const {
+        return FromName + QStringLiteral(" <") + FromEmail + QLatin1Char('>');
+    }
+
+    bool operator==(const EmailAccountType&) const = default;
+};

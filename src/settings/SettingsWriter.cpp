@@ -1,0 +1,81 @@
+#include "settings/SettingsWriter.h"
+
+#include <QVariant>
+
+#include "settings/SettingsTable.h"
+
+namespace {
+
+// Writes in order; once a value fails, the ones after it are not attempted.
+class OrderedWriter {
+  public:
+    explicit OrderedWriter(SettingsStore& store) : m_store(store) {}
+
+    void operator()(const QString& name, const QVariant& value) {
+        m_ok = m_ok && SettingsTable::write(m_store, name, value);
+    }
+    void account(const char* prefix, int n, const QVariant& value) {
+        (*this)(SettingsTable::accountName(QString::fromLatin1(prefix), n), value);
+    }
+    bool ok() const { return m_ok; }
+
+  private:
+    SettingsStore& m_store;
+    bool m_ok = true;
+};
+
+void writeAccount(OrderedWriter& w, const QString& name, const EmailAccountType& a, int n,
+                  PasswordVault& vault) {
+    w.account("EmailAccount_", n, name);
+    w.account("SMTPServer_", n, a.SMTPServer);
+    w.account("SMTPUser_", n, a.SMTPUser);
+    w.account("FromName_", n, a.FromName);
+    w.account("FromEmail_", n, a.FromEmail);
+    w.account("SMTPSavePassword_", n, a.SMTPSavePassword);
+    w.account("SMTPAuthenticate_", n, a.SMTPAuthenticate);
+    if (w.ok()) {
+        w.account("SMTPPassword_", n, vault.store(n, a));
+    }
+    w.account("Signature_", n, a.Signature);
+    w.account("SMTPPort_", n, a.SMTPPort);
+    w.account("SMTPSecurity_", n, SmtpSecurityTexts().value(static_cast<int>(a.Security)));
+}
+
+}  // namespace
+
+bool SettingsWriter::write(SettingsStore& store, const ExitSettings& v, PasswordVault& vault,
+                           int storedAccountCount) {
+    if (!store.keyExists() && !store.createKey()) {
+        return false;
+    }
+    OrderedWriter w(store);
+    if (v.writeMainValues) {
+        w(QStringLiteral("SWFolder"), v.swFolder);
+    }
+    w(QStringLiteral("LineColor"), QVariant::fromValue(v.lineColor));
+    w(QStringLiteral("FontColor"), QVariant::fromValue(v.fontColor));
+    w(QStringLiteral("FontBackgroundColor"), QVariant::fromValue(v.fontBackgroundColor));
+    w(QStringLiteral("FontName"), v.fontName);
+    w(QStringLiteral("FontSize"), v.fontSize);
+    w(QStringLiteral("PenWidth"), v.penWidthIndex);
+    const int count = static_cast<int>(v.accountNames.size());
+    w(QStringLiteral("AccountCount"), count);
+    w(QStringLiteral("AccountSelected"), v.accountSelected);
+    for (int n = 0; n < count; ++n) {
+        writeAccount(w, v.accountNames.at(n), v.accounts.value(n), n, vault);
+    }
+    w(QStringLiteral("HotKey"), v.hotKey);
+    w(QStringLiteral("CaptureMode"), v.captureMode);
+    w(QStringLiteral("StartMinimized"), v.startMinimized);
+    w(QStringLiteral("AutoAddLegend"), v.autoAddLegend);
+    w(QStringLiteral("MoveToSentItems"), v.moveToSentItems);
+    w(QStringLiteral("JPEG compression quality"), v.jpegQuality);
+    if (v.writeMainValues) {
+        w(QStringLiteral("Format"), v.format);
+    }
+    if (!w.ok()) {
+        return false;
+    }
+    vault.forget(count, storedAccountCount);
+    return store.flush();
+}

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <QFile>
+
+#include "FakeSecretStore.h"
+#include "SettingsFixture.h"
+#include "settings/SettingsReader.h"
+#include "settings/SettingsWriter.h"
+
+namespace {
+
+class SettingsWriting : public SettingsFixture {
+  protected:
+    static ExitSettings sample() {
+        ExitSettings v;
+        v.swFolder = QStringLiteral("/home/user/shots/");
+        v.lineColor = 0x0000FF;
+        v.fontColor = 0x00FF00;
+        v.fontBackgroundColor = ColorValue::clNone;
+        v.fontName = QStringLiteral("DejaVu Sans");
+        v.fontSize = 14;
+        v.penWidthIndex = 2;
+        v.accountNames = {QStringLiteral("Home"), QStringLiteral("Work, main")};
+        EmailAccountType home;
+        home.SMTPServer = QStringLiteral("smtp.home.example");
+        home.FromName = QStringLiteral("Ann");
+        home.FromEmail = QStringLiteral("ann@home.example");
+        home.SMTPUser = QStringLiteral("ann");
+        home.SMTPPassword = QStringLiteral("s3cret, really");
+        home.SMTPAuthenticate = true;
+        home.SMTPSavePassword = true;
+        home.Signature = QStringLiteral("Ann\r\n-- \r\nsent with care");
+        home.SMTPPort = 587;
+        home.Security = SmtpSecurity::StartTlsRequired;
+        EmailAccountType work;
+        work.SMTPServer = QStringLiteral("mail.work.example");
+        work.SMTPPassword = QStringLiteral("typed-each-time");
+        v.accounts = {home, work};
+        v.accountSelected = 1;
+        v.hotKey = QStringLiteral("Ctrl+Alt+S");
+        v.captureMode = QStringLiteral("Foreground Window");
+        v.startMinimized = false;
+        v.autoAddLegend = true;
+        v.moveToSentItems = false;
+        v.jpegQuality = 85;
+        v.format = 2;
+        return v;
+    }
+    FakeSecretStore secrets;
+};
+
+TEST_F(SettingsWriting, ExitValuesComeBackAtTheNextStart) {
+    const ExitSettings v = sample();
+    PasswordVault vault(&secrets);
+    ASSERT_TRUE(SettingsWriter::write(store(), v, vault));
+    restart();
+
+    PasswordVault again(&secrets);
+    const DialogSettings d = SettingsReader::readDialog(store(), again);
+    EXPECT_EQ(d.hotKey, v.hotKey);
+    EXPECT_EQ(d.captureMode, v.captureMode);
+    EXPECT_EQ(d.startMinimized, false);
+    EXPECT_EQ(d.autoAddLegend, true);
+    EXPECT_EQ(d.moveToSentItems, false);
+    EXPECT_EQ(d.jpegQuality, 85);
+    EXPECT_EQ(d.accountNames, v.accountNames);
+    EXPECT_EQ(d.accountSelected, 1);
+    EXPECT_EQ(d.accounts.at(0), v.accounts.at(0));
+    EmailAccountType work = v.accounts.at(1);
+    work.SMTPPassword.clear();  // not saved: typed again after a restart
+    EXPECT_EQ(d.accounts.at(1), work);
+
+    const MainSettings m = SettingsReader::readMain(store(), dir().path());
+    EXPECT_EQ(m.storedSWFolder, v.swFolder);
+    EXPECT_EQ(m.format, 2);
+    EXPECT_EQ(m.penWidthIndex, 2);
+    EXPECT_EQ(m.lineColor, v.lineColor);
+    EXPECT_EQ(m.fontColor, v.fontColor);
+    EXPECT_EQ(m.fontBackgroundColor, ColorValue::clNone);
+    EXPECT_EQ(m.fontName, v.fontName);
+    EXPECT_EQ(m.fontSize, 14);
+}
+
+TEST_F(SettingsWriting, TheFileHoldsNoPasswordAndTheStoreHoldsTheSavedOne) {
+    PasswordVault vault(&secrets);
+    ASSERT_TRUE(SettingsWriter::write(store(), sample(), vault));
+    const QString text = iniText();
+    EXPECT_FALSE(text.contains(QStringLiteral("s3cret")));
+    EXPECT_FALSE(text.contains(QStringLiteral("typed-each-time")));
+    EXPECT_TRUE(text.contains(QStringLiteral("SMTPPassword_0=\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("SMTPPassword_1=\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("SMTPPort_0=587")));
+    EXPECT_TRUE(text.contains(QStringLiteral("SMTPSecurity_0=STARTTLS required")));
+    EXPECT_TRUE(text.contains(QStringLiteral("AccountCount=2")));
+    EXPECT_EQ(secrets.secrets.value(PasswordVault::keyFor(0)), QStringLiteral("s3cret, really"));
+    EXPECT_FALSE(secrets.secrets.contains(PasswordVault::keyFor(1)));
+}
+
+TEST_F(SettingsWriting, RemovingTheLastOfThreeAccountsKeepsItsOldValuesUnread) {
+    ExitSettings v = sample();
+    v.accountNames << QStringLiteral("Third");
+    v.accounts << EmailAccountType{};
+    v.accounts[2].SMTPServer = QStringLiteral("third.example");
+    v.accounts[2].SMTPPassword = QStringLiteral("p3");
+    v.accounts[2].SMTPSavePassword = true;
+    PasswordVault vault(&secrets);
+    ASSERT_TRUE(SettingsWriter::write(store(), v, vault));
+    v.accountNames.removeLast();
+    v.accounts.removeLast();
+    ASSERT_TRUE(SettingsWriter::write(store(), v, vault, 3));
+    restart();
+    EXPECT_EQ(store().readInteger(QStringLiteral("AccountCount")), 2);
+    EXPECT_EQ(store().readString(QStringLiteral("SMTPServer_2")), QStringLiteral("third.example"));
+    EXPECT_FALSE(secrets.secrets.contains(PasswordVault::keyFor(2)));
+    PasswordVault again(&secrets);
+    EXPECT_EQ(SettingsReader::readDialog(store(), again).accountNames.size(), 2);
+}
+
+TEST_F(SettingsWriting, MainValuesAreLeftAloneWhenTheMainWindowGaveNone) {
+    put(QStringLiteral("SWFolder"), QStringLiteral("/kept/"));
+    ExitSettings v = sample();
+    v.writeMainValues = false;
+    PasswordVault vault(&secrets);
+    ASSERT_TRUE(SettingsWriter::write(store(), v, vault));
+    restart();
+    EXPECT_EQ(store().readString(QStringLiteral("SWFolder")), QStringLiteral("/kept/"));
+    EXPECT_FALSE(store().contains(QStringLiteral("Format")));
+}
+
+TEST_F(SettingsWriting, AReadOnlyFileIsReportedAndLeftAsItWas) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "file permissions do not bind the superuser";
+    }
+    put(QStringLiteral("HotKey"), QStringLiteral("F1"));
+    const QString before = iniText();
+    QFile::setPermissions(iniPath(), QFile::ReadOwner);
+    PasswordVault vault(&secrets);
+    EXPECT_FALSE(SettingsReader::readDialog(store(), vault).writable);
+    EXPECT_FALSE(SettingsWriter::write(store(), sample(), vault));
+    EXPECT_EQ(iniText(), before);
+    QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+}  // namespace
