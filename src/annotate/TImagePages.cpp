@@ -1,0 +1,254 @@
+#include "annotate/TImagePages.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QWidget>
+
+#include "annotate/ImageView.h"
+#include "annotate/TImageTab.h"
+#include "util/Paths.h"
+#include "util/Prompts.h"
+#include "util/TempFolder.h"
+
+namespace {
+
+const QString kSwExtension = QStringLiteral(".sw");
+
+// Page switches that happen while pages are added or removed are handled once afterwards.
+class Restructuring {
+  public:
+    explicit Restructuring(bool& flag) : m_flag(flag), m_previous(flag) { m_flag = true; }
+    ~Restructuring() { m_flag = m_previous; }
+
+  private:
+    bool& m_flag;
+    bool m_previous;
+};
+
+}  // namespace
+
+TImagePages::TImagePages(QTabWidget* pageControl, QObject* parent)
+    : QObject(parent), PageControl1(pageControl) {
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        if (!m_restructuring) {
+            PageControl1Change();
+        }
+    });
+    PageControl1->tabBar()->installEventFilter(this);
+}
+
+TImagePages::~TImagePages() {
+    Restructuring guard(m_restructuring);
+    ClearCurrent();
+    while (!Tabs.empty()) {
+        FreeTab(0);
+    }
+}
+
+QString TImagePages::CaptionFromFileName(const QString& fileName) {
+    const QString name = fileName.section(u'/', -1);
+    if (name.endsWith(kSwExtension, Qt::CaseInsensitive)) {
+        return name.chopped(kSwExtension.size());
+    }
+    return name;
+}
+
+TImageTab& TImagePages::AddTab(const QString& caption) {
+    auto* page = new QWidget;
+    auto tab = std::make_unique<TImageTab>(page);
+    tab->View->setMouseHandler(m_mouseHandler);
+    TImageTab& added = *tab;
+    {
+        Restructuring guard(m_restructuring);
+        Tabs.push_back(std::move(tab));
+        PageControl1->addTab(page, caption);
+        PageControl1->setCurrentWidget(page);
+    }
+    PageControl1Change();
+    return added;
+}
+
+void TImagePages::RemoveTab(TImageTab& tab) {
+    const int index = IndexOf(tab);
+    if (index < 0) {
+        return;
+    }
+    {
+        Restructuring guard(m_restructuring);
+        ClearCurrent();
+        FreeTab(static_cast<std::size_t>(index));
+        const int next = std::min(index, TabCount() - 1);
+        PageControl1->setCurrentIndex(next + 1);
+    }
+    PageControl1Change();
+}
+
+int TImagePages::IndexOf(const TImageTab& tab) const {
+    for (std::size_t i = 0; i < Tabs.size(); ++i) {
+        if (Tabs[i].get() == &tab) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void TImagePages::ActivateTab(int index) {
+    PageControl1->setCurrentIndex(index + 1);
+}
+
+void TImagePages::ActivateEmailPage() {
+    PageControl1->setCurrentIndex(0);
+}
+
+bool TImagePages::EmailPageActive() const {
+    return PageControl1->currentIndex() <= 0;
+}
+
+QString TImagePages::Caption(const TImageTab& tab) const {
+    return PageControl1->tabText(IndexOf(tab) + 1);
+}
+
+void TImagePages::SetCaption(const TImageTab& tab, const QString& caption) {
+    PageControl1->setTabText(IndexOf(tab) + 1, caption);
+}
+
+void TImagePages::SetImageMouseHandler(ImageMouseHandler* handler) {
+    m_mouseHandler = handler;
+    for (const auto& tab : Tabs) {
+        tab->View->setMouseHandler(handler);
+    }
+}
+
+void TImagePages::MakeCurrent(TImageTab& tab) {
+    CurTab = &tab;
+    CurComments = &tab.Comments;
+    CurIndex = -1;
+    CurScrollBox = tab.ScrollBox;
+    CurImage = &tab.Image;
+    CurCleanImage = &tab.CleanImage;
+    CurUncroppedImage = &tab.UncroppedImage;
+    emit tabMadeCurrent(&tab);
+}
+
+void TImagePages::ClearCurrent() {
+    CurTab = nullptr;
+    CurComments = nullptr;
+    CurIndex = -1;
+    CurScrollBox = nullptr;
+    CurImage = nullptr;
+    CurCleanImage = nullptr;
+    CurUncroppedImage = nullptr;
+}
+
+void TImagePages::PageControl1Change() {
+    const int page = PageControl1->currentIndex();
+    if (page >= 1 && page <= TabCount()) {
+        MakeCurrent(Tab(page - 1));
+    } else {
+        // Nothing may keep pointing into a tab once its page is not shown.
+        ClearCurrent();
+    }
+    emit pagesChanged(TabCount(), EmailPageActive());
+}
+
+void TImagePages::FreeTab(std::size_t index) {
+    std::unique_ptr<TImageTab> tab = std::move(Tabs[index]);
+    Tabs.erase(Tabs.begin() + static_cast<std::ptrdiff_t>(index));
+    QWidget* page = tab->Sheet;
+    PageControl1->removeTab(PageControl1->indexOf(page));
+    tab.reset();
+    delete page;
+}
+
+void TImagePages::bnCloseTabClick() {
+    if (EmailPageActive() || CurTab == nullptr) {
+        return;
+    }
+    if (!Prompts::instance().confirm(
+            QStringLiteral("Are you sure you want to delete this image?"))) {
+        return;
+    }
+    TImageTab& tab = *CurTab;
+    for (int k = static_cast<int>(tab.Comments.size()) - 1; k >= 0; --k) {
+        CurIndex = k;
+        if (deleteComment) {
+            deleteComment(tab, k);
+        } else {
+            tab.Comments.erase(tab.Comments.begin() + k);
+        }
+    }
+    if (discardDocument) {
+        discardDocument(tab);
+    }
+    RemoveTab(tab);
+}
+
+void TImagePages::bnDeleteAllClick() {
+    if (!Prompts::instance().confirm(
+            QStringLiteral("Are you sure you want to delete all images?"))) {
+        return;
+    }
+    {
+        Restructuring guard(m_restructuring);
+        ClearCurrent();
+        while (!Tabs.empty()) {
+            if (discardDocument) {
+                discardDocument(*Tabs.front());
+            }
+            FreeTab(0);
+        }
+        ActivateEmailPage();
+    }
+    emit mailResetRequested();
+    PageControl1Change();
+}
+
+QString TImagePages::NewNameFromUser(const QString& caption) const {
+    // Cancelling gives back the caption, as the box returns its text either way. What was
+    // typed only ever names a file in the program's temporary folder.
+    const std::optional<QString> typed = Prompts::instance().inputText(
+        QStringLiteral("Rename"), QStringLiteral("Enter new name"), caption);
+    QString name = Paths::BareFileName(typed.value_or(caption));
+    if (name.isEmpty() || name.compare(kSwExtension, Qt::CaseInsensitive) == 0) {
+        name = Paths::BareFileName(caption);
+    }
+    if (!name.endsWith(kSwExtension, Qt::CaseInsensitive)) {
+        name += kSwExtension;
+    }
+    return name;
+}
+
+void TImagePages::PageControl1DblClick() {
+    if (EmailPageActive() || CurTab == nullptr) {
+        return;
+    }
+    TImageTab& tab = *CurTab;
+    const QString caption = Caption(tab);
+    const QString name = NewNameFromUser(caption);
+    const QString newPath = TempFolder::TempFolderPath() + name;
+    if (renameDocument) {
+        if (!renameDocument(tab, newPath)) {
+            return;
+        }
+    } else {
+        tab.FileName = newPath;
+    }
+    const QString newCaption = CaptionFromFileName(name);
+    if (newCaption != caption) {
+        if (changeCaption) {
+            changeCaption(caption, newCaption);
+        }
+        SetCaption(tab, newCaption);
+    }
+}
+
+bool TImagePages::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == PageControl1->tabBar() && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        // After the tab bar has handled the click itself.
+        QMetaObject::invokeMethod(this, &TImagePages::PageControl1DblClick, Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,204 @@
+#include "documents/DocumentCommands.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTabWidget>
+#include <algorithm>
+
+#include "annotate/TImagePages.h"
+#include "annotate/TImageTab.h"
+#include "documents/DocumentFiles.h"
+#include "documents/ImageDocument.h"
+#include "documents/JpegCodec.h"
+#include "documents/WaitCursor.h"
+#include "util/CommandGuard.h"
+#include "util/Paths.h"
+#include "util/Prompts.h"
+
+namespace {
+
+const QString kExtension = QStringLiteral(".sw");
+
+// A name typed without an extension is a document all the same.
+QString WithExtension(const QString& path) {
+    if (QFileInfo(path).suffix().isEmpty()) {
+        return path + kExtension;
+    }
+    return path;
+}
+
+}  // namespace
+
+DocumentCommands::DocumentCommands(TImagePages& pages, DocumentFiles& files, QObject* parent)
+    : QObject(parent), m_pages(pages), m_files(files), m_quality(JpegCodec::kDefaultQuality) {
+    m_pages.discardDocument = [this](TImageTab& tab) { m_files.DeleteIfAllowed(tab.FileName); };
+    m_pages.renameDocument = [this](TImageTab& tab, const QString& newPath) {
+        return RenameDocument(tab, newPath);
+    };
+    m_pages.changeCaption = [this](const QString& oldCaption, const QString& newCaption) {
+        ChangeCmntFilename(oldCaption, newCaption);
+    };
+}
+
+void DocumentCommands::setJpegQuality(int quality) {
+    m_quality = std::clamp(quality, 1, 100);
+}
+
+void DocumentCommands::setSWFolder(const QString& folder) {
+    m_swFolder = Paths::IncludeBackslash(folder);
+}
+
+QString DocumentCommands::CaptionFromFileName(const QString& fileName) {
+    return TImagePages::CaptionFromFileName(fileName);
+}
+
+void DocumentCommands::ChangeCmntFilename(const QString& oldCaption, const QString& newCaption) {
+    if (legendRename) {
+        legendRename(oldCaption, newCaption);
+    }
+}
+
+TImageTab& DocumentCommands::OpenImageDocument(const QString& path) {
+    TImageTab& tab = m_pages.AddTab(CaptionFromFileName(QFileInfo(path).fileName()));
+    tab.FileName = path;
+    try {
+        ImageDocument::ReadImageDocument(tab, path);
+    } catch (...) {
+        // A tab without a picture would only confuse every command after it.
+        m_pages.RemoveTab(tab);
+        throw;
+    }
+    m_pages.PageControl1Change();
+    return tab;
+}
+
+std::optional<QString> DocumentCommands::AskOpenPath() const {
+    Prompts::FileQuery query;
+    query.title = QStringLiteral("Load image from file");
+    query.filter = QString::fromLatin1(kFilter);
+    return Prompts::instance().openFile(query);
+}
+
+void DocumentCommands::bnLoadFromFileClick() {
+    RunGuarded([this] {
+        const std::optional<QString> path = AskOpenPath();
+        if (!path) {
+            return;
+        }
+        for (int i = 0; i < m_pages.TabCount(); ++i) {
+            if (m_pages.Tab(i).FileName == *path) {
+                m_pages.ActivateTab(i);
+                return;
+            }
+        }
+        WaitCursor wait;
+        OpenImageDocument(*path);
+    });
+}
+
+void DocumentCommands::Loadimage1Click() {
+    RunGuarded([this] {
+        const std::optional<QString> path = AskOpenPath();
+        if (!path) {
+            return;
+        }
+        {
+            WaitCursor wait;
+            QCoreApplication::processEvents();
+            OpenImageDocument(*path);
+        }
+        if (showMainWindow) {
+            showMainWindow();
+        }
+    });
+}
+
+TImageTab* DocumentCommands::CurrentImageTab() const {
+    return m_pages.EmailPageActive() ? nullptr : m_pages.CurrentTab();
+}
+
+void DocumentCommands::SaveTab(TImageTab& tab, const QString& path) {
+    ImageDocument::WriteImageDocument(tab, path, m_quality);
+    m_files.MarkKept(path);
+    tab.Modified = false;
+}
+
+void DocumentCommands::bnSaveToFileClick() {
+    RunGuarded([this] {
+        TImageTab* tab = CurrentImageTab();
+        if (tab == nullptr) {
+            return;
+        }
+        Prompts::FileQuery query;
+        query.title = QStringLiteral("Save image to file");
+        query.folder = m_swFolder;
+        query.filter = QString::fromLatin1(kFilter);
+        const std::optional<QString> chosen = Prompts::instance().saveFile(query);
+        if (!chosen || chosen->isEmpty()) {
+            return;
+        }
+        const QString path = WithExtension(*chosen);
+        WaitCursor wait;
+        SaveTab(*tab, path);
+        const QString newCaption = CaptionFromFileName(QFileInfo(path).fileName());
+        ChangeCmntFilename(m_pages.Caption(*tab), newCaption);
+        m_pages.SetCaption(*tab, newCaption);
+        tab->FileName = path;
+    });
+}
+
+void DocumentCommands::bnSaveClick() {
+    RunGuarded([this] {
+        TImageTab* tab = CurrentImageTab();
+        if (tab == nullptr) {
+            return;
+        }
+        WaitCursor wait;
+        SaveTab(*tab, tab->FileName);
+    });
+}
+
+void DocumentCommands::bnSaveAllClick() {
+    RunGuarded([this] {
+        if (CurrentImageTab() == nullptr) {
+            return;
+        }
+        WaitCursor wait;
+        for (int i = 0; i < m_pages.TabCount(); ++i) {
+            TImageTab& tab = m_pages.Tab(i);
+            SaveTab(tab, tab.FileName);
+        }
+    });
+}
+
+bool DocumentCommands::RenameDocument(TImageTab& tab, const QString& newPath) {
+    if (newPath != tab.FileName) {
+        // Another open tab's document or a document a save kept would be overwritten.
+        bool taken = m_files.IsKept(newPath);
+        for (int i = 0; i < m_pages.TabCount() && !taken; ++i) {
+            taken = &m_pages.Tab(i) != &tab && m_pages.Tab(i).FileName == newPath;
+        }
+        if (taken) {
+            Prompts::instance().error(
+                QStringLiteral("The name \"%1\" is already used by another image.")
+                    .arg(CaptionFromFileName(QFileInfo(newPath).fileName())));
+            return false;
+        }
+    }
+    m_files.Relocate(tab.FileName, newPath);
+    tab.FileName = newPath;
+    return true;
+}
+
+void DocumentCommands::WriteTab(int index, const QString& path) {
+    SaveTab(m_pages.Tab(index), path);
+}
+
+QString DocumentCommands::ShutdownPath(int index) const {
+    return m_swFolder + QFileInfo(m_pages.Tab(index).FileName).fileName();
+}
+
+void DocumentCommands::DropWorkingFile(const QString& path) {
+    m_files.DeleteIfAllowed(path);
+}
