@@ -60,7 +60,20 @@ void GrabCommand::writeDocument(const QString& name) {
         m_grab.FreeBitmap();
         throw;
     }
+}
+
+void GrabCommand::openDocument(const QString& name) {
+    if (m_hooks.OpenCaptureDocument) {
+        // The tab shares the grab's pixels; nothing is copied or decoded again.
+        const QImage picture = m_grab.TheBMP;
+        m_grab.FreeBitmap();
+        m_hooks.OpenCaptureDocument(name, picture);
+        return;
+    }
     m_grab.FreeBitmap();
+    if (m_hooks.OpenImageDocument) {
+        m_hooks.OpenImageDocument(name);
+    }
 }
 
 bool GrabCommand::HKHotKey(CaptureArea area) {
@@ -95,15 +108,14 @@ bool GrabCommand::HKHotKey(CaptureArea area) {
             m_hooks.AddWorkingFile(name);
         }
         step.restart();
-        if (m_hooks.OpenImageDocument) {
-            m_hooks.OpenImageDocument(name);
-        }
+        openDocument(name);
         m_timings.open = millisecondsSince(step);
         m_timings.total = millisecondsSince(total);
         m_lastDocument = name;
         opened = true;
     });
     m_running = false;
+    m_grab.FreeBitmap();
     if (!opened) {
         return false;
     }

@@ -3,8 +3,8 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
-#include <QWidget>
 #include <QString>
+#include <QWidget>
 #include <functional>
 
 #include "capture/CaptureArea.h"
@@ -33,6 +33,9 @@ class GrabCommand : public QObject {
         std::function<void(const QString& name)> AddWorkingFile;
         // Opens the document in a new, current tab.
         std::function<void(const QString& name)> OpenImageDocument;
+        // The same with the grab's picture in hand, so the tab need not decode the file
+        // just written; used instead of OpenImageDocument when set.
+        std::function<void(const QString& name, const QImage& picture)> OpenCaptureDocument;
         // Shows the main window if hidden and brings it to the front (run queued).
         std::function<void()> ShowAndRaise;
         // The folder the documents go to, ending with a separator; default: the program's
@@ -67,6 +70,7 @@ class GrabCommand : public QObject {
   private:
     void grabPicture(CaptureArea area);
     void writeDocument(const QString& name);
+    void openDocument(const QString& name);
     QString folder() const;
 
     tScreenGrab& m_grab;

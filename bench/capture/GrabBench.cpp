@@ -1,0 +1,189 @@
+// Time from the hot key to the new tab's picture, and its parts, on the X server in DISPLAY
+// with busy content on the screen; `scrot -o -q 50` in the same run for comparison.
+#include <benchmark/benchmark.h>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "BusyBackdrop.h"
+#include "annotate/TImagePages.h"
+#include "annotate/TImageTab.h"
+#include "capture/CaptureBackends.h"
+#include "capture/GrabCommand.h"
+#include "capture/GrabWiring.h"
+#include "capture/tScreenGrab.h"
+#include "documents/AtomicFile.h"
+#include "documents/DocumentCommands.h"
+#include "documents/DocumentFiles.h"
+#include "documents/ImageDocument.h"
+#include "documents/JpegCodec.h"
+#include "documents/SwCodec.h"
+
+namespace {
+
+constexpr int kQuality = 50;
+
+struct Program {
+    QTemporaryDir folder;
+    QTabWidget pageControl;
+    TImagePages pages{&pageControl};
+    DocumentFiles files;
+    DocumentCommands commands{pages, files};
+    tScreenGrab grab;
+    GrabCommand command{grab, hooks()};
+
+    Program() {
+        pageControl.addTab(new QWidget, QStringLiteral("EMail"));
+        commands.setJpegQuality(kQuality);
+    }
+    GrabCommand::Hooks hooks() {
+        GrabCommand::Hooks h = GrabWiring::StandardHooks(
+            pages, commands, files, [] { return QString::fromLatin1(GrabCommand::WholeScreen); },
+            [] {});
+        h.TempFolder = [this] { return folder.path() + QLatin1Char('/'); };
+        return h;
+    }
+    void closeNewTab() {
+        if (pages.TabCount() > 0) {
+            TImageTab& tab = pages.Tab(pages.TabCount() - 1);
+            const QString file = tab.FileName;
+            pages.RemoveTab(tab);
+            QFile::remove(file);
+        }
+    }
+};
+
+Program* g_program = nullptr;
+
+void SetScreenLabel(benchmark::State& state) {
+    const QRect desktop = g_program->grab.backend().VirtualDesktop();
+    state.SetLabel(
+        QStringLiteral("%1x%2").arg(desktop.width()).arg(desktop.height()).toStdString());
+}
+
+void BM_HotKeyToTabPicture(benchmark::State& state) {
+    double copy = 0;
+    double write = 0;
+    double open = 0;
+    for (auto _ : state) {
+        if (!g_program->command.HKHotKey(CaptureArea::WholeScreen)) {
+            state.SkipWithError("the grab failed");
+            break;
+        }
+        state.PauseTiming();
+        const GrabCommand::Timings& t = g_program->command.lastTimings();
+        copy += t.copy;
+        write += t.write;
+        open += t.open;
+        g_program->closeNewTab();
+        state.ResumeTiming();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["copy_ms"] = copy / n;
+    state.counters["encode_write_ms"] = write / n;
+    state.counters["open_ms"] = open / n;
+    SetScreenLabel(state);
+}
+
+void BM_ScreenCopy(benchmark::State& state) {
+    for (auto _ : state) {
+        g_program->grab.GrabDesktop();
+        benchmark::DoNotOptimize(g_program->grab.TheBMP.constBits());
+        g_program->grab.FreeBitmap();
+    }
+    SetScreenLabel(state);
+}
+
+QImage Desktop() {
+    g_program->grab.GrabDesktop();
+    QImage picture = g_program->grab.TheBMP;
+    g_program->grab.FreeBitmap();
+    return picture;
+}
+
+void BM_Encode(benchmark::State& state) {
+    const QImage picture = Desktop();
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        bytes = JpegCodec::Encode(picture, kQuality).size();
+    }
+    state.counters["jpeg_kb"] = static_cast<double>(bytes) / 1024.0;
+    SetScreenLabel(state);
+}
+
+void BM_Write(benchmark::State& state) {
+    const QByteArray jpeg = JpegCodec::Encode(Desktop(), kQuality);
+    const QString path = g_program->folder.filePath(QStringLiteral("write.sw"));
+    for (auto _ : state) {
+        AtomicFile::Write(path, SwCodec::Encode(jpeg, {}));
+    }
+    QFile::remove(path);
+    SetScreenLabel(state);
+}
+
+void BM_Open(benchmark::State& state) {
+    const QString path = g_program->folder.filePath(QStringLiteral("open.sw"));
+    ImageDocument::WriteCaptureDocument(path, Desktop(), kQuality);
+    for (auto _ : state) {
+        g_program->commands.OpenImageDocument(path);
+        state.PauseTiming();
+        TImageTab& tab = g_program->pages.Tab(g_program->pages.TabCount() - 1);
+        g_program->pages.RemoveTab(tab);
+        state.ResumeTiming();
+    }
+    QFile::remove(path);
+    SetScreenLabel(state);
+}
+
+void BM_ScrotProcess(benchmark::State& state) {
+    const QString path = g_program->folder.filePath(QStringLiteral("scrot.jpg"));
+    for (auto _ : state) {
+        if (QProcess::execute(QStringLiteral("scrot"), {QStringLiteral("-o"), QStringLiteral("-q"),
+                                                        QStringLiteral("50"), path}) != 0) {
+            state.SkipWithError("scrot failed");
+            break;
+        }
+    }
+    SetScreenLabel(state);
+}
+
+void Configure(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(25);
+    b->ReportAggregatesOnly(true);
+}
+
+BENCHMARK(BM_HotKeyToTabPicture)->Apply(Configure);
+BENCHMARK(BM_ScreenCopy)->Apply(Configure);
+BENCHMARK(BM_Encode)->Apply(Configure);
+BENCHMARK(BM_Write)->Apply(Configure);
+BENCHMARK(BM_Open)->Apply(Configure);
+BENCHMARK(BM_ScrotProcess)->Apply(Configure);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (!CaptureBackends::HasX11()) {
+        qWarning("bench_capture needs an X server (run it through run-grab-bench.sh)");
+        return 1;
+    }
+    BusyBackdrop backdrop(QGuiApplication::primaryScreen()->size());
+    backdrop.show();
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    Program program;
+    g_program = &program;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_program = nullptr;
+    return 0;
+}

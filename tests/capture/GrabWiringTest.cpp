@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QFile>
+#include <QTabWidget>
+#include <QtEndian>
+
+#include "FakeScreenBackend.h"
+#include "annotate/TImagePages.h"
+#include "annotate/TImageTab.h"
+#include "capture/GrabCommand.h"
+#include "capture/GrabWiring.h"
+#include "common/TempDir.h"
+#include "documents/DocumentCommands.h"
+#include "documents/DocumentFiles.h"
+#include "documents/JpegCodec.h"
+
+namespace {
+
+// The main window's parts the grab works with, and a grab wired to them.
+class GrabWiringTest : public ::testing::Test {
+  protected:
+    GrabWiringTest() : grab(std::make_unique<FakeScreenBackend>()) {
+        pageControl.addTab(new QWidget, QStringLiteral("EMail"));
+        commands.setJpegQuality(80);
+    }
+
+    std::unique_ptr<GrabCommand> makeCommand(bool fromMemory) {
+        GrabCommand::Hooks hooks = GrabWiring::StandardHooks(
+            pages, commands, files, [] { return QStringLiteral("Whole Screen"); },
+            [this] { ++shown; });
+        hooks.TempFolder = [this] { return dir.path() + "/"; };
+        if (!fromMemory) {
+            hooks.OpenCaptureDocument = nullptr;
+        }
+        return std::make_unique<GrabCommand>(grab, hooks);
+    }
+
+    TempDir dir;
+    QTabWidget pageControl;
+    TImagePages pages{&pageControl};
+    DocumentFiles files;
+    DocumentCommands commands{pages, files};
+    tScreenGrab grab;
+    int shown = 0;
+};
+
+}  // namespace
+
+TEST_F(GrabWiringTest, GrabOpensATabOnAWorkingDocument) {
+    for (bool fromMemory : {true, false}) {
+        auto command = makeCommand(fromMemory);
+        const int before = pages.TabCount();
+        ASSERT_TRUE(command->HKHotKey());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(pages.TabCount(), before + 1);
+        TImageTab& tab = pages.Tab(pages.TabCount() - 1);
+        const QString expected = QStringLiteral("screen0%1").arg(before + 1);
+        EXPECT_EQ(pages.Caption(tab), expected);
+        EXPECT_EQ(pages.CurrentTab(), &tab);
+        EXPECT_EQ(tab.FileName, dir.path() + "/" + expected + ".sw");
+        EXPECT_EQ(tab.CleanImage.size(), QSize(320, 200));
+        EXPECT_EQ(tab.Image.size(), QSize(320, 200));
+        EXPECT_FALSE(tab.Modified);
+        EXPECT_TRUE(tab.Comments.empty());
+        EXPECT_FALSE(tab.BitmapFileName.isEmpty());
+        EXPECT_TRUE(files.IsWorking(tab.FileName));
+        EXPECT_FALSE(files.IsKept(tab.FileName));
+        EXPECT_EQ(shown, before + 1);
+    }
+}
+
+TEST_F(GrabWiringTest, DocumentIsTheJpegAndAZeroCount) {
+    auto command = makeCommand(true);
+    ASSERT_TRUE(command->HKHotKey());
+    QFile file(command->lastDocument());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_GE(bytes.size(), 8);
+    const quint32 length = qFromLittleEndian<quint32>(bytes.constData());
+    ASSERT_EQ(bytes.size(), static_cast<qsizetype>(length) + 8);
+    EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 4 + length), 0u);
+    const QImage picture = JpegCodec::Decode(QByteArrayView(bytes).sliced(4, length));
+    EXPECT_EQ(picture.size(), QSize(320, 200));
+    // Quality 80 keeps the picture close to the screen.
+    const QColor screen = QColor(FakeScreenBackend::PixelAt(100, 50));
+    const QColor stored = picture.pixelColor(100, 50);
+    EXPECT_NEAR(stored.red(), screen.red(), 24);
+    EXPECT_NEAR(stored.green(), screen.green(), 24);
+}
