@@ -4,9 +4,12 @@ function(shotwire_add_library name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  # A main/ folder holds a program's entry point, which is not part of the library.
+  list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/main/")
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   if(sources)
     file(GLOB_RECURSE all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    list(FILTER all EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/main/")
     add_library(shotwire_${name} STATIC ${all})
     target_include_directories(shotwire_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(shotwire_${name} PUBLIC ${ARG_LIBS})

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 SettingsStore::SettingsStore(std::unique_ptr<QSettings> settings)
     : m_settings(std::move(settings)) {}
@@ -21,26 +22,23 @@ bool SettingsStore::isWritable() const {
     if (!m_settings->isWritable()) {
         return false;
     }
-    // QSettings reports a file it has not made yet as writable; check the folder too.
+    // QSettings reports a file it has not made yet as writable; try making its folder and a
+    // file in it, which is what "creating the key" means here.
     const QFileInfo file(m_settings->fileName());
     if (file.exists()) {
         return file.isWritable();
     }
-    QDir dir = file.absoluteDir();
-    while (!dir.exists()) {
-        if (!dir.cdUp()) {
-            return false;
-        }
+    if (!QDir().mkpath(file.absolutePath())) {
+        return false;
     }
-    return QFileInfo(dir.absolutePath()).isWritable();
+    QTemporaryFile probe(file.absolutePath() + QStringLiteral("/.probe-XXXXXX"));
+    return probe.open();
 }
 
 namespace {
 
 // The registry backend has no file; every other backend keeps the key in one file.
-bool isFileBacked(const QSettings& settings) {
-    return QDir::isAbsolutePath(settings.fileName());
-}
+bool isFileBacked(const QSettings& settings) { return QDir::isAbsolutePath(settings.fileName()); }
 
 }  // namespace
 

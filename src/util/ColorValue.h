@@ -11,7 +11,9 @@ inline constexpr uint32_t clBlack = 0x00000000u;
 inline constexpr uint32_t clWhite = 0x00FFFFFFu;
 inline constexpr uint32_t clRed = 0x000000FFu;
 
-inline bool isNone(uint32_t value) { return value == clNone; }
+inline bool isNone(uint32_t value) {
+    return value == clNone;
+}
 
 // clNone becomes a fully transparent colour.
 inline QColor toQColor(uint32_t value) {

@@ -22,8 +22,8 @@ bool Prompts::confirm(const QString& text, const QString& title, Button defaultB
 }
 
 Prompts::Button Prompts::yesNoCancel(const QString& text, const QString& title) {
-    return message({Kind::Confirmation, title, text, {Button::Yes, Button::No, Button::Cancel},
-                    Button::Yes});
+    return message(
+        {Kind::Confirmation, title, text, {Button::Yes, Button::No, Button::Cancel}, Button::Yes});
 }
 
 Prompts& Prompts::instance() {

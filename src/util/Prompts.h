@@ -8,7 +8,7 @@
 // Every question the program puts to the user goes through this seam, so logic can be
 // tested with scripted answers. The program installs the Qt implementation at start.
 class Prompts {
-public:
+  public:
     enum class Kind { Information, Warning, Error, Confirmation };
     enum class Button { Ok, Cancel, Yes, No, Abort, Retry, Ignore };
 
@@ -53,6 +53,6 @@ public:
     // Installs an implementation (not owned); returns the previous one.
     static Prompts* install(Prompts* prompts);
 
-private:
+  private:
     static Prompts* s_instance;
 };

@@ -25,7 +25,9 @@ QByteArray Scrambler::ScrambleText(const QByteArray& text, uint32_t& key) {
     return result;
 }
 
-QByteArray Scrambler::TextToHex(const QByteArray& text) { return text.toHex().toUpper(); }
+QByteArray Scrambler::TextToHex(const QByteArray& text) {
+    return text.toHex().toUpper();
+}
 
 QByteArray Scrambler::HexToText(const QByteArray& hex) {
     QByteArray digits = hex;

@@ -6,7 +6,7 @@
 // Reversible byte scrambling kept for settings written by older versions; it hides a text
 // from a casual look and is not encryption. Passwords themselves go to the secret store.
 class Scrambler {
-public:
+  public:
     // 0 .. range - 1 from the linear congruential generator.
     static uint32_t NextRandom(uint32_t range);
     // XORs the text with the generator's stream; key 0 becomes the text's byte sum.
@@ -17,6 +17,6 @@ public:
 
     static constexpr uint32_t kSeed = 0x5377A1E5u;
 
-private:
+  private:
     static uint32_t s_state;
 };

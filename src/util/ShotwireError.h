@@ -6,11 +6,11 @@
 // An unexpected failure (file, codec, archive, network, database) that ends the running command.
 // Commands let it travel to their guard, which restores the window and shows the text.
 class ShotwireError : public std::runtime_error {
-public:
+  public:
     explicit ShotwireError(const QString& message)
         : std::runtime_error(message.toStdString()), m_message(message) {}
     const QString& message() const { return m_message; }
 
-private:
+  private:
     QString m_message;
 };

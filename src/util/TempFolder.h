@@ -6,7 +6,7 @@
 // The shared /tmp would let another user plant a predictable name such as screen01.sw, so
 // everything the program writes there lives in a folder only this user can enter.
 class TempFolder {
-public:
+  public:
     // Creates (or checks) <base>/shotwire-<uid> with mode 0700 and makes it the folder
     // TempFolderPath() returns. An empty base means the system temporary location.
     // Returns false with a message naming the folder when it is a symlink, belongs to
@@ -16,6 +16,6 @@ public:
     // The prepared folder, ending with '/'; prepares it on first use when nobody did.
     static QString TempFolderPath();
 
-private:
+  private:
     static QString s_path;
 };

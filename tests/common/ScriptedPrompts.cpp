@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
-ScriptedPrompts::ScriptedPrompts() { m_previous = Prompts::install(this); }
+ScriptedPrompts::ScriptedPrompts() {
+    m_previous = Prompts::install(this);
+}
 
-ScriptedPrompts::~ScriptedPrompts() { Prompts::install(m_previous); }
+ScriptedPrompts::~ScriptedPrompts() {
+    Prompts::install(m_previous);
+}
 
 QStringList ScriptedPrompts::askedTexts() const {
     QStringList texts;

@@ -10,7 +10,7 @@
 // Test double for the prompts seam: records every question and gives scripted answers.
 // A question without a scripted answer is recorded, fails the test, and gets the default.
 class ScriptedPrompts : public Prompts {
-public:
+  public:
     struct Asked {
         QString what;  // "message", "input", "openFile", "openFiles", "saveFile", "folder"
         Message message;
@@ -39,9 +39,8 @@ public:
     std::optional<QString> saveFile(const FileQuery& query) override;
     std::optional<QString> folder(const QString& title, const QString& start) override;
 
-private:
-    std::optional<QString> nextText(const QString& what, const QString& title,
-                                    const QString& text);
+  private:
+    std::optional<QString> nextText(const QString& what, const QString& title, const QString& text);
 
     Prompts* m_previous = nullptr;
     std::deque<Button> m_buttons;

@@ -2,4 +2,6 @@
 
 TempDir::TempDir() : m_dir(QDir::tempPath() + QStringLiteral("/shotwire-test-XXXXXX")) {}
 
-QString TempDir::file(const QString& name) const { return m_dir.path() + QLatin1Char('/') + name; }
+QString TempDir::file(const QString& name) const {
+    return m_dir.path() + QLatin1Char('/') + name;
+}

@@ -1,6 +1,6 @@
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QFileInfo>
-#include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,7 +20,9 @@ struct TextCase {
     QString expected;
 };
 
-QString bytes(const QByteArray& b) { return QString::fromLatin1(b); }
+QString bytes(const QByteArray& b) {
+    return QString::fromLatin1(b);
+}
 
 }  // namespace
 
@@ -33,21 +35,20 @@ TEST(UtilRoutines, TableOfCases) {
         {"leading dot is no extension", [] { return Paths::ReplaceExtension(".profile", "jpg"); },
          ".profile"},
         {"no dot", [] { return Paths::ReplaceExtension("report", "jpg"); }, "report"},
-        {"folder dot taken", [] { return Paths::ReplaceExtension("a.b/report", "jpg"); },
-         "a.jpg"},
+        {"folder dot taken", [] { return Paths::ReplaceExtension("a.b/report", "jpg"); }, "a.jpg"},
         {"separator appended", [] { return Paths::IncludeBackslash("/tmp/x"); }, "/tmp/x/"},
         {"separator kept", [] { return Paths::IncludeBackslash("/tmp/x/"); }, "/tmp/x/"},
         {"empty stays empty", [] { return Paths::IncludeBackslash(""); }, ""},
-        {"soft breaks joined",
-         [] { return SoftBreaks::RemoveSoftBreaks("one two \r\r\nthree"); }, "one two three"},
+        {"soft breaks joined", [] { return SoftBreaks::RemoveSoftBreaks("one two \r\r\nthree"); },
+         "one two three"},
         {"soft breaks to lines, spaces dropped",
          [] { return SoftBreaks::SoftBreaksToLineBreaks("one two \r\r\nthree", true); },
          "one two\r\nthree"},
         {"soft breaks to lines, spaces kept",
          [] { return SoftBreaks::SoftBreaksToLineBreaks("one two \r\r\nthree", false); },
          "one two \r\nthree"},
-        {"hard break untouched",
-         [] { return SoftBreaks::SoftBreaksToLineBreaks("a\r\nb", true); }, "a\r\nb"},
+        {"hard break untouched", [] { return SoftBreaks::SoftBreaksToLineBreaks("a\r\nb", true); },
+         "a\r\nb"},
         {"hard break kept by remove", [] { return SoftBreaks::RemoveSoftBreaks("a\r\nb"); },
          "a\r\nb"},
         {"hex of abc", [] { return bytes(Scrambler::TextToHex("abc")); }, "616263"},

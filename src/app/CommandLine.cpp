@@ -1,0 +1,61 @@
+#include "app/CommandLine.h"
+
+CommandLine CommandLine::parse(const QStringList& arguments) {
+    CommandLine result;
+    for (const QString& arg : arguments) {
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            result.action = Action::Help;
+            return result;
+        }
+        if (arg == QLatin1String("--version") || arg == QLatin1String("-v")) {
+            result.action = Action::Version;
+            return result;
+        }
+        if (arg == QLatin1String("--grab")) {
+            result.grab = Grab::Default;
+        } else if (arg == QLatin1String("--grab=window")) {
+            result.grab = Grab::Window;
+        } else if (arg == QLatin1String("--grab=screen")) {
+            result.grab = Grab::Screen;
+        } else {
+            result.action = Action::Error;
+            result.error = QStringLiteral("unknown option: %1").arg(arg);
+            return result;
+        }
+    }
+    return result;
+}
+
+QString CommandLine::usage() {
+    return QStringLiteral(
+        "Usage: shotwire [option]\n"
+        "\n"
+        "Starts Shotwire in the notification area, or hands the request to the copy that is\n"
+        "already running.\n"
+        "\n"
+        "Options:\n"
+        "  --grab          grab as the \"Capture mode\" setting says (bind this to a desktop\n"
+        "                  shortcut where the global hot key is not available)\n"
+        "  --grab=screen   grab the whole screen\n"
+        "  --grab=window   grab the window that has the focus\n"
+        "  -h, --help      show this text\n"
+        "  -v, --version   show the version\n");
+}
+
+QString CommandLine::version() {
+    return QStringLiteral("Shotwire 1.0\n");
+}
+
+QStringList CommandLine::forwardedArguments() const {
+    switch (grab) {
+        case Grab::Default:
+            return {QStringLiteral("--grab")};
+        case Grab::Window:
+            return {QStringLiteral("--grab=window")};
+        case Grab::Screen:
+            return {QStringLiteral("--grab=screen")};
+        case Grab::None:
+            break;
+    }
+    return {};
+}

@@ -1,0 +1,107 @@
+#include "app/QtPrompts.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+
+QMessageBox::StandardButton toStandard(Prompts::Button b) {
+    switch (b) {
+        case Prompts::Button::Ok:
+            return QMessageBox::Ok;
+        case Prompts::Button::Cancel:
+            return QMessageBox::Cancel;
+        case Prompts::Button::Yes:
+            return QMessageBox::Yes;
+        case Prompts::Button::No:
+            return QMessageBox::No;
+        case Prompts::Button::Abort:
+            return QMessageBox::Abort;
+        case Prompts::Button::Retry:
+            return QMessageBox::Retry;
+        case Prompts::Button::Ignore:
+            return QMessageBox::Ignore;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon toIcon(Prompts::Kind kind) {
+    switch (kind) {
+        case Prompts::Kind::Information:
+            return QMessageBox::Information;
+        case Prompts::Kind::Warning:
+            return QMessageBox::Warning;
+        case Prompts::Kind::Error:
+            return QMessageBox::Critical;
+        case Prompts::Kind::Confirmation:
+            return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// Qt file dialogs take "Shotwire Files (*.sw)"; the program's filters read "Name|*.ext".
+QString toQtFilter(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        out << QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(';', ' '));
+    }
+    return out.isEmpty() ? filter : out.join(QStringLiteral(";;"));
+}
+
+}  // namespace
+
+QWidget* QtPrompts::parentWindow() {
+    QWidget* w = QApplication::activeWindow();
+    return (w && w->isVisible()) ? w : nullptr;
+}
+
+Prompts::Button QtPrompts::message(const Message& m) {
+    QMessageBox box(toIcon(m.kind), m.title.isEmpty() ? QStringLiteral("Shotwire") : m.title,
+                    m.text, QMessageBox::NoButton, parentWindow());
+    for (Button b : m.buttons) {
+        box.addButton(toStandard(b));
+    }
+    box.setDefaultButton(toStandard(m.defaultButton));
+    const int result = box.exec();
+    for (Button b : m.buttons) {
+        if (toStandard(b) == result) {
+            return b;
+        }
+    }
+    return m.buttons.contains(Button::Cancel) ? Button::Cancel : m.defaultButton;
+}
+
+std::optional<QString> QtPrompts::inputText(const QString& title, const QString& label,
+                                            const QString& initial) {
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(parentWindow(), title, label, QLineEdit::Normal, initial, &ok);
+    return ok ? std::optional<QString>(text) : std::nullopt;
+}
+
+std::optional<QString> QtPrompts::openFile(const FileQuery& q) {
+    const QString f = QFileDialog::getOpenFileName(parentWindow(), q.title, q.folder + q.fileName,
+                                                   toQtFilter(q.filter));
+    return f.isEmpty() ? std::nullopt : std::optional<QString>(f);
+}
+
+std::optional<QStringList> QtPrompts::openFiles(const FileQuery& q) {
+    const QStringList f =
+        QFileDialog::getOpenFileNames(parentWindow(), q.title, q.folder, toQtFilter(q.filter));
+    return f.isEmpty() ? std::nullopt : std::optional<QStringList>(f);
+}
+
+std::optional<QString> QtPrompts::saveFile(const FileQuery& q) {
+    const QString start = q.fileName.isEmpty() ? q.folder : q.folder + q.fileName;
+    const QString f =
+        QFileDialog::getSaveFileName(parentWindow(), q.title, start, toQtFilter(q.filter));
+    return f.isEmpty() ? std::nullopt : std::optional<QString>(f);
+}
+
+std::optional<QString> QtPrompts::folder(const QString& title, const QString& start) {
+    const QString f = QFileDialog::getExistingDirectory(parentWindow(), title, start);
+    return f.isEmpty() ? std::nullopt : std::optional<QString>(f);
+}

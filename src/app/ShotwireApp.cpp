@@ -1,0 +1,88 @@
+#include "app/ShotwireApp.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QSessionManager>
+
+#include "app/PlaceholderWindow.h"
+#include "app/SingleInstance.h"
+#include "app/TfrmMain.h"
+#include "app/TfrmSplash.h"
+#include "app/UnixSignalWatcher.h"
+#include "settings/SettingsStore.h"
+
+ShotwireApp::ShotwireApp(const CommandLine& commandLine) : m_commandLine(commandLine) {}
+
+ShotwireApp::~ShotwireApp() {
+    finish();
+}
+
+bool ShotwireApp::start() {
+    m_instance = new SingleInstance(SingleInstance::defaultSocketPath(), this);
+    m_instance->listen();
+    connect(m_instance, &SingleInstance::argumentsReceived, this,
+            [this](const QStringList& arguments) { handleArguments(arguments, true); });
+    m_signals = new UnixSignalWatcher(this);
+
+    auto splash = std::make_unique<TfrmSplash>();
+    splash->showAndLock();
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    m_registry = std::make_unique<SettingsStore>(SettingsStore::openUserSettings());
+    m_main = std::make_unique<TfrmMain>(m_registry.get());
+    m_windows.push_back(std::make_unique<PlaceholderWindow>(QStringLiteral("frmEmailProperties"),
+                                                            QStringLiteral("EmailProperties")));
+    m_windows.push_back(std::make_unique<PlaceholderWindow>(QStringLiteral("frmSelectFromList"),
+                                                            QStringLiteral("Select")));
+    m_main->InitMain();
+    m_windows.push_back(std::make_unique<PlaceholderWindow>(
+        QStringLiteral("frmRecipient"), QStringLiteral("Add email recipients")));
+    m_windows.push_back(std::make_unique<PlaceholderWindow>(QStringLiteral("frmComment"),
+                                                            QStringLiteral("Comment")));
+    m_windows.push_back(std::make_unique<PlaceholderWindow>(QStringLiteral("frmManageOutbox"),
+                                                            QStringLiteral("Manage Outbox")));
+    splash.reset();
+
+    connect(m_main.get(), &TfrmMain::terminateRequested, this, &ShotwireApp::terminate);
+    connect(m_signals, &UnixSignalWatcher::terminationRequested, m_main.get(),
+            &TfrmMain::endWithoutQuestions);
+    connect(qApp, &QGuiApplication::commitDataRequest, m_main.get(), &TfrmMain::commitData,
+            Qt::DirectConnection);
+
+    handleArguments(m_commandLine.forwardedArguments(), false);
+    return true;
+}
+
+void ShotwireApp::handleArguments(const QStringList& arguments, bool fromOtherInstance) {
+    const CommandLine request = CommandLine::parse(arguments);
+    if (request.grab == CommandLine::Grab::None) {
+        // A second start with nothing to do brings the running window forward.
+        if (fromOtherInstance) {
+            m_main->postShowAndRaise();
+        }
+        return;
+    }
+}
+
+void ShotwireApp::terminate() {
+    // quit() would first ask every window to close, and the main window refuses (it hides).
+    QCoreApplication::exit(0);
+}
+
+void ShotwireApp::finish() {
+    if (m_finished) {
+        return;
+    }
+    m_finished = true;
+    if (m_registry) {
+        if (!m_registry->contains(QStringLiteral("StartMinimized"))) {
+            m_registry->writeBool(QStringLiteral("StartMinimized"), true);
+        }
+        m_registry->writeInteger(QStringLiteral("Format"), m_main ? m_main->Format : 1);
+        m_registry->flush();
+    }
+    while (!m_windows.empty()) {
+        m_windows.pop_back();
+    }
+    m_main.reset();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "app/CommandLine.h"
+
+class QWidget;
+class SettingsStore;
+class SingleInstance;
+class TfrmMain;
+class UnixSignalWatcher;
+
+// The program's life: the start-up order, the windows that live until exit, and the
+// orderly end (settings written, windows destroyed, working documents removed).
+class ShotwireApp : public QObject {
+    Q_OBJECT
+  public:
+    explicit ShotwireApp(const CommandLine& commandLine);
+    ~ShotwireApp() override;
+
+    // Builds everything in order; false when the program cannot run (message already given).
+    bool start();
+    // Tears down in order; called after the event loop has ended.
+    void finish();
+
+    TfrmMain* mainWindow() const { return m_main.get(); }
+
+  private:
+    void handleArguments(const QStringList& arguments, bool fromOtherInstance);
+    void terminate();
+
+    CommandLine m_commandLine;
+    std::unique_ptr<SettingsStore> m_registry;
+    std::unique_ptr<TfrmMain> m_main;
+    std::vector<std::unique_ptr<QWidget>> m_windows;  // destroyed in reverse order
+    SingleInstance* m_instance = nullptr;
+    UnixSignalWatcher* m_signals = nullptr;
+    bool m_finished = false;
+};

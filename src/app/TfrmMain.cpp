@@ -1,0 +1,257 @@
+#include "app/TfrmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMetaObject>
+#include <QProgressBar>
+#include <QSessionManager>
+#include <QStatusBar>
+#include <QTabWidget>
+
+#include "app/EmailPage.h"
+#include "app/Glyphs.h"
+#include "app/MainActions.h"
+#include "app/ShutdownRoutine.h"
+#include "app/ShutdownTabs.h"
+#include "app/TrayIcon.h"
+#include "settings/SettingsStore.h"
+#include "util/Prompts.h"
+
+using C = CommandState::Command;
+
+TfrmMain::TfrmMain(SettingsStore* registry, QWidget* parent)
+    : QMainWindow(parent),
+      m_registry(registry),
+      m_actions(new MainActions(this)),
+      m_pageControl(new QTabWidget(this)),
+      m_emailPage(new EmailPage(m_pageControl)),
+      m_tray(new TrayIcon(this)) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Shotwire"));
+    setWindowIcon(Glyphs::appIcon());
+    setMinimumSize(685, 400);
+    resize(685, 427);
+
+    m_pageControl->setObjectName(QStringLiteral("PageControl1"));
+    m_pageControl->addTab(m_emailPage, QStringLiteral("EMail"));
+    setCentralWidget(m_pageControl);
+    buildStatusBar();
+    connectCommands();
+    m_tray->show();
+}
+
+TfrmMain::~TfrmMain() {
+    FormDestroy();
+}
+
+void TfrmMain::buildStatusBar() {
+    m_status1 = new QLabel(this);
+    m_status1->setObjectName(QStringLiteral("StatusPane1"));
+    m_status1->setFixedWidth(378);
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progress->setTextVisible(false);
+    m_progress->setMaximumWidth(150);
+    m_progress->setValue(0);
+    m_status2 = new QLabel(this);
+    m_status2->setObjectName(QStringLiteral("StatusPane2"));
+    statusBar()->addWidget(m_status1);
+    statusBar()->addWidget(m_progress);
+    statusBar()->addWidget(m_status2, 1);
+}
+
+void TfrmMain::connectCommands() {
+    auto on = [this](QAction* a, void (TfrmMain::*slot)()) {
+        connect(a, &QAction::triggered, this, [this, slot] { (this->*slot)(); });
+    };
+    on(m_actions->action(C::CloseButton), &TfrmMain::bnQuitClick);
+    on(m_actions->action(C::FileClose), &TfrmMain::bnQuitClick);
+    on(m_actions->action(C::FileShutdown), &TfrmMain::Shutdown1Click);
+    on(m_actions->action(C::FileProperties), &TfrmMain::Options1Click);
+    on(m_tray->shutdownItem(), &TfrmMain::Shutdown1Click);
+    on(m_tray->editItem(), &TfrmMain::EditImagesClick);
+    on(m_tray->propertiesItem(), &TfrmMain::Options1Click);
+    connect(m_tray, &TrayIcon::doubleClicked, this, &TfrmMain::EditImagesClick);
+    connect(m_tray, &TrayIcon::aboutToPopup, this, [this] { m_tray->mnuMainPopup(Sending); });
+
+    connect(m_actions->drawButton(), &QAction::triggered, this, [this] { SetMode(Draw); });
+    connect(m_actions->moveButton(), &QAction::triggered, this, [this] { SetMode(Move); });
+    connect(m_actions->drawItem(), &QAction::triggered, this, [this] { SetMode(Draw); });
+    connect(m_actions->moveItem(), &QAction::triggered, this, [this] { SetMode(Move); });
+    connect(m_actions->cropItem(), &QAction::triggered, this, [this] { SetMode(Crop); });
+    for (int f = 0; f < 3; ++f) {
+        connect(m_actions->formatItem(f), &QAction::triggered, this, [this, f] { Format = f; });
+    }
+    connect(m_pageControl, &QTabWidget::currentChanged, this, [this] { updateCommandState(); });
+}
+
+bool TfrmMain::InitMain() {
+    SetMode(Draw);
+    if (!m_registry->isWritable()) {
+        Prompts::instance().error(QStringLiteral("Unable to create application key: %1")
+                                      .arg(QString::fromLatin1(SettingsStore::kKeyName)));
+        return false;
+    }
+    const int format = m_registry->readInteger(QStringLiteral("Format")).value_or(1);
+    Format = (format < 0 || format > 3) ? 1 : format;
+    m_actions->checkFormat(Format);
+    DisableTabCommands(false);
+    if (!m_registry->readBool(QStringLiteral("StartMinimized")).value_or(true)) {
+        show();
+    }
+    return true;
+}
+
+void TfrmMain::SetMode(int mode) {
+    m_actions->showMode(mode);
+    // The crop selection is dropped by the image-tab controller when it follows the mode.
+    Mode = mode;
+}
+
+void TfrmMain::DisableTabCommands(bool oneTab) {
+    CommandState::Facts facts;
+    facts.tabCount = oneTab ? 1 : 0;
+    facts.emailPageActive = m_pageControl->currentIndex() <= 0;
+    facts.sending = Sending;
+    m_actions->apply(facts);
+    SyncDisabledItems();
+}
+
+void TfrmMain::EnableTabCommands(bool severalTabs) {
+    CommandState::Facts facts;
+    facts.tabCount = severalTabs ? 2 : 1;
+    facts.emailPageActive = m_pageControl->currentIndex() <= 0;
+    facts.sending = Sending;
+    m_actions->apply(facts);
+    SyncDisabledItems();
+}
+
+void TfrmMain::SyncDisabledItems() {
+    // Each command is one action shown greyed in place when disabled, so menus and toolbar
+    // follow its state by themselves; nothing to swap.
+}
+
+void TfrmMain::updateCommandState() {
+    const int tabs = m_pageControl->count() - 1;
+    if (tabs <= 1) {
+        DisableTabCommands(tabs == 1);
+    }
+    if (tabs > 0) {
+        EnableTabCommands(tabs > 1);
+    }
+}
+
+void TfrmMain::setSending(bool sending) {
+    Sending = sending;
+    updateCommandState();
+}
+
+void TfrmMain::Shutdown1Click() {
+    ShutdownConfirmed = true;
+    if (m_shutdownTabs) {
+        ShutdownConfirmed = ShutdownRoutine::run(*m_shutdownTabs);
+    }
+    if (ShutdownConfirmed) {
+        emit terminateRequested();
+    }
+}
+
+void TfrmMain::bnQuitClick() {
+    if (QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier)) {
+        Shutdown1Click();
+    } else {
+        hideToTray();
+    }
+}
+
+void TfrmMain::EditImagesClick() {
+    showAndRaise();
+}
+
+void TfrmMain::Options1Click() {
+    emit optionsRequested();
+}
+
+void TfrmMain::postShowAndRaise() {
+    QMetaObject::invokeMethod(this, &TfrmMain::showAndRaise, Qt::QueuedConnection);
+}
+
+void TfrmMain::showAndRaise() {
+    if (isMinimized()) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    }
+    if (!isVisible()) {
+        show();
+    }
+    raise();
+    activateWindow();
+}
+
+void TfrmMain::commitData(QSessionManager& manager) {
+    ShutdownConfirmed = false;
+    if (manager.allowsInteraction()) {
+        Shutdown1Click();
+        manager.release();
+    } else {
+        endWithoutQuestions();
+        return;
+    }
+    if (!ShutdownConfirmed) {
+        manager.cancel();
+    }
+}
+
+void TfrmMain::endWithoutQuestions() {
+    m_keepModifiedWork = true;
+    ShutdownConfirmed = true;
+    emit terminateRequested();
+}
+
+void TfrmMain::hideToTray() {
+    hide();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    // The close box only sends the window to the tray; the program lives on.
+    event->ignore();
+    hideToTray();
+}
+
+void TfrmMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && isVisible()) {
+        QMetaObject::invokeMethod(this, &TfrmMain::hideToTray, Qt::QueuedConnection);
+    }
+}
+
+bool TfrmMain::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) {
+        FormActivate();
+    }
+    return QMainWindow::event(event);
+}
+
+void TfrmMain::FormActivate() {
+    if (!Activated) {
+        Activated = true;
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
+}
+
+void TfrmMain::FormDestroy() {
+    QStringList keep;
+    if (m_keepModifiedWork && m_modifiedDocuments) {
+        keep = m_modifiedDocuments();
+    }
+    for (const QString& path : std::as_const(WorkingFiles)) {
+        if (!KeptFiles.contains(path) && !keep.contains(path)) {
+            QFile::remove(path);  // a file that is already gone is no error
+        }
+    }
+    WorkingFiles.clear();
+    KeptFiles.clear();
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+#include <functional>
+
+#include "app/CommandState.h"
+
+class EmailPage;
+class MainActions;
+class QLabel;
+class QProgressBar;
+class QSessionManager;
+class QTabWidget;
+class SettingsStore;
+class ShutdownTabs;
+class TrayIcon;
+
+// The main window: toolbar, menus, the page control with the "EMail" page and one page per
+// image, and the status bar. Closing or minimising only hides it; the program ends through
+// Shutdown1Click.
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+  public:
+    enum MouseMode { Draw = 0, Move = 1, Crop = 2 };
+
+    explicit TfrmMain(SettingsStore* registry, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // Reads the main window's settings and puts the commands into the no-tabs state.
+    // False when the settings store cannot be written (the window then stays hidden).
+    bool InitMain();
+
+    void SetMode(int mode);
+    void DisableTabCommands(bool oneTab);
+    void EnableTabCommands(bool severalTabs);
+    void SyncDisabledItems();
+    // Re-evaluates every command from the page control and the sending flag.
+    void updateCommandState();
+
+    void Shutdown1Click();
+    void bnQuitClick();
+    void EditImagesClick();
+    void Options1Click();
+    // The "show and bring to front" request that follows each grab; always queued, so the
+    // window comes forward only after the grab handler has returned.
+    void postShowAndRaise();
+    void showAndRaise();
+    // The end of the desktop session: the shutdown with its questions, vetoed on Cancel.
+    void commitData(QSessionManager& manager);
+    // SIGTERM/SIGINT: end without questions, keeping the work of modified tabs on disk.
+    void endWithoutQuestions();
+
+    void setSending(bool sending);
+    bool isSending() const { return Sending; }
+
+    // Lets the image-tab controller answer the shutdown's questions.
+    void setShutdownTabs(ShutdownTabs* tabs) { m_shutdownTabs = tabs; }
+    // Paths of working documents that must survive an exit without questions.
+    void setModifiedDocumentsQuery(std::function<QStringList()> query) {
+        m_modifiedDocuments = std::move(query);
+    }
+
+    QTabWidget* PageControl1() const { return m_pageControl; }
+    EmailPage* emailPage() const { return m_emailPage; }
+    MainActions* actions() const { return m_actions; }
+    TrayIcon* tray() const { return m_tray; }
+    QLabel* statusPane1() const { return m_status1; }
+    QLabel* statusPane2() const { return m_status2; }
+    QProgressBar* progressBar() const { return m_progress; }
+
+    int Mode = Draw;
+    int Format = 1;
+    QString SWFolder;
+    QStringList WorkingFiles;
+    QStringList KeptFiles;
+    bool ShutdownConfirmed = false;
+    bool Activated = false;
+
+  signals:
+    // Emitted when the program is to end (shutdown confirmed or signal received).
+    void terminateRequested();
+    void optionsRequested();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+
+  private:
+    void buildStatusBar();
+    void connectCommands();
+    void FormActivate();
+    void FormDestroy();
+    void hideToTray();
+
+    SettingsStore* m_registry;
+    MainActions* m_actions;
+    QTabWidget* m_pageControl;
+    EmailPage* m_emailPage;
+    TrayIcon* m_tray;
+    QLabel* m_status1 = nullptr;
+    QLabel* m_status2 = nullptr;
+    QProgressBar* m_progress = nullptr;
+    ShutdownTabs* m_shutdownTabs = nullptr;
+    std::function<QStringList()> m_modifiedDocuments;
+    bool Sending = false;
+    bool m_keepModifiedWork = false;
+};

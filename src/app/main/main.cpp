@@ -1,0 +1,69 @@
+#include <QApplication>
+#include <cstdio>
+
+#include "app/CommandLine.h"
+#include "app/QtPrompts.h"
+#include "app/ShotwireApp.h"
+#include "app/SingleInstance.h"
+#include "util/TempFolder.h"
+
+namespace {
+
+void print(FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    const CommandLine commandLine = CommandLine::parse(arguments);
+    switch (commandLine.action) {
+        case CommandLine::Action::Help:
+            print(stdout, CommandLine::usage());
+            return 0;
+        case CommandLine::Action::Version:
+            print(stdout, CommandLine::version());
+            return 0;
+        case CommandLine::Action::Error:
+            print(stderr, QStringLiteral("shotwire: %1\n\n").arg(commandLine.error));
+            print(stderr, CommandLine::usage());
+            return 2;
+        case CommandLine::Action::Run:
+            break;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Quillmark"));
+    QApplication::setApplicationName(QStringLiteral("Shotwire"));
+    QApplication::setApplicationVersion(QStringLiteral("1.0"));
+    QtPrompts prompts;
+    Prompts::install(&prompts);
+
+    QString error;
+    if (!TempFolder::prepare(QString(), &error)) {
+        print(stderr, QStringLiteral("shotwire: %1\n").arg(error));
+        Prompts::instance().error(error);
+        return 1;
+    }
+
+    SingleInstance probe(SingleInstance::defaultSocketPath());
+    QStringList forwarded = commandLine.forwardedArguments();
+    if (forwarded.isEmpty()) {
+        forwarded << QStringLiteral("--show");
+    }
+    if (probe.forwardToRunning(forwarded)) {
+        return 0;
+    }
+
+    ShotwireApp shotwire(commandLine);
+    if (!shotwire.start()) {
+        return 1;
+    }
+    const int status = app.exec();
+    shotwire.finish();
+    return status;
+}

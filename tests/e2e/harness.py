@@ -1,0 +1,153 @@
+"""Runs the real shotwire program on a private X server for end-to-end tests.
+
+Each Session has its own Xvfb (-noreset), openbox (for _NET_ACTIVE_WINDOW and frames), trayer
+(a tray host) and a fresh HOME / XDG folders / TMPDIR, so no test touches the user's files.
+"""
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+BINARY = os.environ.get("SHOTWIRE_BINARY", "")
+
+
+def wait_until(predicate, timeout=10.0, interval=0.05):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(interval)
+    return predicate()
+
+
+class Session:
+    def __init__(self, width=1280, height=800, settings=None):
+        self.width = width
+        self.height = height
+        self.settings = settings
+        self.procs = []
+        self.programs = []
+
+    # -- set-up ----------------------------------------------------------------------------
+    def __enter__(self):
+        self.root = tempfile.mkdtemp(prefix="shotwire-e2e-")
+        for sub in ("home", "config", "runtime", "tmp"):
+            os.makedirs(os.path.join(self.root, sub), mode=0o700)
+        self.display = self._free_display()
+        self.env = dict(os.environ)
+        self.env.update({
+            "DISPLAY": ":%d" % self.display,
+            "HOME": self.path("home"),
+            "XDG_CONFIG_HOME": self.path("config"),
+            "XDG_RUNTIME_DIR": self.path("runtime"),
+            "TMPDIR": self.path("tmp"),
+            "DBUS_SESSION_BUS_ADDRESS": "disabled:",
+            "QT_QPA_PLATFORM": "xcb",
+        })
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.env.pop("QT_QPA_PLATFORMTHEME", None)
+        if self.settings is not None:
+            self.write_settings(self.settings)
+        self._start(["Xvfb", ":%d" % self.display, "-noreset", "-nolisten", "tcp",
+                     "-screen", "0", "%dx%dx24" % (self.width, self.height)])
+        if not wait_until(lambda: self.run(["xdpyinfo"]).returncode == 0, 10):
+            raise RuntimeError("Xvfb did not start")
+        self._start(["openbox", "--sm-disable"])
+        wait_until(lambda: "_NET_SUPPORTING_WM_CHECK" in self.run(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout, 10)
+        self._start(["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel",
+                     "--width", "200", "--height", "24", "--SetDockType", "true"])
+        wait_until(lambda: self.tray_host_present(), 10)
+        return self
+
+    def __exit__(self, *exc):
+        for proc in self.programs + list(reversed(self.procs)):
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    def _free_display(self):
+        for n in range(90, 400):
+            if not os.path.exists("/tmp/.X%d-lock" % n) and \
+                    not os.path.exists("/tmp/.X11-unix/X%d" % n):
+                return n
+        raise RuntimeError("no free display number")
+
+    def _start(self, argv):
+        proc = subprocess.Popen(argv, env=self.env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        self.procs.append(proc)
+        return proc
+
+    # -- helpers ---------------------------------------------------------------------------
+    def path(self, *parts):
+        return os.path.join(self.root, *parts)
+
+    def settings_file(self):
+        return self.path("config", "Quillmark", "Shotwire.conf")
+
+    def write_settings(self, values):
+        os.makedirs(os.path.dirname(self.settings_file()), exist_ok=True)
+        with open(self.settings_file(), "w") as f:
+            f.write("[General]\n")
+            for key, value in values.items():
+                f.write("%s=%s\n" % (key, value))
+
+    def temp_folder(self):
+        return self.path("tmp", "shotwire-%d" % os.getuid())
+
+    def run(self, argv, timeout=10):
+        return subprocess.run(argv, env=self.env, capture_output=True, text=True,
+                              timeout=timeout)
+
+    def start_program(self, *args):
+        proc = subprocess.Popen([BINARY] + list(args), env=self.env,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.programs.append(proc)
+        return proc
+
+    def run_program(self, *args, timeout=10):
+        return self.run([BINARY] + list(args), timeout=timeout)
+
+    def visible_windows(self, name="^Shotwire$"):
+        out = self.run(["xdotool", "search", "--onlyvisible", "--name", name]).stdout
+        return [int(w) for w in out.split()]
+
+    def tray_host_present(self):
+        return "trayer" in self.run(["xwininfo", "-root", "-tree"]).stdout
+
+    def tray_icons(self):
+        """Names of the windows docked in trayer's panel."""
+        tree = self.run(["xwininfo", "-root", "-tree"]).stdout.splitlines()
+        names = []
+        inside = None
+        for line in tree:
+            indent = len(line) - len(line.lstrip())
+            if '"panel"' in line and "trayer" in line:
+                inside = indent
+                continue
+            if inside is not None:
+                if indent <= inside:
+                    inside = None
+                elif '"' in line:
+                    names.append(line.split('"')[1])
+        return names
+
+    def main_window_shown(self):
+        return bool(self.visible_windows())
+
+    def xdotool(self, *args):
+        return self.run(["xdotool"] + list(args))
+
+    def close_window(self, window):
+        """Asks the window manager to close the window, as the close box would."""
+        self.run(["xdotool", "windowactivate", "--sync", str(window)])
+        return self.run(["xdotool", "key", "--window", str(window), "alt+F4"])
+
+    def terminate(self, proc, sig=signal.SIGTERM, timeout=10):
+        proc.send_signal(sig)
+        return proc.wait(timeout=timeout)

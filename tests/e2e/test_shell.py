@@ -1,0 +1,109 @@
+"""The program's life as a user sees it: tray, single instance, hiding, ending."""
+import os
+import signal
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+from harness import Session, wait_until  # noqa: E402
+
+
+def tray_icon_position(session):
+    """Screen position of the program's icon in the tray."""
+    tree = session.run(["xwininfo", "-root", "-tree"]).stdout.splitlines()
+    for line in tree:
+        if '"Shotwire": ("shotwire"' in line and "22x22" in line or \
+                ('"Shotwire"' in line and "+" in line and "shotwire" in line
+                 and "x22" in line):
+            geometry = line.split()[-1]           # +x+y absolute
+            x, y = [int(v) for v in geometry.lstrip("+").split("+")]
+            return x + 8, y + 8
+    return None
+
+
+class ShellTest(unittest.TestCase):
+    def start(self, session):
+        proc = session.start_program()
+        self.assertTrue(wait_until(lambda: "Shotwire" in session.tray_icons(), 15),
+                        "no tray icon appeared")
+        return proc
+
+    def test_starts_in_tray_and_second_start_shows_window(self):
+        with Session() as s:
+            proc = self.start(s)
+            self.assertEqual(s.visible_windows(), [], "window shown at start")
+            t0 = time.monotonic()
+            second = s.run_program(timeout=5)
+            self.assertEqual(second.returncode, 0)
+            self.assertLess(time.monotonic() - t0, 1.0)
+            self.assertTrue(wait_until(s.main_window_shown, 5))
+            self.assertIsNone(proc.poll())
+            self.assertEqual(s.terminate(proc), 0)
+
+    def test_close_box_hides_and_tray_shutdown_ends(self):
+        with Session() as s:
+            proc = self.start(s)
+            s.run_program(timeout=5)
+            windows = wait_until(s.visible_windows, 5)
+            self.assertTrue(windows)
+            s.close_window(windows[0])
+            self.assertTrue(wait_until(lambda: not s.visible_windows(), 5),
+                            "close box did not hide the window")
+            time.sleep(0.3)
+            self.assertIsNone(proc.poll(), "the close box ended the program")
+            pos = tray_icon_position(s)
+            self.assertIsNotNone(pos)
+            s.xdotool("mousemove", str(pos[0]), str(pos[1]), "click", "3")
+            self.assertTrue(wait_until(
+                lambda: s.run(["xdotool", "search", "--onlyvisible", "--class",
+                               "shotwire"]).stdout.strip(), 5))
+            time.sleep(0.3)
+            s.xdotool("key", "s")
+            self.assertEqual(proc.wait(timeout=10), 0)
+
+    def test_sigterm_ends_cleanly_and_writes_settings(self):
+        with Session() as s:
+            proc = self.start(s)
+            self.assertEqual(s.terminate(proc), 0)
+            self.assertTrue(os.path.exists(s.settings_file()))
+
+    def test_window_shows_at_start_when_not_minimized(self):
+        with Session(settings={"StartMinimized": 0}) as s:
+            proc = s.start_program()
+            self.assertTrue(wait_until(s.main_window_shown, 15))
+            self.assertEqual(s.terminate(proc, signal.SIGINT), 0)
+
+    def test_help_version_and_bad_options(self):
+        with Session() as s:
+            self.assertEqual(s.run_program("--help").returncode, 0)
+            version = s.run_program("--version")
+            self.assertEqual(version.returncode, 0)
+            self.assertIn("1.0", version.stdout)
+            bad = s.run_program("--frobnicate")
+            self.assertEqual(bad.returncode, 2)
+            self.assertIn("Usage", bad.stderr)
+
+    def test_unusable_temp_folder_is_refused(self):
+        with Session() as s:
+            os.symlink(s.path("home"), s.temp_folder())
+            proc = s.start_program()
+            # The refusal is also shown in a box; answer it so the program can exit.
+            box = wait_until(s.visible_windows, 10)
+            self.assertTrue(box, "no error box")
+            s.run(["xdotool", "windowactivate", "--sync", str(box[0])])
+            s.xdotool("key", "--window", str(box[0]), "Return")
+            try:
+                status = proc.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+                self.fail("program did not exit")
+            self.assertNotEqual(status, 0)
+            self.assertIn(s.temp_folder(), proc.stderr.read())
+
+if __name__ == "__main__":
+    if len(sys.argv) > 1 and sys.argv[1].startswith("--binary="):
+        harness.BINARY = sys.argv.pop(1).split("=", 1)[1]
+    unittest.main(verbosity=2)
