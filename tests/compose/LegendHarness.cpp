@@ -60,11 +60,19 @@ void LegendHarness::edit(int at, int remove, const QString& insert) {
 }
 
 ::testing::AssertionResult legendConsistent(const LegendHarness& h) {
-    const LegendModel& m = h.model;
+    std::vector<std::pair<QString, int>> comments;
+    for (const FakeComments::Comment& c : h.comments.comments) {
+        comments.push_back({h.comments.captions[c.tab], c.legendNumber});
+    }
+    return legendConsistent(h.model, h.shown, comments);
+}
+
+::testing::AssertionResult legendConsistent(const LegendModel& m, const QString& shown,
+                                            const std::vector<std::pair<QString, int>>& comments) {
     const QString& t = m.PrevMemoText();
-    if (t != h.shown) {
+    if (t != shown) {
         return ::testing::AssertionFailure()
-               << "field shows " << h.shown.toStdString() << "\nmodel holds " << t.toStdString();
+               << "field shows " << shown.toStdString() << "\nmodel holds " << t.toStdString();
     }
     if (m.MemoGuard()) {
         return ::testing::AssertionFailure() << "MemoGuard left set";
@@ -82,10 +90,10 @@ void LegendHarness::edit(int at, int remove, const QString& insert) {
                    << m.TextLen(k) << " in " << t.toStdString();
         }
         int owners = 0;
-        for (const FakeComments::Comment& c : h.comments.comments) {
-            if (c.legendNumber == k) {
+        for (const auto& [caption, number] : comments) {
+            if (number == k) {
                 ++owners;
-                const QString descriptor = LegendModel::Descriptor(k, h.comments.captions[c.tab]);
+                const QString descriptor = LegendModel::Descriptor(k, caption);
                 if (m.TextStart(k) != m.DescStart(k) + descriptor.size() ||
                     t.mid(m.DescStart(k) - 1, descriptor.size()) != descriptor) {
                     return ::testing::AssertionFailure() << "descriptor of entry " << k;
@@ -96,9 +104,9 @@ void LegendHarness::edit(int at, int remove, const QString& insert) {
             return ::testing::AssertionFailure() << owners << " comments numbered " << k;
         }
     }
-    for (const FakeComments::Comment& c : h.comments.comments) {
-        if (c.legendNumber < 0 || c.legendNumber > m.LegendCount()) {
-            return ::testing::AssertionFailure() << "comment numbered " << c.legendNumber;
+    for (const auto& c : comments) {
+        if (c.second < 0 || c.second > m.LegendCount()) {
+            return ::testing::AssertionFailure() << "comment numbered " << c.second;
         }
     }
     return ::testing::AssertionSuccess();

@@ -54,6 +54,9 @@ struct LegendHarness {
 
 // The invariants of the legend: positions, the descriptors the text holds at them, their
 // numbers in order, exactly one comment per entry, and the field showing the model's text.
+// Comments are given as the caption of their tab and their legend number.
+::testing::AssertionResult legendConsistent(const LegendModel& model, const QString& shown,
+                                            const std::vector<std::pair<QString, int>>& comments);
 ::testing::AssertionResult legendConsistent(const LegendHarness& h);
 
 // An expected legend: free text and entries in text order.

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class LegendModel;
+class TComment;
+class TImagePages;
+
+// The legend commands of the main window over its image pages: adding comments to the mail
+// legend (by hand through the selection dialog, or automatically after drawing), and keeping
+// the legend in step when a comment is deleted or edited and when "New" resets the mail.
+class LegendCommands {
+  public:
+    // Shows the selection dialog over the items: the chosen indices, nothing on Cancel.
+    using Chooser = std::function<std::optional<QList<int>>(const QStringList& items)>;
+
+    LegendCommands(LegendModel& model, TImagePages& pages);
+
+    void setChooser(Chooser chooser) { m_chooser = std::move(chooser); }
+
+    // Adds the comment at CurIndex of the current tab. False when the legend is full (the user
+    // has been told).
+    bool AddCmntToMemo();
+    // Adds comment `index` of the current tab, making it the current one.
+    bool AddCmntToMemo(int index);
+    // After a comment is drawn: every comment of the current tab that is not in the legend
+    // yet, in list order. Tells the user at most once that the legend is full.
+    void AddMissingEntries();
+    // "Add legend to memo" / "Add Legend".
+    void bnLegendClick();
+
+    // The comment is being deleted: its entry leaves the legend, later entries move up.
+    void RemoveEntryOf(const TComment& comment);
+    // The comment's text was edited: its entry shows the new text.
+    void ReplaceEntryTextOf(const TComment& comment);
+    // A tab's caption changed.
+    void ChangeCmntFilename(const QString& oldCaption, const QString& newCaption);
+    // "New": the mail text and the legend are emptied.
+    void New();
+
+    // The item the selection dialog shows for comment `index` (from 0) with this text.
+    static QString ItemText(int index, const QString& commentText);
+
+  private:
+    // Adds without telling; false when the legend is full.
+    bool add(int index);
+    void tellFull() const;
+
+    LegendModel& m_model;
+    TImagePages& m_pages;
+    Chooser m_chooser;
+};

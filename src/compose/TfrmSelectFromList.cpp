@@ -1,0 +1,108 @@
+#include "compose/TfrmSelectFromList.h"
+
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton* button(const QString& caption, const QString& name, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+}  // namespace
+
+TfrmSelectFromList::TfrmSelectFromList(QWidget* parent)
+    : QDialog(parent),
+      lbItems(new QListWidget(this)),
+      bnSelectAll(button(QStringLiteral("Select all"), QStringLiteral("bnSelectAll"), this)),
+      bnInvert(button(QStringLiteral("Invert selection"), QStringLiteral("bnInvert"), this)),
+      bnAddSelected(button(QStringLiteral("Add selected"), QStringLiteral("bnAddSelected"), this)),
+      bnAddAll(button(QStringLiteral("Add ALL"), QStringLiteral("bnAddAll"), this)),
+      bnCancel(button(QStringLiteral("Cancel"), QStringLiteral("bnCancel"), this)) {
+    setObjectName(kLayoutName);
+    setWindowTitle(QStringLiteral("Select"));
+    lbItems->setObjectName(QStringLiteral("lbItems"));
+    bnAddSelected->setDefault(true);
+
+    auto* selection = new QHBoxLayout;
+    selection->addWidget(bnSelectAll);
+    selection->addWidget(bnInvert);
+    selection->addStretch();
+    auto* closing = new QHBoxLayout;
+    closing->addStretch();
+    closing->addWidget(bnAddSelected);
+    closing->addWidget(bnAddAll);
+    closing->addWidget(bnCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lbItems);
+    layout->addLayout(selection);
+    layout->addLayout(closing);
+    resize(420, 320);
+
+    connect(bnSelectAll, &QPushButton::clicked, this, &TfrmSelectFromList::bnSelectAllClick);
+    connect(bnInvert, &QPushButton::clicked, this, &TfrmSelectFromList::bnInvertClick);
+    connect(bnAddSelected, &QPushButton::clicked, this, &QDialog::accept);
+    connect(bnAddAll, &QPushButton::clicked, this, &TfrmSelectFromList::bnAddAllClick);
+    connect(bnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmSelectFromList::SetItems(const QStringList& items) {
+    lbItems->clear();
+    for (const QString& text : items) {
+        auto* item = new QListWidgetItem(text, lbItems);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+    }
+}
+
+QList<int> TfrmSelectFromList::CheckedItems() const {
+    QList<int> checked;
+    for (int i = 0; i < lbItems->count(); ++i) {
+        if (lbItems->item(i)->checkState() == Qt::Checked) {
+            checked << i;
+        }
+    }
+    return checked;
+}
+
+std::optional<QList<int>> TfrmSelectFromList::Choose(const QStringList& items) {
+    SetItems(items);
+    if (restoreLayout) {
+        restoreLayout(*this);
+    }
+    const int result = exec();
+    if (saveLayout) {
+        saveLayout(*this);
+    }
+    if (result != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return CheckedItems();
+}
+
+void TfrmSelectFromList::SetAllChecked() {
+    for (int i = 0; i < lbItems->count(); ++i) {
+        lbItems->item(i)->setCheckState(Qt::Checked);
+    }
+}
+
+void TfrmSelectFromList::bnSelectAllClick() {
+    SetAllChecked();
+}
+
+void TfrmSelectFromList::bnInvertClick() {
+    for (int i = 0; i < lbItems->count(); ++i) {
+        QListWidgetItem* item = lbItems->item(i);
+        item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    }
+}
+
+void TfrmSelectFromList::bnAddAllClick() {
+    SetAllChecked();
+    accept();
+}

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "LegendHarness.h"
+#include "annotate/TComment.h"
+#include "annotate/TImagePages.h"
+#include "annotate/TImageTab.h"
+#include "common/ScriptedPrompts.h"
+#include "compose/ImagePagesLegend.h"
+#include "compose/LegendCommands.h"
+#include "compose/LegendModel.h"
+
+namespace {
+
+using Button = Prompts::Button;
+
+// The main window's pages with real tabs and comments, the legend over them, and a selection
+// dialog that answers as scripted.
+class LegendCommandsTest : public ::testing::Test {
+  protected:
+    LegendCommandsTest() : pages(&pageControl), legend(pages), commands(model, pages) {
+        pageControl.addTab(new QWidget, QStringLiteral("EMail"));
+        model.setComments(&legend);
+        commands.setChooser([this](const QStringList& items) {
+            shownItems = items;
+            return choice;
+        });
+    }
+
+    TImageTab& tab(const QString& caption) { return pages.AddTab(caption); }
+
+    TComment& comment(TImageTab& t, const QString& text) {
+        t.Comments.push_back(std::make_unique<TComment>(
+            &t, 10, 10, 50, 50, 1, text, 0, 0, 0xFFFFFFu, QStringLiteral("DejaVu Sans"), 10));
+        return *t.Comments.back();
+    }
+
+    std::vector<std::pair<QString, int>> commentNumbers() const {
+        std::vector<std::pair<QString, int>> numbers;
+        for (const auto& t : pages.Tabs) {
+            for (const auto& c : t->Comments) {
+                numbers.push_back({pages.Caption(*t), c->LegendNumber});
+            }
+        }
+        return numbers;
+    }
+
+    ::testing::AssertionResult consistent() const {
+        return legendConsistent(model, model.PrevMemoText(), commentNumbers());
+    }
+
+    QTabWidget pageControl;
+    TImagePages pages;
+    LegendModel model;
+    ImagePagesLegend legend;
+    LegendCommands commands;
+    std::optional<QList<int>> choice;
+    QStringList shownItems;
+};
+
+TEST_F(LegendCommandsTest, ASecondAddLegendAddsOnlyTheCommentsNotInIt) {
+    TImageTab& t = tab(QStringLiteral("screen01"));
+    comment(t, QStringLiteral("Save the \r\r\nbutton"));
+    comment(t, QStringLiteral("Cancel"));
+    choice = QList<int>{0, 1};
+    commands.bnLegendClick();
+    EXPECT_EQ(shownItems, (QStringList{"1. Save the button", "2. Cancel"}));
+    EXPECT_TRUE(consistent());
+    comment(t, QStringLiteral("Menu"));
+    choice = QList<int>{0, 1, 2};
+    commands.bnLegendClick();
+    EXPECT_EQ(model.LegendCount(), 3);
+    EXPECT_EQ(t.Comments[2]->LegendNumber, 3);
+    EXPECT_EQ(model.PrevMemoText(), QStringLiteral("\r\n1. (screen01) : Save the button"
+                                                   "\r\n2. (screen01) : Cancel"
+                                                   "\r\n3. (screen01) : Menu"));
+    EXPECT_EQ(pages.CurIndex, 2);
+    EXPECT_TRUE(consistent());
+}
+
+TEST_F(LegendCommandsTest, AddLegendAddsTheCheckedOnesInOrderAndCancelNothing) {
+    TImageTab& t = tab(QStringLiteral("screen01"));
+    comment(t, QStringLiteral("a"));
+    comment(t, QStringLiteral("b"));
+    comment(t, QStringLiteral("c"));
+    choice = std::nullopt;
+    commands.bnLegendClick();
+    EXPECT_EQ(model.LegendCount(), 0);
+    choice = QList<int>{0, 2};
+    commands.bnLegendClick();
+    EXPECT_EQ(t.Comments[0]->LegendNumber, 1);
+    EXPECT_EQ(t.Comments[1]->LegendNumber, 0);
+    EXPECT_EQ(t.Comments[2]->LegendNumber, 2);
+    EXPECT_TRUE(consistent());
+}
+
+TEST_F(LegendCommandsTest, AddLegendOnTheEmailPageOrWithoutCommentsShowsNothing) {
+    choice = QList<int>{0};
+    commands.bnLegendClick();
+    tab(QStringLiteral("screen01"));
+    commands.bnLegendClick();
+    EXPECT_TRUE(shownItems.isEmpty());
+}
+
+TEST_F(LegendCommandsTest, AfterDrawingEveryCommentWithoutAnEntryGetsOne) {
+    TImageTab& first = tab(QStringLiteral("screen01"));
+    comment(first, QStringLiteral("one"));
+    TImageTab& second = tab(QStringLiteral("screen02"));
+    comment(second, QStringLiteral("loaded"));
+    commands.AddCmntToMemo(0);
+    comment(second, QStringLiteral("drawn"));
+    comment(second, QStringLiteral("also drawn"));
+    commands.AddMissingEntries();
+    EXPECT_EQ(second.Comments[1]->LegendNumber, 2);
+    EXPECT_EQ(second.Comments[2]->LegendNumber, 3);
+    EXPECT_EQ(first.Comments[0]->LegendNumber, 0);  // not on the current tab
+    EXPECT_TRUE(consistent());
+}
+
+TEST_F(LegendCommandsTest, EditingAnEntryRebuildsItsCommentAndRedrawsItsTab) {
+    TImageTab& t = tab(QStringLiteral("screen01"));
+    t.CleanImage = QImage(200, 200, QImage::Format_RGB32);
+    t.CleanImage.fill(Qt::white);
+    TComment& c = comment(t, QStringLiteral("ab"));
+    commands.AddCmntToMemo(0);
+    const int width = c.TextWidth;
+    model.Memo1Change(model.PrevMemoText() + QStringLiteral("cdefgh"));
+    EXPECT_EQ(c.Text, QStringLiteral("abcdefgh"));
+    EXPECT_GT(c.TextWidth, width);
+    EXPECT_FALSE(t.Image.isNull());
+    EXPECT_TRUE(consistent());
+}
+
+TEST_F(LegendCommandsTest, DeletingTheSecondOfThreeRenumbersTheThird) {
+    TImageTab& t = tab(QStringLiteral("screen01"));
+    for (const char* text : {"a", "b", "c"}) {
+        comment(t, QString::fromLatin1(text));
+    }
+    commands.AddMissingEntries();
+    commands.RemoveEntryOf(*t.Comments[1]);
+    t.Comments.erase(t.Comments.begin() + 1);
+    EXPECT_EQ(model.PrevMemoText(), QStringLiteral("\r\n1. (screen01) : a\r\n2. (screen01) : c"));
+    EXPECT_EQ(t.Comments[1]->LegendNumber, 2);
+    EXPECT_TRUE(consistent());
+}
+
+TEST_F(LegendCommandsTest, EditRenameAndNew) {
+    TImageTab& t = tab(QStringLiteral("screen01"));
+    TComment& c = comment(t, QStringLiteral("a"));
+    commands.AddMissingEntries();
+    c.Text = QStringLiteral("the new \r\r\ntext");
+    commands.ReplaceEntryTextOf(c);
+    pages.changeCaption = [this](const QString& from, const QString& to) {
+        commands.ChangeCmntFilename(from, to);
+    };
+    pages.changeCaption(QStringLiteral("screen01"), QStringLiteral("report"));
+    pages.SetCaption(t, QStringLiteral("report"));
+    EXPECT_EQ(model.PrevMemoText(), QStringLiteral("\r\n1. (report) : the new text"));
+    EXPECT_TRUE(consistent());
+    commands.New();
+    EXPECT_EQ(model.PrevMemoText(), QString());
+    EXPECT_EQ(c.LegendNumber, 0);
+    EXPECT_TRUE(consistent());
+}
+
+TEST_F(LegendCommandsTest, The501stEntryIsRefusedOnceWithAMessage) {
+    TImageTab& t = tab(QStringLiteral("s"));
+    for (int i = 0; i < LegendModel::kCapacity; ++i) {
+        comment(t, QStringLiteral("c"));
+    }
+    commands.AddMissingEntries();
+    ASSERT_EQ(model.LegendCount(), LegendModel::kCapacity);
+    const QString full = model.PrevMemoText();
+    comment(t, QStringLiteral("one more"));
+    comment(t, QStringLiteral("and another"));
+    ScriptedPrompts prompts;
+    prompts.answer(Button::Ok);
+    commands.AddMissingEntries();
+    ASSERT_EQ(prompts.asked().size(), 1u);
+    EXPECT_TRUE(prompts.asked()[0].text.contains(QStringLiteral("legend is full")));
+    EXPECT_EQ(model.PrevMemoText(), full);
+    EXPECT_EQ(t.Comments.back()->LegendNumber, 0);
+    prompts.answer(Button::Ok);
+    EXPECT_FALSE(commands.AddCmntToMemo(LegendModel::kCapacity));
+    EXPECT_EQ(model.LegendCount(), LegendModel::kCapacity);
+    EXPECT_TRUE(consistent());
+}
+
+}  // namespace
