@@ -1,0 +1,185 @@
+"""Grabs as the user makes them: the global hot key, the foreground window, `shotwire --grab`.
+
+Each test runs the real program on its own Xvfb with openbox and trayer (see harness.py) and
+checks the working documents it writes into its private temporary folder.
+"""
+import os
+import struct
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+from harness import Session, wait_until  # noqa: E402
+from test_shell import tray_icon_position  # noqa: E402
+
+WIDTH, HEIGHT = 1280, 800
+
+
+def read_document(path):
+    """(JPEG bytes, comment count) of a .sw file; fails when the layout is not J + 8 bytes."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert len(data) >= 8, "document shorter than its two counts"
+    (length,) = struct.unpack_from("<I", data, 0)
+    assert len(data) == length + 8, "document is %d bytes, J is %d" % (len(data), length)
+    (count,) = struct.unpack_from("<I", data, 4 + length)
+    return data[4:4 + length], count
+
+
+def jpeg_size(jpeg):
+    """Width and height of the JPEG as djpeg decodes it (an independent decoder)."""
+    out = subprocess.run(["djpeg", "-pnm"], input=jpeg, capture_output=True, check=True).stdout
+    fields = out.split(maxsplit=3)  # P6, width, height, maxval + pixels
+    assert fields[0] == b"P6", "djpeg did not produce a colour picture"
+    return int(fields[1]), int(fields[2])
+
+
+class GrabSession(Session):
+    """A session whose program runs in the tray with the hot key ready."""
+
+    def __enter__(self):
+        super().__enter__()
+        # The grab must not take the session for a Wayland one.
+        for name in ("XDG_SESSION_TYPE", "WAYLAND_DISPLAY"):
+            self.env.pop(name, None)
+        return self
+
+    def start_in_tray(self, *args):
+        proc = self.start_program(*args)
+        if not wait_until(lambda: "Shotwire" in self.tray_icons(), 20):
+            raise AssertionError("no tray icon appeared")
+        # The settings (and with them the hot key) are read before the tray icon shows; give
+        # the event loop a moment to settle before pressing keys.
+        time.sleep(0.5)
+        return proc
+
+    def document(self, number):
+        return os.path.join(self.temp_folder(), "screen%02d.sw" % number)
+
+    def wait_for_document(self, number, timeout=15):
+        path = self.document(number)
+
+        def complete():
+            # The document appears under its name only once it is whole (atomic rename).
+            return os.path.exists(path) and os.path.getsize(path) > 8
+
+        return wait_until(complete, timeout)
+
+    def press(self, keys):
+        return self.xdotool("key", keys)
+
+    def window_named(self, name):
+        return self.run(["xdotool", "search", "--onlyvisible", "--name", name]).stdout.split()
+
+
+class GrabTest(unittest.TestCase):
+    def assertGrabDocument(self, session, number, size):
+        self.assertTrue(session.wait_for_document(number),
+                        "screen%02d.sw was not written" % number)
+        jpeg, count = read_document(session.document(number))
+        self.assertEqual(count, 0)
+        self.assertEqual(jpeg_size(jpeg), size)
+
+    def test_hot_key_from_the_tray_shows_new_tabs(self):
+        with GrabSession(WIDTH, HEIGHT) as s:
+            proc = s.start_in_tray()
+            self.assertEqual(s.visible_windows(), [], "window shown at start")
+            s.press("ctrl+a")
+            self.assertGrabDocument(s, 1, (WIDTH, HEIGHT))
+            self.assertTrue(wait_until(s.main_window_shown, 10),
+                            "the grab did not bring the main window")
+            s.press("ctrl+a")
+            self.assertGrabDocument(s, 2, (WIDTH, HEIGHT))
+            self.assertIsNone(proc.poll())
+            self.assertEqual(s.terminate(proc), 0)
+
+    def test_stale_document_is_skipped_and_numlock_does_not_matter(self):
+        with GrabSession(WIDTH, HEIGHT) as s:
+            proc = s.start_in_tray()
+            for number in range(1, 5):
+                s.press("ctrl+a")
+                self.assertTrue(s.wait_for_document(number), "grab %d missing" % number)
+            # Five pages now (EMail + four tabs): the next grab would be screen05.sw.
+            with open(s.document(5), "wb") as f:
+                f.write(b"stale")
+            s.press("Num_Lock")
+            s.press("ctrl+a")
+            self.assertGrabDocument(s, 6, (WIDTH, HEIGHT))
+            with open(s.document(5), "rb") as f:
+                self.assertEqual(f.read(), b"stale", "the stale document was overwritten")
+            s.press("Num_Lock")
+            self.assertEqual(s.terminate(proc), 0)
+
+    def test_foreground_window_partly_off_the_left_edge(self):
+        with GrabSession(WIDTH, HEIGHT, settings={"CaptureMode": "Foreground Window"}) as s:
+            proc = s.start_in_tray()
+            s._start(["xmessage", "-name", "grabtarget", "-geometry", "400x200+300+300",
+                      "A window to grab"])
+            windows = wait_until(lambda: s.window_named("grabtarget"), 10)
+            self.assertTrue(windows, "xmessage did not appear")
+            window = windows[0]
+            s.run(["xdotool", "windowmove", "--sync", window, "-150", "300"])
+            s.run(["xdotool", "windowactivate", "--sync", window])
+            frame = s.run(["xwininfo", "-frame", "-id", window]).stdout
+            values = {}
+            for line in frame.splitlines():
+                key, _, value = line.strip().partition(":")
+                if value.strip().lstrip("-").isdigit():
+                    values[key] = int(value)
+            left = values["Absolute upper-left X"]
+            self.assertLess(left, 0, "the window manager kept the window on screen")
+            expected = (values["Width"] + left, values["Height"])
+            s.press("ctrl+a")
+            self.assertGrabDocument(s, 1, expected)
+            self.assertEqual(s.terminate(proc), 0)
+
+    def test_grab_closes_the_open_properties_dialog(self):
+        with GrabSession(WIDTH, HEIGHT) as s:
+            proc = s.start_in_tray()
+            pos = tray_icon_position(s)
+            self.assertIsNotNone(pos, "tray icon not found")
+            s.xdotool("mousemove", str(pos[0]), str(pos[1]), "click", "3")
+            self.assertTrue(wait_until(
+                lambda: s.run(["xdotool", "search", "--onlyvisible", "--class",
+                               "shotwire"]).stdout.strip(), 5), "tray menu did not open")
+            time.sleep(0.3)
+            s.press("p")  # "&Properties"
+            self.assertTrue(wait_until(lambda: s.window_named("^Properties$"), 10),
+                            "the Properties dialog did not open")
+            s.press("ctrl+a")
+            self.assertTrue(s.wait_for_document(1), "no grab while the dialog was open")
+            self.assertTrue(wait_until(lambda: not s.window_named("^Properties$"), 10),
+                            "the grab left the Properties dialog open")
+            self.assertTrue(wait_until(s.main_window_shown, 10))
+            self.assertIsNone(proc.poll())
+            self.assertEqual(s.terminate(proc), 0)
+
+    def test_grab_from_a_second_process(self):
+        with GrabSession(WIDTH, HEIGHT) as s:
+            proc = s.start_in_tray()
+            second = s.run_program("--grab", timeout=10)
+            self.assertEqual(second.returncode, 0, second.stderr)
+            self.assertGrabDocument(s, 1, (WIDTH, HEIGHT))
+            self.assertTrue(wait_until(s.main_window_shown, 10))
+            second = s.run_program("--grab=screen", timeout=10)
+            self.assertEqual(second.returncode, 0, second.stderr)
+            self.assertGrabDocument(s, 2, (WIDTH, HEIGHT))
+            self.assertIsNone(proc.poll())
+            self.assertEqual(s.terminate(proc), 0)
+
+    def test_grab_starts_the_program_when_none_runs(self):
+        with GrabSession(WIDTH, HEIGHT) as s:
+            proc = s.start_program("--grab")
+            self.assertGrabDocument(s, 1, (WIDTH, HEIGHT))
+            self.assertTrue(wait_until(s.main_window_shown, 10))
+            self.assertIsNone(proc.poll(), "the first start ended after its grab")
+            self.assertEqual(s.terminate(proc), 0)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) > 1 and sys.argv[1].startswith("--binary="):
+        harness.BINARY = sys.argv.pop(1).split("=", 1)[1]
+    unittest.main(verbosity=2)
