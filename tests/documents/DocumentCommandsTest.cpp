@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTabWidget>
+
+#include "annotate/TImagePages.h"
+#include "annotate/TImageTab.h"
+#include "common/ScriptedPrompts.h"
+#include "common/TempDir.h"
+#include "documents/DamagedDocumentError.h"
+#include "documents/DocumentCommands.h"
+#include "documents/DocumentFiles.h"
+#include "documents/ImageDocument.h"
+#include "util/ColorValue.h"
+#include "util/TempFolder.h"
+
+namespace {
+
+using Button = Prompts::Button;
+
+QImage Picture(QColor color, int width = 64, int height = 48) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(color);
+    return picture;
+}
+
+class DocumentCommandsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        QString error;
+        ASSERT_TRUE(TempFolder::prepare(temp.path(), &error));
+        tmp = TempFolder::TempFolderPath();
+        QDir().mkpath(temp.file(QStringLiteral("docs")));
+        commands.setSWFolder(temp.file(QStringLiteral("docs")));
+        tabs.addTab(new QWidget, QStringLiteral("EMail"));
+        commands.legendRename = [this](const QString& from, const QString& to) {
+            legendRenames << from + ">" + to;
+        };
+    }
+
+    // A grab as the capture makes it: a working document opened in a new tab.
+    TImageTab& Grab(const QString& name, QColor color = Qt::blue) {
+        const QString path = tmp + name;
+        ImageDocument::WriteCaptureDocument(path, Picture(color), 50);
+        files.AddWorking(path);
+        return commands.OpenImageDocument(path);
+    }
+
+    QString UserDocument(const QString& name, QColor color = Qt::green) {
+        const QString path = temp.file(name);
+        TImageTab tab;
+        tab.CleanImage = Picture(color);
+        ImageDocument::WriteImageDocument(tab, path, 50);
+        return path;
+    }
+
+    void AddComment(TImageTab& tab, const QString& text) {
+        tab.Comments.push_back(std::make_unique<TComment>(&tab, 5, 5, 20, 20, 1, text, 0, 0,
+                                                          ColorValue::clNone,
+                                                          QStringLiteral("DejaVu Sans"), 9));
+        tab.Modified = true;
+    }
+
+    QString Caption() const { return tabs.tabText(tabs.currentIndex()); }
+
+    static std::vector<QString> TextsIn(const QString& path) {
+        TImageTab tab;
+        ImageDocument::ReadImageDocument(tab, path);
+        std::vector<QString> texts;
+        for (const auto& c : tab.Comments) {
+            texts.push_back(c->Text);
+        }
+        return texts;
+    }
+
+    TempDir temp;
+    QString tmp;
+    ScriptedPrompts prompts;
+    QTabWidget tabs;
+    TImagePages pages{&tabs};
+    DocumentFiles files;
+    DocumentCommands commands{pages, files};
+    QStringList legendRenames;
+};
+
+}  // namespace
+
+TEST_F(DocumentCommandsTest, OpenImageDocumentMakesACurrentTab) {
+    QSignalSpy changed(&pages, &TImagePages::pagesChanged);
+    const QString path = UserDocument(QStringLiteral("Holiday.SW"));
+    TImageTab& tab = commands.OpenImageDocument(path);
+    EXPECT_EQ(pages.TabCount(), 1);
+    EXPECT_EQ(pages.CurrentTab(), &tab);
+    EXPECT_EQ(Caption(), QStringLiteral("Holiday"));
+    EXPECT_EQ(tab.FileName, path);
+    EXPECT_EQ(tab.CleanImage.size(), QSize(64, 48));
+    EXPECT_EQ(tab.Image.size(), QSize(64, 48));
+    EXPECT_EQ(changed.last(), (QList<QVariant>{1, false}));
+}
+
+TEST_F(DocumentCommandsTest, FailedLoadRemovesTheHalfMadeTab) {
+    Grab(QStringLiteral("screen01.sw"));
+    const QString broken = temp.file(QStringLiteral("broken.sw"));
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("\x10\0\0\0short", 9));
+    }
+    EXPECT_THROW(commands.OpenImageDocument(broken), DamagedDocumentError);
+    EXPECT_EQ(pages.TabCount(), 1);
+    EXPECT_EQ(tabs.count(), 2);
+    EXPECT_EQ(Caption(), QStringLiteral("screen01"));
+
+    // Through the command: a message naming the file, and no tab.
+    prompts.answerText(broken);
+    prompts.answer(Button::Ok);
+    commands.bnLoadFromFileClick();
+    EXPECT_EQ(pages.TabCount(), 1);
+    ASSERT_EQ(prompts.asked().size(), 2u);
+    EXPECT_TRUE(prompts.asked()[1].text.contains(QDir::toNativeSeparators(broken)));
+    EXPECT_TRUE(prompts.asked()[1].text.contains(QStringLiteral("damaged")));
+}
+
+TEST_F(DocumentCommandsTest, LoadActivatesAnOpenDocumentButTheTrayOpensItAgain) {
+    const QString path = UserDocument(QStringLiteral("mine.sw"));
+    prompts.answerText(path);
+    commands.bnLoadFromFileClick();
+    ASSERT_EQ(pages.TabCount(), 1);
+    EXPECT_EQ(prompts.asked()[0].title, QStringLiteral("Load image from file"));
+    Grab(QStringLiteral("screen02.sw"));
+
+    prompts.answerText(path);
+    commands.bnLoadFromFileClick();
+    EXPECT_EQ(pages.TabCount(), 2);
+    EXPECT_EQ(Caption(), QStringLiteral("mine"));
+
+    int shown = 0;
+    commands.showMainWindow = [&shown] { ++shown; };
+    prompts.answerText(path);
+    commands.Loadimage1Click();
+    EXPECT_EQ(pages.TabCount(), 3);
+    EXPECT_EQ(shown, 1);
+
+    prompts.answerText(std::nullopt);
+    commands.bnLoadFromFileClick();
+    prompts.answerText(std::nullopt);
+    commands.Loadimage1Click();
+    EXPECT_EQ(pages.TabCount(), 3);
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(DocumentCommandsTest, SaveAsWritesKeepsAndRenames) {
+    struct Case {
+        const char* name;
+        QString chosen;
+        QString file;
+        QString caption;
+    };
+    const Case cases[] = {
+        {"typed without extension", "report", "report.sw", "report"},
+        {"with extension", "report.sw", "report.sw", "report"},
+        {"extension in capitals", "REPORT.SW", "REPORT.SW", "REPORT"},
+        {"another extension", "report.txt", "report.txt", "report.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TImageTab& tab = Grab(QStringLiteral("screen01.sw"));
+        AddComment(tab, QStringLiteral("note"));
+        legendRenames.clear();
+        const QString chosen = temp.file(QStringLiteral("docs/") + c.chosen);
+        const QString expected = temp.file(QStringLiteral("docs/") + c.file);
+        prompts.answerText(chosen);
+        commands.bnSaveToFileClick();
+        const ScriptedPrompts::Asked& asked = prompts.asked().back();
+        EXPECT_EQ(asked.what, QStringLiteral("saveFile"));
+        EXPECT_EQ(asked.title, QStringLiteral("Save image to file"));
+        EXPECT_EQ(tab.FileName, expected);
+        EXPECT_EQ(Caption(), c.caption);
+        EXPECT_FALSE(tab.Modified);
+        EXPECT_EQ(TextsIn(expected), std::vector<QString>{"note"});
+        EXPECT_TRUE(files.IsKept(expected));
+        EXPECT_FALSE(files.IsWorking(expected));
+        EXPECT_EQ(legendRenames, QStringList{"screen01>" + c.caption});
+        // The working grab stays until exit.
+        EXPECT_TRUE(QFile::exists(tmp + "screen01.sw"));
+        pages.RemoveTab(tab);
+        QFile::remove(expected);
+    }
+}
+
+TEST_F(DocumentCommandsTest, SaveWritesToTheOwnFileAndTheGrabSurvivesExit) {
+    TImageTab& tab = Grab(QStringLiteral("screen01.sw"));
+    Grab(QStringLiteral("screen02.sw"));
+    pages.ActivateTab(0);
+    AddComment(tab, QStringLiteral("kept"));
+    commands.bnSaveClick();
+    EXPECT_TRUE(prompts.asked().empty());
+    EXPECT_FALSE(tab.Modified);
+    EXPECT_EQ(Caption(), QStringLiteral("screen01"));
+    EXPECT_EQ(TextsIn(tmp + "screen01.sw"), std::vector<QString>{"kept"});
+    files.DeleteWorkingFiles();
+    EXPECT_TRUE(QFile::exists(tmp + "screen01.sw"));
+    EXPECT_FALSE(QFile::exists(tmp + "screen02.sw"));
+}
+
+TEST_F(DocumentCommandsTest, SaveAllWritesEveryTabWithItsOwnContents) {
+    TImageTab& a = Grab(QStringLiteral("screen01.sw"), Qt::red);
+    TImageTab& b = Grab(QStringLiteral("screen02.sw"), Qt::green);
+    TImageTab& c = Grab(QStringLiteral("screen03.sw"), Qt::blue);
+    AddComment(a, QStringLiteral("A"));
+    AddComment(b, QStringLiteral("B"));
+    AddComment(c, QStringLiteral("C"));
+    AddComment(c, QStringLiteral("C2"));
+    pages.ActivateTab(1);
+    commands.bnSaveAllClick();
+    EXPECT_EQ(pages.CurrentTab(), &b);
+    for (TImageTab* tab : {&a, &b, &c}) {
+        EXPECT_FALSE(tab->Modified);
+        EXPECT_TRUE(files.IsKept(tab->FileName));
+    }
+    EXPECT_EQ(TextsIn(a.FileName), std::vector<QString>{"A"});
+    EXPECT_EQ(TextsIn(b.FileName), std::vector<QString>{"B"});
+    EXPECT_EQ(TextsIn(c.FileName), (std::vector<QString>{"C", "C2"}));
+    TImageTab reread;
+    ImageDocument::ReadImageDocument(reread, c.FileName);
+    EXPECT_EQ(QColor(reread.CleanImage.pixel(30, 30)).blue() > 200, true);
+}
+
+TEST_F(DocumentCommandsTest, SaveCommandsDoNothingOnTheEmailPage) {
+    TImageTab& tab = Grab(QStringLiteral("screen01.sw"));
+    AddComment(tab, QStringLiteral("x"));
+    const QDateTime before = QFileInfo(tab.FileName).lastModified();
+    pages.ActivateEmailPage();
+    commands.bnSaveToFileClick();
+    commands.bnSaveClick();
+    commands.bnSaveAllClick();
+    EXPECT_TRUE(prompts.asked().empty());
+    EXPECT_TRUE(tab.Modified);
+    EXPECT_TRUE(files.KeptFiles.isEmpty());
+    EXPECT_EQ(TextsIn(tab.FileName), std::vector<QString>{});
+    EXPECT_EQ(QFileInfo(tab.FileName).lastModified(), before);
+}
+
+TEST_F(DocumentCommandsTest, DeletionRuleAcrossGrabSaveRenameCloseAndExit) {
+    const QString loaded = UserDocument(QStringLiteral("mine.sw"));
+    // A grab closed unsaved: its working file goes.
+    Grab(QStringLiteral("screen01.sw"));
+    prompts.answer(Button::Yes);
+    pages.bnCloseTabClick();
+    EXPECT_FALSE(QFile::exists(tmp + "screen01.sw"));
+
+    // A grab saved in place: kept through close.
+    Grab(QStringLiteral("screen01.sw"));
+    commands.bnSaveClick();
+    prompts.answer(Button::Yes);
+    pages.bnCloseTabClick();
+    EXPECT_TRUE(QFile::exists(tmp + "screen01.sw"));
+
+    // A loaded document: never touched, also when renamed (a working copy is made).
+    commands.OpenImageDocument(loaded);
+    prompts.answerText(QStringLiteral("copy"));
+    pages.PageControl1DblClick();
+    EXPECT_EQ(pages.CurrentTab()->FileName, tmp + "copy.sw");
+    EXPECT_TRUE(QFile::exists(loaded));
+    EXPECT_TRUE(QFile::exists(tmp + "copy.sw"));
+    prompts.answer(Button::Yes);
+    pages.bnCloseTabClick();
+    EXPECT_TRUE(QFile::exists(loaded));
+    EXPECT_FALSE(QFile::exists(tmp + "copy.sw"));
+
+    // A renamed grab is moved, and goes at exit.
+    Grab(QStringLiteral("screen02.sw"));
+    legendRenames.clear();
+    prompts.answerText(QStringLiteral("report"));
+    pages.PageControl1DblClick();
+    EXPECT_EQ(Caption(), QStringLiteral("report"));
+    EXPECT_EQ(legendRenames, QStringList{"screen02>report"});
+    EXPECT_FALSE(QFile::exists(tmp + "screen02.sw"));
+    EXPECT_TRUE(QFile::exists(tmp + "report.sw"));
+    // New clears the rest; exit removes what is left unkept.
+    Grab(QStringLiteral("screen03.sw"));
+    files.AddWorking(tmp + "screen03.sw");
+    prompts.answer(Button::Yes);
+    pages.bnDeleteAllClick();
+    EXPECT_FALSE(QFile::exists(tmp + "report.sw"));
+    EXPECT_FALSE(QFile::exists(tmp + "screen03.sw"));
+    files.DeleteWorkingFiles();
+    EXPECT_TRUE(QFile::exists(tmp + "screen01.sw"));
+    EXPECT_TRUE(QFile::exists(loaded));
+}
+
+TEST_F(DocumentCommandsTest, RenameRefusesANameAnotherTabUses) {
+    Grab(QStringLiteral("screen01.sw"), Qt::red);
+    TImageTab& second = Grab(QStringLiteral("screen02.sw"), Qt::green);
+    prompts.answerText(QStringLiteral("screen01"));
+    prompts.answer(Button::Ok);
+    pages.PageControl1DblClick();
+    EXPECT_EQ(prompts.asked().back().message.kind, Prompts::Kind::Error);
+    EXPECT_EQ(Caption(), QStringLiteral("screen02"));
+    EXPECT_EQ(second.FileName, tmp + "screen02.sw");
+    TImageTab first;
+    ImageDocument::ReadImageDocument(first, tmp + "screen01.sw");
+    EXPECT_GT(QColor(first.CleanImage.pixel(5, 5)).red(), 200) << "the other document is intact";
+}
+
+TEST_F(DocumentCommandsTest, ShutdownSavesIntoTheDocumentsFolder) {
+    TImageTab& tab = Grab(QStringLiteral("screen01.sw"));
+    AddComment(tab, QStringLiteral("at exit"));
+    const QString target = commands.ShutdownPath(0);
+    EXPECT_EQ(target, temp.file(QStringLiteral("docs/screen01.sw")));
+    commands.WriteTab(0, target);
+    commands.DropWorkingFile(tab.FileName);
+    EXPECT_FALSE(QFile::exists(tmp + "screen01.sw"));
+    EXPECT_EQ(TextsIn(target), std::vector<QString>{"at exit"});
+    files.DeleteWorkingFiles();
+    EXPECT_TRUE(QFile::exists(target));
+}
