@@ -38,7 +38,9 @@ bool SettingsStore::isWritable() const {
 namespace {
 
 // The registry backend has no file; every other backend keeps the key in one file.
-bool isFileBacked(const QSettings& settings) { return QDir::isAbsolutePath(settings.fileName()); }
+bool isFileBacked(const QSettings& settings) {
+    return QDir::isAbsolutePath(settings.fileName());
+}
 
 }  // namespace
 

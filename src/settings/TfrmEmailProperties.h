@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QDialog>
+
+#include "settings/MailAccounts.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+
+// The account editor. Its fields show the selected account of the MailAccounts it owns; every
+// edit goes straight into that model, which the sending code reads.
+class TfrmEmailProperties : public QDialog {
+    Q_OBJECT
+  public:
+    explicit TfrmEmailProperties(QWidget* parent = nullptr);
+
+    MailAccounts& accounts() { return m_accounts; }
+    const MailAccounts& accounts() const { return m_accounts; }
+    // The sender text of the From header: name, " <", address, ">".
+    QString cbFrom() const { return m_accounts.editorFields().fromText(); }
+
+    // Enables or empties the fields as the selection says (the model's UpdateEnableStatus
+    // ends here through editorChanged).
+    void UpdateEnableStatus();
+
+    QLineEdit* edAccount = nullptr;
+    QLineEdit* edSMTPServer = nullptr;
+    QLineEdit* edSMTPUser = nullptr;
+    QLineEdit* edSMTPPassword = nullptr;
+    QLineEdit* edFromName = nullptr;
+    QLineEdit* edFromEmail = nullptr;
+    QPlainTextEdit* mmSignature = nullptr;
+    QSpinBox* sePort = nullptr;
+    QComboBox* cbSecurity = nullptr;
+    QCheckBox* cbSMTPAuthenticate = nullptr;
+    QCheckBox* cbSMTPSavePassword = nullptr;
+    QPushButton* bnOK = nullptr;
+    QPushButton* bnCancel = nullptr;
+
+  signals:
+    // Closed with OK while "Save password" is checked.
+    void savePasswordChosen();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+  private:
+    void build();
+    QLabel* label(const QString& text);
+    void fieldsFromModel();
+    void fieldsToModel();
+    void edAccountChange();
+    void cbSMTPAuthenticateClick();
+
+    MailAccounts m_accounts;
+    QList<QLabel*> m_labels;  // "Mail server" .. "Message signature"
+    QLabel* m_userLabel = nullptr;
+    QLabel* m_passwordLabel = nullptr;
+    bool m_filling = false;
+};
