@@ -1,0 +1,186 @@
+#include "annotate/AnnotateCommands.h"
+
+#include <QPainter>
+#include <optional>
+
+#include "annotate/AnnotateHost.h"
+#include "annotate/PictureRepair.h"
+#include "annotate/TComment.h"
+#include "annotate/TImageTab.h"
+#include "util/Prompts.h"
+#include "util/SoftBreaks.h"
+
+namespace {
+
+CommentStyle StyleOf(const TComment& c) {
+    return {c.PenWidth, c.LineColor, c.FontColor, c.FontBackgroundColor, c.FontName, c.FontSize};
+}
+
+// Rebuilds the comment at its point and its anchor with a new text and style.
+void Rebuild(TComment& c, const QString& text, const CommentStyle& s) {
+    c.Init(c.TipX, c.TipY, c.AnchorX, c.AnchorY, s.PenWidth, text, s.LineColor, s.FontColor,
+           s.FontBackgroundColor, s.FontName, s.FontSize);
+}
+
+}  // namespace
+
+TComment* AnnotateCommands::Chosen() const {
+    TImageTab* tab = m_host.CurrentTab();
+    const int index = m_host.CurIndex();
+    if (tab == nullptr || index < 0 || index >= static_cast<int>(tab->Comments.size())) {
+        return nullptr;
+    }
+    return tab->Comments[static_cast<std::size_t>(index)].get();
+}
+
+void AnnotateCommands::RedrawRebuilt(TImageTab& tab, int index, const QRect& oldArea) {
+    const TComment& c = *tab.Comments[static_cast<std::size_t>(index)];
+    PictureRepair(tab).Repair(QRegion(oldArea) + c.BoundRect(), {}, index, [&c](QPainter& painter) {
+        c.DrawArrow(painter);
+        c.DrawText(painter);
+    });
+}
+
+void AnnotateCommands::EditText1Click() {
+    TComment* c = Chosen();
+    if (c == nullptr) {
+        return;
+    }
+    TImageTab& tab = *m_host.CurrentTab();
+    const int index = m_host.CurIndex();
+    const std::optional<QString> text =
+        m_host.AskCommentText(SoftBreaks::RemoveSoftBreaks(c->Text));
+    // The editor is modal, but whatever ran meanwhile may have taken the comment away.
+    if (Chosen() != c) {
+        return;
+    }
+    if (text) {
+        const QRect oldArea = c->BoundRect();
+        Rebuild(*c, *text, m_host.DrawingSettings());
+        RedrawRebuilt(tab, index, oldArea);
+    }
+    m_host.ReplaceLegendText(*c);
+}
+
+void AnnotateCommands::Properties1Click() {
+    TComment* c = Chosen();
+    if (c == nullptr) {
+        return;
+    }
+    TImageTab& tab = *m_host.CurrentTab();
+    const int index = m_host.CurIndex();
+    if (!m_host.ShowDrawingProperties(StyleOf(*c)) || Chosen() != c) {
+        return;
+    }
+    const QRect oldArea = c->BoundRect();
+    Rebuild(*c, c->Text, m_host.DrawingSettings());
+    RedrawRebuilt(tab, index, oldArea);
+}
+
+void AnnotateCommands::Delete1Click() {
+    if (Chosen() == nullptr) {
+        return;
+    }
+    DeleteComment(*m_host.CurrentTab(), m_host.CurIndex());
+}
+
+void AnnotateCommands::DeleteComment(TImageTab& tab, int index) {
+    if (index < 0 || index >= static_cast<int>(tab.Comments.size())) {
+        return;
+    }
+    const auto at = tab.Comments.begin() + index;
+    const QRect area = (*at)->BoundRect();
+    m_host.RemoveLegendEntry(**at);
+    tab.Comments.erase(at);
+    // The index named the deleted comment; it must not silently name its successor.
+    if (&tab == m_host.CurrentTab()) {
+        m_host.CurIndex() = -1;
+    }
+    PictureRepair(tab).Repair(QRegion(area));
+    tab.Modified = true;
+}
+
+void AnnotateCommands::bnClearClick() {
+    TImageTab* tab = m_host.CurrentTab();
+    if (tab == nullptr) {
+        return;
+    }
+    if (!Prompts::instance().confirm(
+            QStringLiteral("Are you sure you want to clear all the comments?"))) {
+        return;
+    }
+    tab->Comments.clear();
+    m_host.CurIndex() = -1;
+    tab->Modified = true;
+    tab->Image = tab->CleanImage;
+    tab->UpdateView();
+}
+
+void AnnotateCommands::bnPropertiesClick() {
+    if (m_host.ShowDrawingProperties(std::nullopt)) {
+        m_host.SetDrawingDefaults(m_host.DrawingSettings());
+    }
+}
+
+QPoint AnnotateCommands::CropOffset(const TImageTab& tab) const {
+    const auto found = m_crops.find(&tab);
+    if (found == m_crops.end() || found->second.uncroppedKey != tab.UncroppedImage.cacheKey()) {
+        return {};
+    }
+    return found->second.offset;
+}
+
+void AnnotateCommands::ShiftComments(TImageTab& tab, const QPoint& by) {
+    for (const auto& c : tab.Comments) {
+        c->TipX += by.x();
+        c->TipY += by.y();
+        c->TextX += by.x();
+        c->TextY += by.y();
+        c->CalcGeometry();
+    }
+}
+
+void AnnotateCommands::bnCropClick(bool withSender) {
+    TImageTab* tab = m_host.CurrentTab();
+    if (tab == nullptr || tab->CleanImage.isNull()) {
+        return;
+    }
+    if (!m_host.SelectionShowing()) {
+        m_host.SetMode(AnnotateHost::Crop);
+        return;
+    }
+    const bool yes = !withSender ||
+                     Prompts::instance().confirm(QStringLiteral("Do you want to crop the image?"));
+    const QRect selection = m_host.Selection();
+    m_host.HideSelection();
+    const QRect r = selection.intersected(tab->CleanImage.rect());
+    if (!yes || r.isEmpty()) {
+        return;
+    }
+    const QPoint total = CropOffset(*tab) + r.topLeft();
+    CropX = r.left();
+    CropY = r.top();
+    tab->CleanImage = tab->CleanImage.copy(r);
+    ShiftComments(*tab, -r.topLeft());
+    m_crops[tab] = {tab->UncroppedImage.cacheKey(), total};
+    tab->Redraw();
+}
+
+bool AnnotateCommands::CanUndoCrop() {
+    const TImageTab* tab = m_host.CurrentTab();
+    return tab != nullptr && (tab->UncroppedImage.width() > tab->CleanImage.width() ||
+                              tab->UncroppedImage.height() > tab->CleanImage.height());
+}
+
+void AnnotateCommands::Undocrop1Click() {
+    TImageTab* tab = m_host.CurrentTab();
+    if (tab == nullptr || tab->UncroppedImage.isNull()) {
+        return;
+    }
+    // Every crop since the picture was loaded is undone at once, so the comments go back by
+    // the sum of their offsets, not by the last crop's alone.
+    ShiftComments(*tab, CropOffset(*tab));
+    m_crops.erase(tab);
+    tab->CleanImage = tab->UncroppedImage;
+    tab->Redraw();
+}

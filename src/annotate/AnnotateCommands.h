@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <unordered_map>
+
+class AnnotateHost;
+class TComment;
+class TImageTab;
+
+// The commands on the current tab's comments and picture: edit, restyle, delete and clear
+// comments, take over the drawing defaults, crop and undo the crop. They act on the comment
+// the host's CurIndex names and do nothing while it is -1. Only Delete and Clear mark the tab
+// modified: a crop, an undone crop, an edit and a restyle do not.
+class AnnotateCommands {
+  public:
+    explicit AnnotateCommands(AnnotateHost& host) : m_host(host) {}
+
+    void EditText1Click();
+    void Properties1Click();
+    void Delete1Click();
+    // Removes comment `index` of `tab` as Delete does (its legend entry goes too).
+    void DeleteComment(TImageTab& tab, int index);
+    void bnClearClick();
+    void bnPropertiesClick();
+
+    // Toolbar "Crop image" (withSender: asks first) and the crop menu's "Crop" (does not ask).
+    void bnCropClick(bool withSender);
+    void Crop2Click() { bnCropClick(false); }
+    void Undocrop1Click();
+    // "Undo crop" is offered while the picture from before the crops is larger than the clean
+    // picture.
+    bool CanUndoCrop();
+
+    // The top-left corner of the last crop, in the picture as it was before that crop.
+    int CropX = 0;
+    int CropY = 0;
+    // Where the current tab's clean picture lies in its picture from before any crop: the sum
+    // of the offsets of every crop since then.
+    QPoint CropOffset(const TImageTab& tab) const;
+
+  private:
+    // The offsets are kept per tab and tied to the picture they refer to, so that a tab whose
+    // uncropped picture was replaced (a document read again) starts afresh.
+    struct CropRecord {
+        qint64 uncroppedKey = 0;
+        QPoint offset;
+    };
+
+    TComment* Chosen() const;
+    // Erases the comment's old area and draws it again where it is now, above the others.
+    void RedrawRebuilt(TImageTab& tab, int index, const QRect& oldArea);
+    static void ShiftComments(TImageTab& tab, const QPoint& by);
+
+    AnnotateHost& m_host;
+    std::unordered_map<const TImageTab*, CropRecord> m_crops;
+};

@@ -1,0 +1,284 @@
+#include "annotate/AnnotateController.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include "annotate/FlashingRectangle.h"
+#include "annotate/ImageView.h"
+#include "annotate/TImagePages.h"
+#include "annotate/TImageTab.h"
+#include "annotate/TfrmComment.h"
+
+namespace {
+
+QPoint PicturePoint(const QMouseEvent& event) {
+    return event.position().toPoint();
+}
+
+}  // namespace
+
+AnnotateController::AnnotateController(TImagePages& pages, QWidget* window)
+    : QObject(window), m_pages(pages), m_commands(*this), m_mouse(*this, m_commands) {
+    m_editor = new TfrmComment(window);
+    m_editor->drawingSettings = [this] { return DrawingSettings(); };
+    m_editor->showDrawingProperties = [this] { return ShowDrawingProperties(std::nullopt); };
+    runEditor = [](TfrmComment& editor) { return editor.exec() == QDialog::Accepted; };
+    BuildMenus(window);
+    m_pages.SetImageMouseHandler(this);
+    m_pages.deleteComment = [this](TImageTab& tab, int index) {
+        m_commands.DeleteComment(tab, index);
+    };
+    connect(&m_pages, &TImagePages::tabMadeCurrent, this, &AnnotateController::TabMadeCurrent);
+    connect(&m_pages, &TImagePages::pagesChanged, this, [this] {
+        if (m_pages.CurrentTab() == nullptr) {
+            TabMadeCurrent();
+        }
+    });
+}
+
+AnnotateController::~AnnotateController() {
+    m_pages.SetImageMouseHandler(nullptr);
+    m_pages.deleteComment = nullptr;
+}
+
+void AnnotateController::BuildMenus(QWidget* window) {
+    mnuImage = new QMenu(window);
+    mnuImage->addAction(QStringLiteral("&Save image"), this, [this] {
+        if (m_links.saveImage) {
+            m_links.saveImage();
+        }
+    });
+    mnuImage->addAction(QStringLiteral("&Delete image"), &m_pages, &TImagePages::bnCloseTabClick);
+    mnuImage->addAction(QStringLiteral("&Clear"), this, &AnnotateController::bnClearClick);
+
+    for (QMenu** menu : {&mnuArrow, &mnuText}) {
+        *menu = new QMenu(window);
+        (*menu)->addAction(QStringLiteral("&Properties"), this,
+                           &AnnotateController::Properties1Click);
+        (*menu)->addAction(QStringLiteral("&Edit"), this, &AnnotateController::EditText1Click);
+        (*menu)->addAction(QStringLiteral("&Delete"), this, &AnnotateController::Delete1Click);
+    }
+
+    mnuCrop = new QMenu(window);
+    mnuCrop->addAction(QStringLiteral("Crop"), this, &AnnotateController::Crop2Click);
+    mnuCrop->addSeparator();
+    UndoCropItem =
+        mnuCrop->addAction(QStringLiteral("Undo crop"), this, &AnnotateController::Undocrop1Click);
+    mnuCrop->addSeparator();
+    mnuCrop->addAction(QStringLiteral("Save Image"), this, [this] {
+        if (m_links.saveImage) {
+            m_links.saveImage();
+        }
+    });
+    mnuCrop->addSeparator();
+    mnuCrop->addAction(QStringLiteral("Delete Image"), &m_pages, &TImagePages::bnCloseTabClick);
+    connect(mnuCrop, &QMenu::aboutToShow, this, &AnnotateController::mnuCropPopup);
+}
+
+QMenu* AnnotateController::menu(AnnotateMouse::Menu which) const {
+    switch (which) {
+        case AnnotateMouse::Menu::Arrow:
+            return mnuArrow;
+        case AnnotateMouse::Menu::Text:
+            return mnuText;
+        case AnnotateMouse::Menu::Crop:
+            return mnuCrop;
+        case AnnotateMouse::Menu::Image:
+            break;
+    }
+    return mnuImage;
+}
+
+void AnnotateController::TabMadeCurrent() {
+    HideSelection();
+    m_mouse.ClearDrag();
+}
+
+void AnnotateController::setDrawingDefaults(const CommentStyle& style) {
+    m_defaults = style;
+}
+
+// --- mouse -----------------------------------------------------------------------------
+
+void AnnotateController::Apply(ImageView& view) {
+    view.setCursor(m_mouse.Cursor);
+}
+
+void AnnotateController::ImageMouseDown(ImageView& view, QMouseEvent& event) {
+    const QPoint p = PicturePoint(event);
+    m_mouse.ImageMouseDown(event.button(), p.x(), p.y());
+    Apply(view);
+}
+
+void AnnotateController::ImageMouseMove(ImageView& view, QMouseEvent& event) {
+    const QPoint p = PicturePoint(event);
+    m_mouse.ImageMouseMove(p.x(), p.y());
+    Apply(view);
+}
+
+void AnnotateController::ImageMouseUp(ImageView& view, QMouseEvent& event) {
+    const QPoint p = PicturePoint(event);
+    m_mouse.ImageMouseUp(event.button(), p.x(), p.y());
+    Apply(view);
+}
+
+void AnnotateController::ImageDblClick(ImageView& view, QMouseEvent& event) {
+    const QPoint p = PicturePoint(event);
+    m_mouse.ImageDblClick(p.x(), p.y());
+    // The second press of a double-click arrives as the double-click alone; it is handed on
+    // as the press it also is, which a crop by double-click has marked to be skipped.
+    m_mouse.ImageMouseDown(event.button(), p.x(), p.y());
+    Apply(view);
+}
+
+void AnnotateController::ImageContextMenu(ImageView& view, QContextMenuEvent& event) {
+    if (event.reason() == QContextMenuEvent::Keyboard) {
+        return;
+    }
+    if (!m_mouse.ContextMenu(event.pos().x(), event.pos().y())) {
+        return;
+    }
+    Apply(view);
+    menu(m_mouse.PopupMenu)->exec(event.globalPos());
+}
+
+// --- host ------------------------------------------------------------------------------
+
+TImageTab* AnnotateController::CurrentTab() {
+    return m_pages.CurrentTab();
+}
+
+int& AnnotateController::CurIndex() {
+    return m_pages.CurIndex;
+}
+
+int AnnotateController::Mode() const {
+    return m_links.mode ? m_links.mode() : m_mode;
+}
+
+void AnnotateController::SetMode(int mode) {
+    if (m_links.setMode) {
+        m_links.setMode(mode);
+        return;
+    }
+    HideSelection();
+    m_mode = mode;
+}
+
+CommentStyle AnnotateController::DrawingSettings() const {
+    return m_links.drawingSettings ? m_links.drawingSettings() : m_defaults;
+}
+
+bool AnnotateController::ShowDrawingProperties(const std::optional<CommentStyle>& style) {
+    return m_links.showDrawingProperties && m_links.showDrawingProperties(style);
+}
+
+void AnnotateController::SetDrawingDefaults(const CommentStyle& style) {
+    m_defaults = style;
+}
+
+std::optional<QString> AnnotateController::AskCommentText(const QString& text) {
+    m_editor->StyleEditor();
+    m_editor->SetText(text);
+    if (!runEditor(*m_editor)) {
+        return std::nullopt;
+    }
+    m_editor->StyleEditor();
+    return m_editor->Text();
+}
+
+void AnnotateController::AddMissingLegendEntries() {
+    if (m_links.addMissingLegendEntries) {
+        m_links.addMissingLegendEntries();
+    }
+}
+
+void AnnotateController::RemoveLegendEntry(const TComment& comment) {
+    if (m_links.removeLegendEntry) {
+        m_links.removeLegendEntry(comment);
+    }
+}
+
+void AnnotateController::ReplaceLegendText(const TComment& comment) {
+    if (m_links.replaceLegendText) {
+        m_links.replaceLegendText(comment);
+    }
+}
+
+bool AnnotateController::SelectionShowing() const {
+    return FlashingRectangle1 != nullptr && !FlashingRectangle1->isHidden();
+}
+
+QRect AnnotateController::Selection() const {
+    return FlashingRectangle1 != nullptr ? FlashingRectangle1->Rect() : QRect();
+}
+
+void AnnotateController::SetSelection(const QRect& rect) {
+    TImageTab* tab = CurrentTab();
+    if (tab == nullptr || tab->View == nullptr) {
+        return;
+    }
+    // The frame lies on the picture itself, so it scrolls with it and its rectangle is in
+    // picture coordinates whatever the scroll position.
+    if (FlashingRectangle1 == nullptr) {
+        FlashingRectangle1 = new FlashingRectangle(tab->View);
+        connect(FlashingRectangle1, &FlashingRectangle::doubleClicked, this,
+                [this](const QPoint& p) {
+                    m_mouse.ImageDblClick(p.x(), p.y());
+                    m_mouse.SkipMouseDown = false;
+                });
+    } else if (FlashingRectangle1->parentWidget() != tab->View) {
+        FlashingRectangle1->setParent(tab->View);
+    }
+    FlashingRectangle1->SetRect(rect);
+}
+
+void AnnotateController::HideSelection() {
+    if (FlashingRectangle1 != nullptr) {
+        FlashingRectangle1->hide();
+    }
+}
+
+// --- commands --------------------------------------------------------------------------
+
+void AnnotateController::bnCropClick() {
+    m_commands.bnCropClick(true);
+}
+
+void AnnotateController::Crop2Click() {
+    m_commands.Crop2Click();
+}
+
+void AnnotateController::Undocrop1Click() {
+    m_commands.Undocrop1Click();
+}
+
+void AnnotateController::bnClearClick() {
+    m_commands.bnClearClick();
+}
+
+void AnnotateController::bnPropertiesClick() {
+    m_commands.bnPropertiesClick();
+}
+
+void AnnotateController::EditText1Click() {
+    m_commands.EditText1Click();
+}
+
+void AnnotateController::Properties1Click() {
+    m_commands.Properties1Click();
+}
+
+void AnnotateController::Delete1Click() {
+    m_commands.Delete1Click();
+}
+
+void AnnotateController::HideCropSelection() {
+    HideSelection();
+}
+
+void AnnotateController::mnuCropPopup() {
+    UndoCropItem->setEnabled(m_commands.CanUndoCrop());
+}

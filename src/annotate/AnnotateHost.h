@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <optional>
+
+#include "annotate/CommentStyle.h"
+
+class TComment;
+class TImageTab;
+
+// What the mouse handling and the comment commands need from the window around them: the
+// current tab, the mode, the comment editor, the drawing settings, the mail legend and the crop
+// selection. The main window's controller implements it; tests script it.
+class AnnotateHost {
+  public:
+    enum MouseMode { Draw = 0, Move = 1, Crop = 2 };
+
+    virtual ~AnnotateHost() = default;
+
+    // The current tab, nullptr when the "EMail" page is shown.
+    virtual TImageTab* CurrentTab() = 0;
+    // The comment the commands act on, -1 for none.
+    virtual int& CurIndex() = 0;
+    virtual int Mode() const = 0;
+    virtual void SetMode(int mode) = 0;
+
+    // The choices on the Properties dialog's drawing page: the style of the next new comment.
+    virtual CommentStyle DrawingSettings() const = 0;
+    // Shows the Properties dialog with only its drawing page, loaded with `style` when given;
+    // true on OK.
+    virtual bool ShowDrawingProperties(const std::optional<CommentStyle>& style) = 0;
+    // The main window's drawing defaults (the rubber line's pen) and their change.
+    virtual CommentStyle DrawingDefaults() const = 0;
+    virtual void SetDrawingDefaults(const CommentStyle& style) = 0;
+
+    // The comment editor, styled from the drawing settings and filled with `text` (CR LF
+    // line breaks, no soft breaks), shown modally: the text with the editor's soft breaks,
+    // nothing on Cancel.
+    virtual std::optional<QString> AskCommentText(const QString& text) = 0;
+
+    // The mail legend: entries for every comment of the current tab that has none yet; the
+    // entry of a comment that is deleted; the entry of a comment whose text was edited.
+    virtual void AddMissingLegendEntries() = 0;
+    virtual void RemoveLegendEntry(const TComment& comment) = 0;
+    virtual void ReplaceLegendText(const TComment& comment) = 0;
+
+    // The crop selection, in picture coordinates. Setting it shows it.
+    virtual bool SelectionShowing() const = 0;
+    virtual QRect Selection() const = 0;
+    virtual void SetSelection(const QRect& rect) = 0;
+    virtual void HideSelection() = 0;
+};

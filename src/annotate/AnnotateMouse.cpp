@@ -1,0 +1,352 @@
+#include "annotate/AnnotateMouse.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "annotate/AnnotateCommands.h"
+#include "annotate/AnnotateHost.h"
+#include "annotate/PictureRepair.h"
+#include "annotate/TComment.h"
+#include "annotate/TImageTab.h"
+#include "util/ColorValue.h"
+
+namespace {
+
+// Limits without the undefined behaviour of std::clamp when a tiny picture makes hi < lo.
+int Limit(int value, int lo, int hi) {
+    return std::max(lo, std::min(value, hi));
+}
+
+// A dragged comment sits this far up and left of the pointer.
+constexpr int kMoveOffset = 4;
+
+}  // namespace
+
+AnnotateMouse::AnnotateMouse(AnnotateHost& host, AnnotateCommands& commands)
+    : m_host(host), m_commands(commands) {}
+
+QRect AnnotateMouse::RubberLineRect(int x1, int y1, int x2, int y2, int w) {
+    return QRect(std::min(x1, x2) - w, std::min(y1, y2) - w, std::abs(x1 - x2) + 2 * w + 1,
+                 std::abs(y1 - y2) + 2 * w + 1);
+}
+
+AnnotateMouse::Hit AnnotateMouse::HitTest(int x, int y) const {
+    TImageTab* tab = m_host.CurrentTab();
+    if (tab == nullptr) {
+        return {};
+    }
+    for (int i = 0; i < static_cast<int>(tab->Comments.size()); ++i) {
+        const TComment& c = *tab->Comments[static_cast<std::size_t>(i)];
+        if (c.HitText(x, y)) {
+            return {HitTextBlock, i};
+        }
+        if (c.HitHead(x, y)) {
+            return {HitArrowHead, i};
+        }
+    }
+    return {};
+}
+
+int AnnotateMouse::HitTestSelect(int x, int y) {
+    const Hit hit = HitTest(x, y);
+    if (hit.result != HitNothing) {
+        m_host.CurIndex() = hit.index;
+    }
+    return hit.result;
+}
+
+TComment* AnnotateMouse::Current() const {
+    TImageTab* tab = m_host.CurrentTab();
+    const int index = m_host.CurIndex();
+    if (tab == nullptr || index < 0 || index >= static_cast<int>(tab->Comments.size())) {
+        return nullptr;
+    }
+    return tab->Comments[static_cast<std::size_t>(index)].get();
+}
+
+void AnnotateMouse::ClearDrag() {
+    Dragging = false;
+    DraggingText = false;
+    AimingArrow = false;
+    Moving = false;
+    SkipMouseDown = false;
+    JustDoubleClicked = false;
+    Cursor = Qt::ArrowCursor;
+}
+
+void AnnotateMouse::ImageMouseDown(Qt::MouseButton button, int x, int y) {
+    TImageTab* tab = m_host.CurrentTab();
+    if (tab == nullptr) {
+        return;
+    }
+    const int mode = m_host.Mode();
+    x = Limit(x, 0, tab->Image.width());
+    y = Limit(y, 0, tab->Image.height());
+    const bool hasComments = !tab->Comments.empty();
+    if (button == Qt::RightButton && mode == AnnotateHost::Draw && hasComments &&
+        !CommentDragUnderWay()) {
+        const int hit = HitTestSelect(x, y);
+        if (hit == HitArrowHead) {
+            PopupMenu = Menu::Arrow;
+            Cursor = Qt::PointingHandCursor;
+            return;
+        }
+        if (hit == HitTextBlock) {
+            PopupMenu = Menu::Text;
+            Cursor = Qt::IBeamCursor;
+            return;
+        }
+    }
+    if (SkipMouseDown) {
+        SkipMouseDown = false;
+        return;
+    }
+    if (button != Qt::LeftButton || (mode == AnnotateHost::Move && !hasComments)) {
+        return;
+    }
+    if ((mode == AnnotateHost::Draw || mode == AnnotateHost::Move) && hasComments &&
+        !CommentDragUnderWay()) {
+        const int hit = HitTestSelect(x, y);
+        if (hit != HitNothing) {
+            if (mode == AnnotateHost::Move) {
+                Moving = true;
+            } else if (hit == HitArrowHead) {
+                AimingArrow = true;
+            } else {
+                DraggingText = true;
+            }
+            Cursor = Qt::DragMoveCursor;
+            GrabX = x;
+            GrabY = y;
+            return;
+        }
+    }
+    if (mode == AnnotateHost::Draw || mode == AnnotateHost::Crop) {
+        Dragging = true;
+        DownX = LastX = x;
+        DownY = LastY = y;
+    }
+}
+
+void AnnotateMouse::HoverCursor(TImageTab& tab, int x, int y, Qt::CursorShape& cursor) {
+    if (tab.Comments.empty()) {
+        return;
+    }
+    PopupMenu = Menu::Image;
+    const Hit hit = HitTest(x, y);
+    if (hit.result == HitArrowHead) {
+        PopupMenu = Menu::Arrow;
+        cursor = Qt::PointingHandCursor;
+    } else if (hit.result == HitTextBlock) {
+        PopupMenu = Menu::Text;
+        cursor = m_host.Mode() == AnnotateHost::Draw ? Qt::IBeamCursor : Qt::PointingHandCursor;
+    }
+}
+
+void AnnotateMouse::ImageMouseMove(int x, int y) {
+    TImageTab* tab = m_host.CurrentTab();
+    if (tab == nullptr) {
+        return;
+    }
+    const int mode = m_host.Mode();
+    if (JustDoubleClicked) {
+        JustDoubleClicked = false;
+        DraggingText = false;
+        Dragging = false;
+    }
+    Qt::CursorShape cursor = Qt::ArrowCursor;
+    if (mode == AnnotateHost::Crop) {
+        x = Limit(x, 0, tab->Image.width());
+        y = Limit(y, 0, tab->Image.height());
+        PopupMenu = Menu::Crop;
+        Cursor = Qt::CrossCursor;
+        if (Dragging && (x != LastX || y != LastY)) {
+            m_host.SetSelection(QRect(QPoint(std::min(DownX, x), std::min(DownY, y)),
+                                      QPoint(std::max(DownX, x), std::max(DownY, y)))
+                                    .adjusted(0, 0, -1, -1));
+            LastX = x;
+            LastY = y;
+        }
+        return;
+    }
+    x = Limit(x - kMoveOffset, -kMoveOffset, tab->Image.width() - kMoveOffset);
+    y = Limit(y - kMoveOffset, -kMoveOffset, tab->Image.height() - kMoveOffset);
+    HoverCursor(*tab, x, y, cursor);
+    if (Dragging && mode == AnnotateHost::Draw) {
+        MoveRubberLine(*tab, x, y);
+    } else if (DraggingText) {
+        DragComment(*tab, DragKind::Text, x, y);
+    } else if (AimingArrow) {
+        DragComment(*tab, DragKind::Aim, x, y);
+    } else if (Moving) {
+        DragComment(*tab, DragKind::Move, x, y);
+    }
+    Cursor = cursor;
+}
+
+void AnnotateMouse::MoveRubberLine(TImageTab& tab, int x, int y) {
+    const CommentStyle pen = m_host.DrawingDefaults();
+    const int w = pen.PenWidth;
+    QRegion damaged(RubberLineRect(DownX, DownY, LastX, LastY, w));
+    LastX = x;
+    LastY = y;
+    PictureRepair::Painting line;
+    if (LastX != DownX || LastY != DownY) {
+        damaged += RubberLineRect(DownX, DownY, LastX, LastY, w);
+        line = [&](QPainter& painter) {
+            painter.setPen(QPen(ColorValue::toQColor(pen.LineColor), w, Qt::SolidLine, Qt::RoundCap,
+                                Qt::RoundJoin));
+            painter.drawLine(DownX, DownY, LastX, LastY);
+        };
+    }
+    // The comments stay on top of the line.
+    PictureRepair(tab).Repair(damaged, line);
+}
+
+void AnnotateMouse::DragComment(TImageTab& tab, DragKind kind, int x, int y) {
+    TComment* c = Current();
+    if (c == nullptr) {
+        return;
+    }
+    QRegion damaged(c->BoundRect());
+    const int dx = x - GrabX;
+    const int dy = y - GrabY;
+    if (kind != DragKind::Aim) {
+        c->TextX += dx;
+        c->TextY += dy;
+    }
+    if (kind != DragKind::Text) {
+        c->TipX += dx;
+        c->TipY += dy;
+    }
+    c->CalcGeometry();
+    GrabX = x;
+    GrabY = y;
+    damaged += c->BoundRect();
+    const bool withText = kind != DragKind::Aim;
+    PictureRepair(tab).Repair(
+        damaged,
+        [c, withText](QPainter& painter) {
+            c->DrawArrow(painter);
+            if (withText) {
+                c->DrawText(painter);
+            }
+        },
+        m_host.CurIndex());
+}
+
+void AnnotateMouse::FinishCommentDrag(TImageTab& tab) {
+    // The comment is drawn whole again, its text included, beneath the comments drawn after
+    // it as during the drag.
+    if (TComment* c = Current()) {
+        PictureRepair(tab).Repair(
+            QRegion(c->BoundRect()),
+            [c](QPainter& painter) {
+                c->DrawArrow(painter);
+                c->DrawText(painter);
+            },
+            m_host.CurIndex());
+    }
+}
+
+void AnnotateMouse::EraseRubberLine() {
+    TImageTab* tab = m_host.CurrentTab();
+    if (tab == nullptr) {
+        return;
+    }
+    const int w = m_host.DrawingDefaults().PenWidth;
+    PictureRepair(*tab).Repair(QRegion(RubberLineRect(DownX, DownY, LastX, LastY, w)));
+}
+
+void AnnotateMouse::CreateComment(TImageTab& tab, int x, int y) {
+    const std::optional<QString> text = m_host.AskCommentText(QString());
+    QRegion damaged;
+    if (text) {
+        const CommentStyle s = m_host.DrawingSettings();
+        auto comment =
+            std::make_unique<TComment>(&tab, DownX, DownY, x, y, s.PenWidth, *text, s.LineColor,
+                                       s.FontColor, s.FontBackgroundColor, s.FontName, s.FontSize);
+        damaged += comment->BoundRect();
+        tab.Comments.push_back(std::move(comment));
+        tab.Modified = true;
+    }
+    Dragging = false;
+    // Erasing the rubber line and drawing the new comment are one repair of both areas.
+    const int w = m_host.DrawingDefaults().PenWidth;
+    damaged += RubberLineRect(DownX, DownY, LastX, LastY, w);
+    PictureRepair(tab).Repair(damaged);
+    m_host.AddMissingLegendEntries();
+}
+
+void AnnotateMouse::ImageMouseUp(Qt::MouseButton button, int x, int y) {
+    TImageTab* tab = m_host.CurrentTab();
+    if (tab == nullptr) {
+        return;
+    }
+    x = Limit(x, 0, tab->Image.width() - kMoveOffset);
+    y = Limit(y, 0, tab->Image.height() - kMoveOffset);
+    if (DraggingText || AimingArrow || Moving) {
+        const bool redraw = AimingArrow || Moving;
+        DraggingText = AimingArrow = Moving = false;
+        tab->Modified = true;
+        if (redraw) {
+            FinishCommentDrag(*tab);
+        }
+        m_host.CurIndex() = -1;
+        Cursor = Qt::ArrowCursor;
+    } else if (Dragging && m_host.Mode() == AnnotateHost::Draw && button == Qt::LeftButton &&
+               (x != DownX || y != DownY)) {
+        CreateComment(*tab, x, y);
+    } else if (Dragging && m_host.Mode() == AnnotateHost::Draw &&
+               (LastX != DownX || LastY != DownY)) {
+        // A release back at the press point still takes the rubber line away.
+        EraseRubberLine();
+    }
+    LastIndex = m_host.CurIndex();
+    m_host.CurIndex() = -1;
+    Dragging = false;
+    if (button == Qt::RightButton) {
+        HitTestSelect(x, y);
+    }
+}
+
+bool AnnotateMouse::ContextMenu(int x, int y) {
+    TImageTab* tab = m_host.CurrentTab();
+    if (tab == nullptr || AnyDrag()) {
+        return false;
+    }
+    m_host.CurIndex() = -1;
+    if (m_host.Mode() == AnnotateHost::Crop) {
+        PopupMenu = Menu::Crop;
+        return true;
+    }
+    // The menu follows what lies under the click itself, so that its commands always have
+    // the comment it was opened for.
+    const int hit = HitTestSelect(Limit(x, 0, tab->Image.width() - kMoveOffset),
+                                  Limit(y, 0, tab->Image.height() - kMoveOffset));
+    PopupMenu = hit == HitArrowHead ? Menu::Arrow : hit == HitTextBlock ? Menu::Text : Menu::Image;
+    return true;
+}
+
+void AnnotateMouse::ImageDblClick(int x, int y) {
+    TImageTab* tab = m_host.CurrentTab();
+    if (tab == nullptr) {
+        return;
+    }
+    const int mode = m_host.Mode();
+    if (mode == AnnotateHost::Crop) {
+        if (m_host.SelectionShowing() && m_host.Selection().contains(x, y)) {
+            Dragging = false;
+            SkipMouseDown = true;
+            m_commands.bnCropClick(false);
+        }
+        return;
+    }
+    if (mode == AnnotateHost::Draw && !tab->Comments.empty() && !CommentDragUnderWay() &&
+        HitTestSelect(x, y) == HitTextBlock) {
+        JustDoubleClicked = true;
+        m_commands.EditText1Click();
+    }
+}

@@ -1,0 +1,99 @@
+#include "annotate/TfrmComment.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextOption>
+#include <QVBoxLayout>
+
+#include "annotate/SoftBreakText.h"
+#include "annotate/TComment.h"
+#include "util/ColorValue.h"
+
+TfrmComment::TfrmComment(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName(QStringLiteral("frmComment"));
+    setWindowTitle(QStringLiteral("Comment"));
+    setMinimumSize(kMinWidth, kMinHeight);
+    resize(kMinWidth + 80, kMinHeight + 60);
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setTabChangesFocus(true);
+
+    auto* strip = new QWidget(this);
+    strip->setFixedHeight(kStripHeight);
+    auto* buttons = new QHBoxLayout(strip);
+    buttons->setContentsMargins(8, 0, 8, 0);
+    bnProperties = new QPushButton(QStringLiteral("&Properties"), strip);
+    bnOk = new QPushButton(QStringLiteral("&Ok"), strip);
+    bnCancel = new QPushButton(QStringLiteral("&Cancel"), strip);
+    // Enter makes a new line in the field; only the buttons themselves close the editor.
+    for (QPushButton* button : {bnProperties, bnOk, bnCancel}) {
+        button->setAutoDefault(false);
+    }
+    buttons->addWidget(bnProperties);
+    buttons->addStretch(1);
+    buttons->addWidget(bnOk);
+    buttons->addWidget(bnCancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Memo1, 1);
+    layout->addWidget(strip);
+
+    connect(bnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(bnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(bnProperties, &QPushButton::clicked, this, &TfrmComment::bnPropertiesClick);
+}
+
+void TfrmComment::StyleEditor() {
+    if (!drawingSettings) {
+        return;
+    }
+    const CommentStyle style = drawingSettings();
+    TComment sample;
+    sample.FontName = style.FontName;
+    sample.FontSize = style.FontSize;
+    Memo1->setFont(sample.TextFont());
+    QPalette palette = Memo1->palette();
+    palette.setColor(QPalette::Text, ColorValue::toQColor(style.FontColor));
+    // Without a background colour the field keeps the platform's own.
+    if (!ColorValue::isNone(style.FontBackgroundColor)) {
+        palette.setColor(QPalette::Base, ColorValue::toQColor(style.FontBackgroundColor));
+    } else {
+        palette.setColor(QPalette::Base, QPalette().color(QPalette::Base));
+    }
+    Memo1->setPalette(palette);
+}
+
+void TfrmComment::SetText(const QString& text) {
+    SoftBreakText::SetText(*Memo1, text);
+}
+
+QString TfrmComment::Text() const {
+    return SoftBreakText::Text(*Memo1);
+}
+
+void TfrmComment::bnPropertiesClick() {
+    if (showDrawingProperties && showDrawingProperties()) {
+        StyleEditor();
+    }
+}
+
+void TfrmComment::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    Memo1->setFocus();
+}
+
+void TfrmComment::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        Memo1->setFocus();
+    }
+}
