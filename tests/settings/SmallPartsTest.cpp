@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "common/TempDir.h"
+#include "settings/ColorPicker.h"
+#include "settings/PenWidthList.h"
+#include "settings/UpdatePromptIni.h"
+#include "util/ColorValue.h"
+
+namespace {
+
+TEST(ColorPickerList, DefaultEntryCarriesThePickersOwnColour) {
+    ColorPicker background(ColorValue::clNone);
+    EXPECT_EQ(background.currentText(), QStringLiteral("Default"));
+    EXPECT_EQ(background.colorValue(), ColorValue::clNone);
+    ColorPicker line(ColorValue::clBlack);
+    EXPECT_EQ(line.colorValue(), ColorValue::clBlack);
+    line.setColorValue(ColorValue::clRed);
+    EXPECT_EQ(line.currentText(), QStringLiteral("Red"));
+    line.selectDefault();
+    EXPECT_EQ(line.colorValue(), ColorValue::clBlack);
+}
+
+TEST(ColorPickerList, OtherValuesBecomeTheCustomEntry) {
+    ColorPicker picker(ColorValue::clBlack);
+    const int entries = picker.count();
+    picker.setColorValue(0x00123456);
+    EXPECT_EQ(picker.colorValue(), 0x00123456u);
+    EXPECT_EQ(picker.count(), entries + 1);
+    picker.setColorValue(0x00654321);
+    EXPECT_EQ(picker.colorValue(), 0x00654321u);
+    EXPECT_EQ(picker.count(), entries + 1);
+    picker.setColorValue(ColorValue::clNone);
+    EXPECT_EQ(picker.colorValue(), ColorValue::clNone);
+    EXPECT_EQ(picker.itemText(picker.chooseEntry()), QStringLiteral("Custom..."));
+}
+
+TEST(PenWidthListEntries, FiveWidthsDrawnAsLines) {
+    PenWidthList list;
+    ASSERT_EQ(list.count(), 5);
+    EXPECT_EQ(list.itemText(4), QStringLiteral("5"));
+    for (int width = 1; width <= 5; ++width) {
+        const QImage img = PenWidthList::sample(width).toImage();
+        int dark = 0;
+        for (int y = 1; y < img.height() - 1; ++y) {
+            dark += qGray(img.pixel(20, y)) < 64 ? 1 : 0;
+        }
+        EXPECT_EQ(dark, width);
+    }
+}
+
+TEST(UpdateIniFile, KeepsTheQuestionsStateAsText) {
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("shotwire.ini"));
+    {
+        UpdatePromptIni ini(std::make_unique<QSettings>(path, QSettings::IniFormat));
+        EXPECT_FALSE(ini.dontShowAgain());
+        EXPECT_FALSE(ini.msgDlgValue().has_value());
+        ini.setDontShowAgain(true);
+        ini.setMsgDlgValue(UpdatePromptIni::kNo);
+        ASSERT_TRUE(ini.flush());
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("[Update]")));
+    EXPECT_TRUE(text.contains(QStringLiteral("DontShowThisMessageAgaing=1")));
+    EXPECT_TRUE(text.contains(QStringLiteral("MsgDlgValue=7")));
+    UpdatePromptIni again(std::make_unique<QSettings>(path, QSettings::IniFormat));
+    EXPECT_TRUE(again.dontShowAgain());
+    EXPECT_EQ(again.msgDlgValue(), 7);
+}
+
+}  // namespace
