@@ -9,6 +9,7 @@
 #include "app/TfrmMain.h"
 #include "app/TfrmSplash.h"
 #include "app/UnixSignalWatcher.h"
+#include "capture/WaylandNotice.h"
 #include "settings/SettingsStore.h"
 
 ShotwireApp::ShotwireApp(const CommandLine& commandLine) : m_commandLine(commandLine) {}
@@ -49,6 +50,9 @@ bool ShotwireApp::start() {
     connect(qApp, &QGuiApplication::commitDataRequest, m_main.get(), &TfrmMain::commitData,
             Qt::DirectConnection);
 
+    if (m_commandLine.grab == CommandLine::Grab::None && WaylandNotice::Applies()) {
+        WaylandNotice::ShowOnce();
+    }
     handleArguments(m_commandLine.forwardedArguments(), false);
     return true;
 }
@@ -62,6 +66,17 @@ void ShotwireApp::handleArguments(const QStringList& arguments, bool fromOtherIn
         }
         return;
     }
+    if (WaylandNotice::Applies()) {
+        WaylandNotice::ShowOnce();
+        return;
+    }
+    const CaptureArea area = request.grab == CommandLine::Grab::Window
+                                 ? CaptureArea::ForegroundWindow
+                             : request.grab == CommandLine::Grab::Screen ? CaptureArea::WholeScreen
+                                                                         : CaptureArea::FromSetting;
+    // Queued, so a grab asked for at start-up runs once the event loop is up.
+    QMetaObject::invokeMethod(
+        m_main.get(), [this, area] { m_main->HKHotKey(area); }, Qt::QueuedConnection);
 }
 
 void ShotwireApp::terminate() {

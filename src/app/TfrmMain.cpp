@@ -11,14 +11,26 @@
 #include <QSessionManager>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QToolButton>
 
+#include "annotate/TImagePages.h"
+#include "annotate/TImageTab.h"
 #include "app/EmailPage.h"
 #include "app/Glyphs.h"
 #include "app/MainActions.h"
+#include "app/PagesShutdown.h"
 #include "app/ShutdownRoutine.h"
 #include "app/ShutdownTabs.h"
 #include "app/TrayIcon.h"
+#include "capture/CaptureBackends.h"
+#include "capture/GrabCommand.h"
+#include "capture/GrabWiring.h"
+#include "capture/ShortcutText.h"
+#include "capture/TfisHotKey.h"
+#include "capture/tScreenGrab.h"
+#include "documents/DocumentCommands.h"
 #include "settings/SettingsStore.h"
+#include "util/CommandGuard.h"
 #include "util/Prompts.h"
 
 using C = CommandState::Command;
@@ -29,7 +41,9 @@ TfrmMain::TfrmMain(SettingsStore* registry, QWidget* parent)
       m_actions(new MainActions(this)),
       m_pageControl(new QTabWidget(this)),
       m_emailPage(new EmailPage(m_pageControl)),
-      m_tray(new TrayIcon(this)) {
+      m_tray(new TrayIcon(this)),
+      m_pages(new TImagePages(m_pageControl, this)),
+      m_documents(new DocumentCommands(*m_pages, m_files, this)) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Shotwire"));
     setWindowIcon(Glyphs::appIcon());
@@ -41,11 +55,17 @@ TfrmMain::TfrmMain(SettingsStore* registry, QWidget* parent)
     setCentralWidget(m_pageControl);
     buildStatusBar();
     connectCommands();
+    connectDocumentCommands();
+    buildCapture();
     m_tray->show();
 }
 
 TfrmMain::~TfrmMain() {
     FormDestroy();
+    delete m_grab;
+    // The tabs go while the page control still exists, each removing its own page.
+    delete m_documents;
+    delete m_pages;
 }
 
 void TfrmMain::buildStatusBar() {
@@ -86,7 +106,68 @@ void TfrmMain::connectCommands() {
     for (int f = 0; f < 3; ++f) {
         connect(m_actions->formatItem(f), &QAction::triggered, this, [this, f] { Format = f; });
     }
-    connect(m_pageControl, &QTabWidget::currentChanged, this, [this] { updateCommandState(); });
+}
+
+void TfrmMain::connectDocumentCommands() {
+    auto guarded = [this](QAction* a, std::function<void()> command) {
+        connect(a, &QAction::triggered, this, [command] { RunGuarded(command); });
+    };
+    DocumentCommands* d = m_documents;
+    TImagePages* p = m_pages;
+    guarded(m_actions->action(C::NewButton), [p] { p->bnDeleteAllClick(); });
+    guarded(m_actions->action(C::FileNew), [p] { p->bnDeleteAllClick(); });
+    guarded(m_actions->action(C::LoadImageButton), [d] { d->bnLoadFromFileClick(); });
+    guarded(m_actions->action(C::FileLoadImage), [d] { d->bnLoadFromFileClick(); });
+    guarded(m_tray->loadImageItem(), [d] { d->Loadimage1Click(); });
+    guarded(m_actions->action(C::SaveImageAsButton), [d] { d->bnSaveToFileClick(); });
+    guarded(m_actions->action(C::FileSaveImage), [d] { d->bnSaveToFileClick(); });
+    guarded(m_actions->action(C::SaveImageButton), [d] { d->bnSaveClick(); });
+    guarded(m_actions->action(C::SaveAllButton), [d] { d->bnSaveAllClick(); });
+    guarded(m_actions->action(C::FileSaveAll), [d] { d->bnSaveAllClick(); });
+    guarded(m_actions->action(C::DeleteTabButton), [p] { p->bnCloseTabClick(); });
+    guarded(m_actions->action(C::EditDeleteTab), [p] { p->bnCloseTabClick(); });
+    m_documents->showMainWindow = [this] { showAndRaise(); };
+    connect(m_pages, &TImagePages::pagesChanged, this,
+            [this](int tabCount, bool) { followPages(tabCount); });
+    m_shutdownTabs = std::make_unique<PagesShutdown>(*this, *m_pages, *m_documents);
+}
+
+void TfrmMain::buildCapture() {
+    m_screenGrab = std::make_unique<tScreenGrab>(CaptureBackends::CreateScreenBackend());
+    auto hooks = GrabWiring::StandardHooks(
+        *m_pages, *m_documents, m_files, [this] { return m_captureMode; },
+        [this] { postShowAndRaise(); });
+    m_grab = new GrabCommand(*m_screenGrab, hooks);
+    m_grab->setMainWindow(this);
+    m_hotKey = new TfisHotKey(CaptureBackends::CreateHotKeyBackend(), this);
+    connect(m_hotKey, &TfisHotKey::OnHotKey, this, [this] { HKHotKey(); });
+}
+
+void TfrmMain::HKHotKey(CaptureArea area) {
+    m_grab->HKHotKey(area);
+}
+
+void TfrmMain::followPages(int tabCount) {
+    updateCommandState();
+    // With one image tab the send button sends at once; with more it offers "All"/"Current".
+    if (QToolButton* send = m_actions->sendButton()) {
+        if (tabCount >= 2) {
+            send->setMenu(m_actions->sendMenu());
+            send->setPopupMode(QToolButton::InstantPopup);
+        } else if (tabCount == 1) {
+            send->setMenu(nullptr);
+        }
+    }
+}
+
+QStringList TfrmMain::modifiedDocuments() const {
+    QStringList paths;
+    for (int i = 0; i < m_pages->TabCount(); ++i) {
+        if (m_pages->Tab(i).Modified) {
+            paths << m_pages->Tab(i).FileName;
+        }
+    }
+    return paths;
 }
 
 bool TfrmMain::InitMain() {
@@ -99,6 +180,11 @@ bool TfrmMain::InitMain() {
     const int format = m_registry->readInteger(QStringLiteral("Format")).value_or(1);
     Format = (format < 0 || format > 3) ? 1 : format;
     m_actions->checkFormat(Format);
+    m_captureMode = m_registry->readString(QStringLiteral("CaptureMode"))
+                        .value_or(QStringLiteral("Whole Screen"));
+    m_hotKey->setKey(ShortcutText::TextToShortCut(
+        m_registry->readString(QStringLiteral("HotKey")).value_or(QStringLiteral("Ctrl+A"))));
+    m_hotKey->setEnabled(m_hotKey->Key() != 0);
     DisableTabCommands(false);
     if (!m_registry->readBool(QStringLiteral("StartMinimized")).value_or(true)) {
         show();
@@ -152,9 +238,7 @@ void TfrmMain::setSending(bool sending) {
 
 void TfrmMain::Shutdown1Click() {
     ShutdownConfirmed = true;
-    if (m_shutdownTabs) {
-        ShutdownConfirmed = ShutdownRoutine::run(*m_shutdownTabs);
-    }
+    ShutdownConfirmed = ShutdownRoutine::run(*m_shutdownTabs);
     if (ShutdownConfirmed) {
         emit terminateRequested();
     }
@@ -243,15 +327,14 @@ void TfrmMain::FormActivate() {
 }
 
 void TfrmMain::FormDestroy() {
-    QStringList keep;
-    if (m_keepModifiedWork && m_modifiedDocuments) {
-        keep = m_modifiedDocuments();
-    }
-    for (const QString& path : std::as_const(WorkingFiles)) {
-        if (!KeptFiles.contains(path) && !keep.contains(path)) {
-            QFile::remove(path);  // a file that is already gone is no error
+    if (m_keepModifiedWork) {
+        // Ended from outside (signal, session without questions): unsaved work stays on disk.
+        const QStringList keep = modifiedDocuments();
+        for (const QString& path : keep) {
+            m_files.WorkingFiles.removeAll(path);
         }
     }
-    WorkingFiles.clear();
-    KeptFiles.clear();
+    m_files.DeleteWorkingFiles();
+    m_files.WorkingFiles.clear();
+    m_files.KeptFiles.clear();
 }

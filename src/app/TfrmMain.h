@@ -3,10 +3,18 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "app/CommandState.h"
+#include "capture/CaptureArea.h"
+#include "documents/DocumentFiles.h"
 
+class DocumentCommands;
 class EmailPage;
+class GrabCommand;
+class TImagePages;
+class TfisHotKey;
+class tScreenGrab;
 class MainActions;
 class QLabel;
 class QProgressBar;
@@ -15,6 +23,7 @@ class QTabWidget;
 class SettingsStore;
 class ShutdownTabs;
 class TrayIcon;
+class PagesShutdown;
 
 // The main window: toolbar, menus, the page control with the "EMail" page and one page per
 // image, and the status bar. Closing or minimising only hides it; the program ends through
@@ -54,12 +63,10 @@ class TfrmMain : public QMainWindow {
     void setSending(bool sending);
     bool isSending() const { return Sending; }
 
-    // Lets the image-tab controller answer the shutdown's questions.
-    void setShutdownTabs(ShutdownTabs* tabs) { m_shutdownTabs = tabs; }
-    // Paths of working documents that must survive an exit without questions.
-    void setModifiedDocumentsQuery(std::function<QStringList()> query) {
-        m_modifiedDocuments = std::move(query);
-    }
+    // The grab of the hot key and of "shotwire --grab".
+    void HKHotKey(CaptureArea area = CaptureArea::FromSetting);
+    // "Whole Screen" or "Foreground Window".
+    void setCaptureMode(const QString& mode) { m_captureMode = mode; }
 
     QTabWidget* PageControl1() const { return m_pageControl; }
     EmailPage* emailPage() const { return m_emailPage; }
@@ -68,12 +75,14 @@ class TfrmMain : public QMainWindow {
     QLabel* statusPane1() const { return m_status1; }
     QLabel* statusPane2() const { return m_status2; }
     QProgressBar* progressBar() const { return m_progress; }
+    TImagePages* pages() const { return m_pages; }
+    DocumentCommands* documents() const { return m_documents; }
+    DocumentFiles& files() { return m_files; }
+    TfisHotKey* hotKey() const { return m_hotKey; }
+    GrabCommand* grabCommand() const { return m_grab; }
 
     int Mode = Draw;
     int Format = 1;
-    QString SWFolder;
-    QStringList WorkingFiles;
-    QStringList KeptFiles;
     bool ShutdownConfirmed = false;
     bool Activated = false;
 
@@ -90,6 +99,11 @@ class TfrmMain : public QMainWindow {
   private:
     void buildStatusBar();
     void connectCommands();
+    void connectDocumentCommands();
+    void buildCapture();
+    void followPages(int tabCount);
+    // Paths of working documents whose tabs hold unsaved changes.
+    QStringList modifiedDocuments() const;
     void FormActivate();
     void FormDestroy();
     void hideToTray();
@@ -102,8 +116,14 @@ class TfrmMain : public QMainWindow {
     QLabel* m_status1 = nullptr;
     QLabel* m_status2 = nullptr;
     QProgressBar* m_progress = nullptr;
-    ShutdownTabs* m_shutdownTabs = nullptr;
-    std::function<QStringList()> m_modifiedDocuments;
+    DocumentFiles m_files;
+    TImagePages* m_pages;
+    DocumentCommands* m_documents;
+    std::unique_ptr<PagesShutdown> m_shutdownTabs;
+    std::unique_ptr<tScreenGrab> m_screenGrab;
+    GrabCommand* m_grab = nullptr;
+    TfisHotKey* m_hotKey = nullptr;
+    QString m_captureMode = QStringLiteral("Whole Screen");
     bool Sending = false;
     bool m_keepModifiedWork = false;
 };

@@ -4,6 +4,8 @@
 #include <QSettings>
 #include <QTabWidget>
 
+#include "annotate/TImagePages.h"
+#include "annotate/TImageTab.h"
 #include "app/MainActions.h"
 #include "app/TfrmMain.h"
 #include "common/ScriptedPrompts.h"
@@ -84,8 +86,8 @@ TEST(TfrmMain, ExitDeletesOnlyWorkingFilesThatWereNotKept) {
     }
     {
         TfrmMain w(store.get());
-        w.WorkingFiles = {grab, saved, dir.file("gone.sw")};
-        w.KeptFiles = {saved};
+        w.files().WorkingFiles = {grab, saved, dir.file("gone.sw")};
+        w.files().KeptFiles = {saved};
     }
     EXPECT_FALSE(QFile::exists(grab));
     EXPECT_TRUE(QFile::exists(saved));
@@ -103,8 +105,10 @@ TEST(TfrmMain, ExitWithoutQuestionsKeepsModifiedWork) {
     }
     {
         TfrmMain w(store.get());
-        w.WorkingFiles = {modified, clean};
-        w.setModifiedDocumentsQuery([&] { return QStringList{modified}; });
+        w.files().WorkingFiles = {modified, clean};
+        TImageTab& tab = w.pages()->AddTab("screen01");
+        tab.FileName = modified;
+        tab.Modified = true;
         w.endWithoutQuestions();
     }
     EXPECT_TRUE(QFile::exists(modified));

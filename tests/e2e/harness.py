@@ -68,6 +68,9 @@ class Session:
             if proc.poll() is None:
                 proc.kill()
                 proc.wait()
+            for stream in (proc.stdout, proc.stderr):
+                if stream:
+                    stream.close()
         shutil.rmtree(self.root, ignore_errors=True)
 
     def _free_display(self):

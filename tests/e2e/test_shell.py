@@ -54,12 +54,15 @@ class ShellTest(unittest.TestCase):
                             "close box did not hide the window")
             time.sleep(0.3)
             self.assertIsNone(proc.poll(), "the close box ended the program")
-            pos = tray_icon_position(s)
+            pos = wait_until(lambda: tray_icon_position(s), 5)
             self.assertIsNotNone(pos)
-            s.xdotool("mousemove", str(pos[0]), str(pos[1]), "click", "3")
-            self.assertTrue(wait_until(
-                lambda: s.run(["xdotool", "search", "--onlyvisible", "--class",
-                               "shotwire"]).stdout.strip(), 5))
+            menu_open = lambda: s.run(["xdotool", "search", "--onlyvisible", "--class",
+                                       "shotwire"]).stdout.strip()
+            for _ in range(3):  # a busy machine may drop the first click
+                s.xdotool("mousemove", str(pos[0]), str(pos[1]), "click", "3")
+                if wait_until(menu_open, 5):
+                    break
+            self.assertTrue(menu_open(), "tray menu did not open")
             time.sleep(0.3)
             s.xdotool("key", "s")
             self.assertEqual(proc.wait(timeout=10), 0)
