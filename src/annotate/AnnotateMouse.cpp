@@ -318,15 +318,17 @@ bool AnnotateMouse::ContextMenu(int x, int y) {
         return false;
     }
     m_host.CurIndex() = -1;
-    if (m_host.Mode() == AnnotateHost::Crop) {
-        PopupMenu = Menu::Crop;
-        return true;
-    }
     // The menu follows what lies under the click itself, so that its commands always have
     // the comment it was opened for.
     const int hit = HitTestSelect(Limit(x, 0, tab->Image.width() - kMoveOffset),
                                   Limit(y, 0, tab->Image.height() - kMoveOffset));
-    PopupMenu = hit == HitArrowHead ? Menu::Arrow : hit == HitTextBlock ? Menu::Text : Menu::Image;
+    if (m_host.Mode() == AnnotateHost::Crop) {
+        PopupMenu = Menu::Crop;
+    } else if (hit == HitArrowHead) {
+        PopupMenu = Menu::Arrow;
+    } else {
+        PopupMenu = hit == HitTextBlock ? Menu::Text : Menu::Image;
+    }
     return true;
 }
 

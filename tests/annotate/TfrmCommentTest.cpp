@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+#include <QLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "annotate/TfrmComment.h"
+#include "util/ColorValue.h"
+
+namespace {
+
+const CommentStyle kStyle{
+    2, ColorValue::clRed, 0x0000FF00u, 0x00FFFF00u, QStringLiteral("DejaVu Serif"), 15};
+
+TEST(TfrmComment, LooksAsTheEditorShould) {
+    TfrmComment editor;
+    EXPECT_EQ(editor.windowTitle(), QStringLiteral("Comment"));
+    EXPECT_EQ(editor.minimumSize(), QSize(320, 160));
+    const Qt::WindowFlags flags = editor.windowFlags();
+    EXPECT_FALSE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMinMaxButtonsHint);
+    EXPECT_EQ(editor.bnProperties->text(), QStringLiteral("&Properties"));
+    EXPECT_EQ(editor.bnOk->text(), QStringLiteral("&Ok"));
+    EXPECT_EQ(editor.bnCancel->text(), QStringLiteral("&Cancel"));
+    EXPECT_EQ(editor.bnOk->parentWidget()->height(), 41);
+    EXPECT_EQ(editor.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+
+    editor.resize(500, 300);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    // The buttons keep their corners.
+    EXPECT_LT(editor.bnProperties->geometry().center().x(), 250);
+    EXPECT_GT(editor.bnCancel->mapTo(&editor, QPoint(0, 0)).x(), 300);
+    EXPECT_GT(editor.bnOk->mapTo(&editor, QPoint(0, 0)).y(), 300 - 41 - 1);
+    EXPECT_EQ(editor.Memo1->geometry().bottom(), 300 - 41 - 1);
+    EXPECT_TRUE(editor.Memo1->hasFocus());
+}
+
+TEST(TfrmComment, EscCancelsAndOkAccepts) {
+    TfrmComment editor;
+    editor.open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    QTest::keyClicks(editor.Memo1, QStringLiteral("ab"));
+    QTest::keyClick(editor.Memo1, Qt::Key_Return);
+    EXPECT_TRUE(editor.isVisible()) << "Enter makes a new line";
+    EXPECT_EQ(editor.Text(), QStringLiteral("ab\r\n"));
+    QTest::keyClick(editor.Memo1, Qt::Key_Escape);
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(editor.result(), QDialog::Rejected);
+
+    editor.open();
+    QTest::mouseClick(editor.bnOk, Qt::LeftButton);
+    EXPECT_EQ(editor.result(), QDialog::Accepted);
+}
+
+TEST(TfrmComment, StyleEditorGivesTheFieldTheDrawingSettings) {
+    TfrmComment editor;
+    editor.drawingSettings = [] { return kStyle; };
+    editor.StyleEditor();
+    const QPalette palette = editor.Memo1->palette();
+    EXPECT_EQ(palette.color(QPalette::Text), ColorValue::toQColor(kStyle.FontColor));
+    EXPECT_EQ(palette.color(QPalette::Base), ColorValue::toQColor(kStyle.FontBackgroundColor));
+    EXPECT_EQ(editor.Memo1->font().family(), kStyle.FontName);
+    EXPECT_EQ(editor.Memo1->font().pixelSize(), 20) << "15 points at 96 pixels an inch";
+
+    CommentStyle none = kStyle;
+    none.FontBackgroundColor = ColorValue::clNone;
+    editor.drawingSettings = [none] { return none; };
+    editor.StyleEditor();
+    EXPECT_EQ(editor.Memo1->palette().color(QPalette::Base).alpha(), 255)
+        << "no background colour keeps the platform's";
+}
+
+TEST(TfrmComment, PropertiesRestylesOnOkOnly) {
+    TfrmComment editor;
+    CommentStyle current = kStyle;
+    editor.drawingSettings = [&current] { return current; };
+    bool answer = false;
+    int shown = 0;
+    editor.showDrawingProperties = [&] {
+        ++shown;
+        current.FontColor = ColorValue::clRed;
+        return answer;
+    };
+    editor.StyleEditor();
+    QTest::mouseClick(editor.bnProperties, Qt::LeftButton);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(editor.Memo1->palette().color(QPalette::Text),
+              ColorValue::toQColor(kStyle.FontColor));
+    answer = true;
+    QTest::mouseClick(editor.bnProperties, Qt::LeftButton);
+    EXPECT_EQ(editor.Memo1->palette().color(QPalette::Text), QColor(Qt::red));
+}
+
+TEST(TfrmComment, SetTextFillsTheFieldWithoutSoftBreaks) {
+    TfrmComment editor;
+    editor.SetText(QStringLiteral("a \r\r\nb\r\nc"));
+    EXPECT_EQ(editor.Memo1->toPlainText(), QStringLiteral("a b\nc"));
+}
+
+}  // namespace
