@@ -3,33 +3,9 @@
 #include <random>
 
 #include "LegendHarness.h"
-#include "util/Prompts.h"
+#include "RandomPrompts.h"
 
 namespace {
-
-// Answers every question at random; the edits below are random too.
-class RandomPrompts : public Prompts {
-  public:
-    explicit RandomPrompts(std::mt19937& random) : m_random(random) {
-        m_previous = Prompts::install(this);
-    }
-    ~RandomPrompts() override { Prompts::install(m_previous); }
-
-    Button message(const Message& m) override {
-        return m.buttons.at(m_random() % m.buttons.size());
-    }
-    std::optional<QString> inputText(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> openFile(const FileQuery&) override { return std::nullopt; }
-    std::optional<QStringList> openFiles(const FileQuery&) override { return std::nullopt; }
-    std::optional<QString> saveFile(const FileQuery&) override { return std::nullopt; }
-    std::optional<QString> folder(const QString&, const QString&) override { return std::nullopt; }
-
-  private:
-    std::mt19937& m_random;
-    Prompts* m_previous = nullptr;
-};
 
 // Random edits the way a text field makes them: never between a CR and its LF.
 class RandomEditor {
