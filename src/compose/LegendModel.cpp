@@ -216,7 +216,7 @@ int LegendModel::placeDeletion(const MemoDiff& d) const {
 void LegendModel::handleInsertion(const MemoDiff& d, const QString& text) {
     const Place place = placeInsertion(d.P, d.X());
     if (place.kind == Place::InDescriptor) {
-        refuse(d, text);
+        refuse(d);
         return;
     }
     m_text = text;
@@ -227,7 +227,7 @@ void LegendModel::handleInsertion(const MemoDiff& d, const QString& text) {
 void LegendModel::handleDeletion(const MemoDiff& d, const QString& text) {
     const Removal r = planRemoval(placeDeletion(d), d.oldLength - d.newLength);
     if (r.N > 0 && !askRemoval(r.N)) {
-        restore(d, text);
+        restore(d);
         return;
     }
     m_text = text;
@@ -245,12 +245,12 @@ void LegendModel::handleReplacement(const MemoDiff& d, const QString& text) {
     const int newEnd = d.newLength - tail + 1;
     const int k = descriptorContaining(d.P);
     if (k > 0 && (d.newLength >= d.oldLength || oldEnd - 1 < TextStart(k))) {
-        refuse(d, text);
+        refuse(d);
         return;
     }
     const Removal r = planRemoval(d.P, oldEnd - d.P);
     if (r.N > 0 && !askRemoval(r.N)) {
-        restore(d, text);
+        restore(d);
         return;
     }
     m_text = text;
@@ -275,20 +275,19 @@ bool LegendModel::askRemoval(int N) const {
                                         Prompts::Button::No}) == Prompts::Button::Yes;
 }
 
-void LegendModel::refuse(const MemoDiff& d, const QString& text) {
+void LegendModel::refuse(const MemoDiff& d) {
     Prompts::instance().message(
         {Prompts::Kind::Warning,
          kWarningTitle,
          QStringLiteral("You cannot insert text in the comment descriptor!"),
          {Prompts::Button::Ok},
          Prompts::Button::Ok});
-    restore(d, text);
+    restore(d);
 }
 
 // The field shows `text`; put back the old text over the changed run only, so that the
 // field keeps the rest (and the reader's place in it).
-void LegendModel::restore(const MemoDiff& d, const QString& text) {
-    Q_UNUSED(text);
+void LegendModel::restore(const MemoDiff& d) {
     const int tail = d.disjointTail();
     const int oldEnd = d.oldLength - tail + 1;
     const int newEnd = d.newLength - tail + 1;

@@ -97,8 +97,8 @@ class LegendModel {
     void handleDeletion(const MemoDiff& d, const QString& text);
     void handleReplacement(const MemoDiff& d, const QString& text);
     bool askRemoval(int N) const;
-    void refuse(const MemoDiff& d, const QString& text);
-    void restore(const MemoDiff& d, const QString& text);
+    void refuse(const MemoDiff& d);
+    void restore(const MemoDiff& d);
     void applyRemoval(const Removal& r, int inserted);
     void applyInsertion(const Place& place, int I);
     void finishRemoval(const Removal& r);
