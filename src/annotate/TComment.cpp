@@ -33,6 +33,13 @@ int DrawnPenWidth(int penWidth) {
     return std::clamp(penWidth, 1, 64);
 }
 
+// No picture comes near this size; positions beyond it are clipped before Qt sees them.
+constexpr int64_t kFar = int64_t{1} << 30;
+
+int Near(int64_t value) {
+    return static_cast<int>(std::clamp(value, -kFar, kFar));
+}
+
 int64_t FloorHalf(int64_t value) {
     return value >= 0 ? value / 2 : -((-value + 1) / 2);
 }
@@ -138,6 +145,12 @@ void TComment::CalcGeometry() {
     BoundHeight = Saturate(bottom - BoundTop + kHeadSize + 2 * pen);
 }
 
+QRect TComment::BoundRect() const {
+    return QRect(QPoint(Near(BoundLeft), Near(BoundTop)),
+                 QPoint(Near(int64_t{BoundLeft} + BoundWidth - 1),
+                        Near(int64_t{BoundTop} + BoundHeight - 1)));
+}
+
 QPolygon TComment::HeadPolygon() const {
     return QPolygon({QPoint(TipX, TipY), QPoint(HeadX1, HeadY1), QPoint(HeadX2, HeadY2)});
 }
@@ -189,14 +202,27 @@ void TComment::DrawText(QPainter& painter) const {
     const QColor background = ColorValue::toQColor(FontBackgroundColor);
     const int lineHeight = metrics.height();
     const QStringList lines = TextLines(Text);
+    // Lines outside the picture are skipped; that also keeps far-off positions from a
+    // damaged document out of the rectangle arithmetic.
+    const QRect device = painter.device() != nullptr
+                             ? QRect(0, 0, painter.device()->width(), painter.device()->height())
+                             : QRect();
+    bool invertible = false;
+    const QTransform toPicture = painter.worldTransform().inverted(&invertible);
+    const QRect visible = invertible ? toPicture.mapRect(device) : device;
     int64_t y = TextY;
     for (const QString& line : lines) {
-        const QPoint topLeft(TextX, Saturate(y));
-        if (opaque) {
-            painter.fillRect(QRect(topLeft, QSize(metrics.horizontalAdvance(line), lineHeight)),
-                             background);
+        const int64_t width = metrics.horizontalAdvance(line);
+        const bool shown = y < visible.bottom() + 1 && y + lineHeight > visible.top() &&
+                           TextX < visible.right() + 1 && TextX + width > visible.left();
+        if (shown) {
+            const QPoint topLeft(TextX, static_cast<int>(y));
+            if (opaque) {
+                painter.fillRect(QRect(topLeft, QSize(static_cast<int>(width), lineHeight)),
+                                 background);
+            }
+            painter.drawText(QPoint(topLeft.x(), topLeft.y() + metrics.ascent()), line);
         }
-        painter.drawText(QPoint(topLeft.x(), Saturate(y + metrics.ascent())), line);
         y += lineHeight;
     }
     painter.restore();

@@ -44,8 +44,8 @@ class TComment {
     bool HitText(int x, int y) const;
     bool HitHead(int x, int y) const;
 
-    // The repaint rectangle as a QRect.
-    QRect BoundRect() const { return QRect(BoundLeft, BoundTop, BoundWidth, BoundHeight); }
+    // The repaint rectangle as a QRect, held within a range where its corners can be computed.
+    QRect BoundRect() const;
     // The font the text is measured and drawn in.
     QFont TextFont() const;
     // The lines the text is drawn as: soft breaks become line breaks without their space.

@@ -246,3 +246,15 @@ TEST(TComment, ExtremePositionsNeitherOverflowNorFail) {
     comment.DrawArrow(painter);
     comment.DrawText(painter);
 }
+
+TEST(TComment, TextIsDrawnThroughAShiftedPainterToo) {
+    // A caller may paint a cut-out of the picture with a translated painter.
+    TComment comment = MakeComment(0, 0, 300, 20, QStringLiteral("MMMM"), 1, ColorValue::clWhite);
+    QImage picture(100, 60, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    QPainter painter(&picture);
+    painter.translate(-280, 0);
+    comment.DrawText(painter);
+    painter.end();
+    EXPECT_EQ(At(picture, 21, 21), QColor(Qt::white));
+}

@@ -1,0 +1,162 @@
+// Writing and reading an image document against the bare TurboJPEG encode plus decode of the
+// same pixels, and the time from OpenImageDocument to a tab whose picture is ready.
+#include <benchmark/benchmark.h>
+#include <turbojpeg.h>
+#include <QApplication>
+#include <QPainter>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include "annotate/TImagePages.h"
+#include "annotate/TImageTab.h"
+#include "documents/DocumentCommands.h"
+#include "documents/DocumentFiles.h"
+#include "documents/ImageDocument.h"
+#include "util/ColorValue.h"
+#include "util/TempFolder.h"
+
+namespace {
+
+constexpr int kQuality = 50;
+constexpr int kComments = 20;
+
+QTemporaryDir* g_dir = nullptr;
+
+// Flat window areas, title bars, rows of text and a photo-like gradient: what grabs look like.
+QImage ScreenLikePicture(int width, int height) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(QColor(236, 236, 236));
+    QPainter painter(&picture);
+    QLinearGradient sky(0, 0, width, height);
+    sky.setColorAt(0, QColor(20, 80, 160));
+    sky.setColorAt(1, QColor(200, 120, 60));
+    painter.fillRect(QRect(width / 2, height / 8, width / 3, height / 3), sky);
+    for (int w = 0; w < 4; ++w) {
+        const QRect frame(40 + w * width / 5, 60 + w * 90, width / 3, height / 2);
+        painter.fillRect(frame, Qt::white);
+        painter.fillRect(frame.left(), frame.top(), frame.width(), 28, QColor(50, 90, 170));
+        painter.setPen(Qt::black);
+        for (int line = 0; line * 18 + 50 < frame.height(); ++line) {
+            painter.drawText(
+                frame.left() + 8, frame.top() + 50 + line * 18,
+                QStringLiteral("Line %1 of some window text, File Edit View Help").arg(line));
+        }
+    }
+    painter.fillRect(0, height - 40, width, 40, QColor(30, 30, 40));
+    return picture;
+}
+
+void AddComments(TImageTab& tab) {
+    for (int i = 0; i < kComments; ++i) {
+        const int x = 60 + (i * 173) % (tab.CleanImage.width() - 300);
+        const int y = 60 + (i * 97) % (tab.CleanImage.height() - 200);
+        tab.Comments.push_back(std::make_unique<TComment>(
+            &tab, x, y, x + 80, y + 60, 2,
+            QStringLiteral("Comment %1: the button \r\r\nhere does not respond").arg(i),
+            ColorValue::clRed, ColorValue::clBlack,
+            i % 2 ? ColorValue::clWhite : ColorValue::clNone, QStringLiteral("DejaVu Sans"), 10));
+    }
+}
+
+QSize SizeOf(const benchmark::State& state) {
+    return {static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
+}
+
+void BM_RawTurboJpegEncodeDecode(benchmark::State& state) {
+    const QImage picture = ScreenLikePicture(SizeOf(state).width(), SizeOf(state).height());
+    tjhandle compressor = tjInitCompress();
+    tjhandle decompressor = tjInitDecompress();
+    QImage decoded(picture.size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        unsigned char* jpeg = nullptr;
+        unsigned long size = 0;
+        tjCompress2(compressor, picture.constBits(), picture.width(),
+                    static_cast<int>(picture.bytesPerLine()), picture.height(), TJPF_BGRX, &jpeg,
+                    &size, TJSAMP_420, kQuality, 0);
+        tjDecompress2(decompressor, jpeg, size, decoded.bits(), decoded.width(),
+                      static_cast<int>(decoded.bytesPerLine()), decoded.height(), TJPF_BGRX, 0);
+        tjFree(jpeg);
+        benchmark::DoNotOptimize(decoded.constBits());
+    }
+    tjDestroy(compressor);
+    tjDestroy(decompressor);
+}
+
+void BM_WriteAndReadDocument(benchmark::State& state) {
+    TImageTab tab;
+    tab.CleanImage = ScreenLikePicture(SizeOf(state).width(), SizeOf(state).height());
+    AddComments(tab);
+    const QString path = g_dir->filePath(QStringLiteral("bench.sw"));
+    for (auto _ : state) {
+        ImageDocument::WriteImageDocument(tab, path, kQuality);
+        TImageTab loaded;
+        ImageDocument::ReadImageDocument(loaded, path);
+        benchmark::DoNotOptimize(loaded.Image.constBits());
+    }
+}
+
+void BM_WriteDocument(benchmark::State& state) {
+    TImageTab tab;
+    tab.CleanImage = ScreenLikePicture(SizeOf(state).width(), SizeOf(state).height());
+    AddComments(tab);
+    const QString path = g_dir->filePath(QStringLiteral("bench-write.sw"));
+    for (auto _ : state) {
+        ImageDocument::WriteImageDocument(tab, path, kQuality);
+    }
+}
+
+void BM_ReadDocument(benchmark::State& state) {
+    TImageTab tab;
+    tab.CleanImage = ScreenLikePicture(SizeOf(state).width(), SizeOf(state).height());
+    AddComments(tab);
+    const QString path = g_dir->filePath(QStringLiteral("bench-read.sw"));
+    ImageDocument::WriteImageDocument(tab, path, kQuality);
+    for (auto _ : state) {
+        TImageTab loaded;
+        ImageDocument::ReadImageDocument(loaded, path);
+        benchmark::DoNotOptimize(loaded.Image.constBits());
+    }
+}
+
+// From the command to a tab on screen whose Image holds the picture with its comments.
+void BM_OpenImageDocument(benchmark::State& state) {
+    TImageTab source;
+    source.CleanImage = ScreenLikePicture(SizeOf(state).width(), SizeOf(state).height());
+    AddComments(source);
+    const QString path = g_dir->filePath(QStringLiteral("bench-open.sw"));
+    ImageDocument::WriteImageDocument(source, path, kQuality);
+    QTabWidget tabs;
+    tabs.addTab(new QWidget, QStringLiteral("EMail"));
+    TImagePages pages(&tabs);
+    DocumentFiles files;
+    DocumentCommands commands(pages, files);
+    for (auto _ : state) {
+        TImageTab& tab = commands.OpenImageDocument(path);
+        benchmark::DoNotOptimize(tab.Image.constBits());
+        state.PauseTiming();
+        pages.RemoveTab(tab);
+        state.ResumeTiming();
+    }
+}
+
+#define SHOTWIRE_SIZES Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_RawTurboJpegEncodeDecode)->SHOTWIRE_SIZES;
+BENCHMARK(BM_WriteAndReadDocument)->SHOTWIRE_SIZES;
+BENCHMARK(BM_WriteDocument)->SHOTWIRE_SIZES;
+BENCHMARK(BM_ReadDocument)->SHOTWIRE_SIZES;
+BENCHMARK(BM_OpenImageDocument)->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;  // on the same disk as the system temporary folder
+    g_dir = &dir;
+    QString error;
+    TempFolder::prepare(dir.path(), &error);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
