@@ -98,11 +98,13 @@ QImage JpegCodec::Decode(QByteArrayView jpeg) {
                                 .arg(height));
     }
     constexpr int kPixelFormat = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TJPF_BGRX : TJPF_XRGB;
-    const int result =
-        tjDecompress2(handle.get(), data, size, picture.bits(), width,
-                      static_cast<int>(picture.bytesPerLine()), height, kPixelFormat, 0);
-    // A warning (a stream cut short, say) still leaves a usable picture, as viewers show it.
-    if (result != 0 && tjGetErrorCode(handle.get()) != TJERR_WARNING) {
+    // A stream cut short only warns, and the decoder would go on to paint the whole declared
+    // size from nothing: a few hundred bytes could cost seconds and hundreds of megabytes.
+    // The length of the picture is recorded in the document, so a short stream is damage.
+    const int result = tjDecompress2(handle.get(), data, size, picture.bits(), width,
+                                     static_cast<int>(picture.bytesPerLine()), height, kPixelFormat,
+                                     TJFLAG_STOPONWARNING);
+    if (result != 0) {
         throw DamagedDocumentError(
             QStringLiteral("the picture does not decode: %1").arg(LastError(handle.get())));
     }

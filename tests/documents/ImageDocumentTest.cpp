@@ -115,6 +115,9 @@ TEST_F(ImageDocumentTest, JpegThatDoesNotDecodeIsDamaged) {
     EXPECT_THROW(JpegCodec::Decode(QByteArray("not a jpeg at all")), DamagedDocumentError);
     QByteArray cut = JpegCodec::Encode(ScreenLikePicture(64, 48), 50);
     EXPECT_THROW(JpegCodec::Decode(cut.left(100)), DamagedDocumentError);
+    EXPECT_THROW(JpegCodec::Decode(cut.left(cut.size() / 2)), DamagedDocumentError)
+        << "a stream cut short is damage, not a half-grey picture";
+    EXPECT_NO_THROW(JpegCodec::Decode(cut));
 }
 
 TEST_F(ImageDocumentTest, CaptureDocumentIsJpegPlusEightBytes) {
