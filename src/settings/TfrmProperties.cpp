@@ -479,6 +479,11 @@ void TfrmProperties::showTabs(int tabs) {
     }
 }
 
+bool TfrmProperties::execWithTabs(int tabs) {
+    showTabs(tabs);
+    return exec() == QDialog::Accepted;
+}
+
 bool TfrmProperties::isTabShown(Tab tab) const {
     for (int i = 0; i < PageControl1->count(); ++i) {
         if ((1 << i) == tab) {

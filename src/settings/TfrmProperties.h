@@ -60,6 +60,8 @@ class TfrmProperties : public QDialog {
     // The callers choose the visible tabs, then exec() the dialog.
     void showTabs(int tabs);
     bool isTabShown(Tab tab) const;
+    // showTabs(tabs), then the dialog modally; true when it closed with OK.
+    bool execWithTabs(int tabs);
 
     // Live values other parts read.
     QString hotKeyText() const;

@@ -144,6 +144,14 @@ TEST_F(DialogFixture, CallersChooseTheVisibleTabs) {
     props->reject();
 }
 
+TEST_F(DialogFixture, ExecWithTabsTellsOkFromCancel) {
+    start();
+    closeWhenShown(props.get(), true);
+    EXPECT_TRUE(props->execWithTabs(Props::Drawing));
+    closeWhenShown(props.get(), false);
+    EXPECT_FALSE(props->execWithTabs(Props::AllTabs));
+}
+
 TEST_F(DialogFixture, OkRegistersTheNewHotKeyAtOnce) {
     start();
     open();
