@@ -1,7 +1,9 @@
 #include "settings/ColorPicker.h"
 
 #include <QColorDialog>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QPalette>
 
 #include "util/ColorValue.h"
 
@@ -60,7 +62,57 @@ uint32_t ColorPicker::colorValue() const {
     return v.isValid() ? v.value<uint32_t>() : m_default;
 }
 
-void ColorPicker::setColorValue(uint32_t value) {
+uint32_t ColorPicker::resolve(uint32_t value, uint32_t pickerDefault) {
+    if (ColorValue::isNone(value) || (value & 0xFF000000u) == 0) {
+        return value;
+    }
+    if ((value & 0xFF000000u) != 0x80000000u) {
+        return pickerDefault;
+    }
+    const QPalette palette = QGuiApplication::palette();
+    QPalette::ColorRole role = QPalette::Window;
+    switch (value & 0xFFu) {
+        case 5:  // window background
+            role = QPalette::Base;
+            break;
+        case 8:  // window text
+            role = QPalette::Text;
+            break;
+        case 13:
+            role = QPalette::Highlight;
+            break;
+        case 14:
+            role = QPalette::HighlightedText;
+            break;
+        case 15:  // button face
+            role = QPalette::Button;
+            break;
+        case 16:  // button shadow
+            role = QPalette::Mid;
+            break;
+        case 17:  // grey text
+            role = QPalette::PlaceholderText;
+            break;
+        case 18:
+            role = QPalette::ButtonText;
+            break;
+        case 20:  // button highlight
+            role = QPalette::Light;
+            break;
+        case 23:
+            role = QPalette::ToolTipText;
+            break;
+        case 24:
+            role = QPalette::ToolTipBase;
+            break;
+        default:
+            break;
+    }
+    return ColorValue::fromQColor(palette.color(role)) & 0x00FFFFFFu;
+}
+
+void ColorPicker::setColorValue(uint32_t raw) {
+    const uint32_t value = resolve(raw, m_default);
     for (int i = 0; i < chooseEntry(); ++i) {
         if (i != m_customIndex && itemData(i, kValueRole).value<uint32_t>() == value) {
             setCurrentIndex(i);

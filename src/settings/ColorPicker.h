@@ -14,7 +14,13 @@ class ColorPicker : public QComboBox {
     uint32_t defaultColor() const { return m_default; }
     uint32_t colorValue() const;
     // Selects the first entry with this colour, else shows it as the custom colour.
+    // Special values of older stores are resolved first (see resolve()).
     void setColorValue(uint32_t value);
+
+    // Older stores may hold a system colour (0x80000000 + the colour index) or the "default"
+    // marker 0x20000000: the first becomes today's palette colour, the second the picker's
+    // default. Every other value with a high byte is not a colour and gives the default too.
+    static uint32_t resolve(uint32_t value, uint32_t pickerDefault);
     void selectDefault() { setCurrentIndex(0); }
 
     // The entry that opens the colour dialog.

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <QGuiApplication>
+#include <QPalette>
 
 #include "common/TempDir.h"
 #include "settings/ColorPicker.h"
@@ -32,6 +34,18 @@ TEST(ColorPickerList, OtherValuesBecomeTheCustomEntry) {
     picker.setColorValue(ColorValue::clNone);
     EXPECT_EQ(picker.colorValue(), ColorValue::clNone);
     EXPECT_EQ(picker.itemText(picker.chooseEntry()), QStringLiteral("Custom..."));
+}
+
+TEST(ColorPickerList, SpecialValuesOfOlderStoresBecomeColours) {
+    ColorPicker picker(ColorValue::clBlack);
+    picker.setColorValue(0x20000000u);  // the old "default" marker
+    EXPECT_EQ(picker.colorValue(), ColorValue::clBlack);
+    picker.setColorValue(0x8000000Fu);  // the button face of the system palette
+    const QColor face = QGuiApplication::palette().color(QPalette::Button);
+    EXPECT_EQ(picker.colorValue(), ColorValue::fromQColor(face));
+    EXPECT_EQ(ColorPicker::resolve(0x0F000000u, ColorValue::clWhite), ColorValue::clWhite);
+    EXPECT_EQ(ColorPicker::resolve(ColorValue::clNone, ColorValue::clWhite), ColorValue::clNone);
+    EXPECT_EQ(ColorPicker::resolve(0x00ABCDEFu, ColorValue::clWhite), 0x00ABCDEFu);
 }
 
 TEST(PenWidthListEntries, FiveWidthsDrawnAsLines) {
