@@ -20,7 +20,11 @@ QPoint PicturePoint(const QMouseEvent& event) {
 }  // namespace
 
 AnnotateController::AnnotateController(TImagePages& pages, QWidget* window)
-    : QObject(window), m_pages(pages), m_commands(*this), m_mouse(*this, m_commands) {
+    : QObject(window),
+      m_pagesAlive(&pages),
+      m_pages(pages),
+      m_commands(*this),
+      m_mouse(*this, m_commands) {
     m_editor = new TfrmComment(window);
     m_editor->drawingSettings = [this] { return DrawingSettings(); };
     m_editor->showDrawingProperties = [this] { return ShowDrawingProperties(std::nullopt); };
@@ -39,8 +43,10 @@ AnnotateController::AnnotateController(TImagePages& pages, QWidget* window)
 }
 
 AnnotateController::~AnnotateController() {
-    m_pages.SetImageMouseHandler(nullptr);
-    m_pages.deleteComment = nullptr;
+    if (m_pagesAlive != nullptr) {
+        m_pages.SetImageMouseHandler(nullptr);
+        m_pages.deleteComment = nullptr;
+    }
 }
 
 void AnnotateController::BuildMenus(QWidget* window) {
@@ -263,15 +269,25 @@ void AnnotateController::bnPropertiesClick() {
     m_commands.bnPropertiesClick();
 }
 
+void AnnotateController::NormalPointer() {
+    TImageTab* tab = CurrentTab();
+    if (tab != nullptr && tab->View != nullptr) {
+        tab->View->setCursor(Qt::ArrowCursor);
+    }
+}
+
 void AnnotateController::EditText1Click() {
+    NormalPointer();
     m_commands.EditText1Click();
 }
 
 void AnnotateController::Properties1Click() {
+    NormalPointer();
     m_commands.Properties1Click();
 }
 
 void AnnotateController::Delete1Click() {
+    NormalPointer();
     m_commands.Delete1Click();
 }
 

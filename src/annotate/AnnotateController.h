@@ -108,7 +108,11 @@ class AnnotateController : public QObject, public ImageMouseHandler, public Anno
     void BuildMenus(QWidget* window);
     void TabMadeCurrent();
     void Apply(ImageView& view);
+    // The comment commands start with the normal pointer.
+    void NormalPointer();
 
+    // The pages may go before the controller when the window takes its children down.
+    QPointer<TImagePages> m_pagesAlive;
     TImagePages& m_pages;
     Links m_links;
     CommentStyle m_defaults;

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextOption>
 #include <QVBoxLayout>
 
@@ -88,6 +89,12 @@ void TfrmComment::bnPropertiesClick() {
 
 void TfrmComment::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // Until a remembered place has moved it, the editor opens in the middle of the screen
+    // rather than over the main window, which may well be hidden in the tray.
+    if (!testAttribute(Qt::WA_Moved) && screen() != nullptr) {
+        move(screen()->availableGeometry().center() - rect().center());
+        setAttribute(Qt::WA_Moved, false);
+    }
     Memo1->setFocus();
 }
 

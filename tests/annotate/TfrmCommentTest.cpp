@@ -2,6 +2,7 @@
 #include <QLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -97,6 +98,25 @@ TEST(TfrmComment, SetTextFillsTheFieldWithoutSoftBreaks) {
     TfrmComment editor;
     editor.SetText(QStringLiteral("a \r\r\nb\r\nc"));
     EXPECT_EQ(editor.Memo1->toPlainText(), QStringLiteral("a b\nc"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TfrmComment, OpensInTheMiddleOfTheScreenUntilPlacedElsewhere) {
+    QWidget owner;
+    owner.setGeometry(10, 10, 200, 150);
+    owner.show();
+    TfrmComment editor(&owner);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    const QPoint middle = editor.screen()->availableGeometry().center();
+    EXPECT_EQ(editor.pos(), middle - editor.rect().center());
+    editor.hide();
+    editor.move(30, 40);
+    editor.show();
+    EXPECT_EQ(editor.pos(), QPoint(30, 40)) << "a remembered place wins";
 }
 
 }  // namespace
