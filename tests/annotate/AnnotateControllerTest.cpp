@@ -314,6 +314,27 @@ TEST_F(AnnotateControllerTest, CropOnAScrolledPictureTakesThePartUnderTheSelecti
     EXPECT_EQ(QPoint(tab.Comments[0]->TipX, tab.Comments[0]->TipY), QPoint(460, 360));
 }
 
+TEST_F(AnnotateControllerTest, TheSelectionResizedByItsEdgeAndCroppedFromItsFrame) {
+    TImageTab& tab = AddTab(QStringLiteral("one"));
+    mode = AnnotateHost::Crop;
+    QTest::mousePress(tab.View, Qt::LeftButton, {}, QPoint(100, 50));
+    QTest::mouseMove(tab.View, QPoint(300, 250));
+    QTest::mouseRelease(tab.View, Qt::LeftButton, {}, QPoint(300, 250));
+    FlashingRectangle* frame = controller.cropSelection();
+    ASSERT_NE(frame, nullptr);
+    // The right edge goes 40 pixels further right.
+    QTest::mousePress(frame, Qt::LeftButton, {}, QPoint(199, 100));
+    QTest::mouseMove(frame, QPoint(239, 100));
+    QTest::mouseRelease(frame, Qt::LeftButton, {}, QPoint(239, 100));
+    EXPECT_EQ(controller.Selection(), QRect(100, 50, 240, 200));
+    // A double-click on the frame itself crops as one inside it does.
+    QTest::mouseDClick(frame, Qt::LeftButton, {}, QPoint(1, 100));
+    QTest::mouseRelease(frame, Qt::LeftButton, {}, QPoint(1, 100));
+    EXPECT_TRUE(prompts.asked().empty());
+    EXPECT_EQ(tab.CleanImage, tab.UncroppedImage.copy(100, 50, 240, 200));
+    EXPECT_FALSE(controller.mouse().SkipMouseDown);
+}
+
 TEST_F(AnnotateControllerTest, TheToolbarCropAsksAndAModeOrTabSwitchDropsTheSelection) {
     TImageTab& first = AddTab(QStringLiteral("one"));
     mode = AnnotateHost::Crop;
