@@ -19,6 +19,7 @@
 #include "capture/ShortcutText.h"
 #include "settings/ColorPicker.h"
 #include "settings/DrawingPreview.h"
+#include "settings/FontSampleDelegate.h"
 #include "settings/PenWidthList.h"
 #include "settings/SettingsReader.h"
 #include "settings/SettingsWriter.h"
@@ -86,6 +87,7 @@ MailAccounts& TfrmProperties::accounts() {
 QWidget* TfrmProperties::buildDrawingTab() {
     auto* page = new QWidget;
     cbFontName = new QFontComboBox(page);
+    cbFontName->setItemDelegate(new FontSampleDelegate(cbFontName));
     cbFontSize = new QComboBox(page);
     cbFontSize->setEditable(true);
     cbFontSize->setValidator(new QIntValidator(1, 999, cbFontSize));

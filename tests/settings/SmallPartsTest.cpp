@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPalette>
+#include <QStringListModel>
 
 #include "common/TempDir.h"
 #include "settings/ColorPicker.h"
+#include "settings/FontSampleDelegate.h"
 #include "settings/PenWidthList.h"
 #include "settings/UpdatePromptIni.h"
 #include "util/ColorValue.h"
@@ -46,6 +49,29 @@ TEST(ColorPickerList, SpecialValuesOfOlderStoresBecomeColours) {
     EXPECT_EQ(ColorPicker::resolve(0x0F000000u, ColorValue::clWhite), ColorValue::clWhite);
     EXPECT_EQ(ColorPicker::resolve(ColorValue::clNone, ColorValue::clWhite), ColorValue::clNone);
     EXPECT_EQ(ColorPicker::resolve(0x00ABCDEFu, ColorValue::clWhite), 0x00ABCDEFu);
+}
+
+TEST(FontListEntries, ShowTheNameAndASample) {
+    QStringListModel model({QStringLiteral("DejaVu Sans")});
+    FontSampleDelegate delegate;
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 220, 20);
+    option.font = QFont();
+    option.palette = QGuiApplication::palette();
+    const QSize hint = delegate.sizeHint(option, model.index(0));
+    EXPECT_GT(hint.width(), QFontMetrics(option.font).horizontalAdvance("DejaVu Sans"));
+    QImage img(220, 20, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter painter(&img);
+    delegate.paint(&painter, option, model.index(0));
+    painter.end();
+    int darkRight = 0;
+    for (int x = 180; x < 216; ++x) {
+        for (int y = 0; y < 20; ++y) {
+            darkRight += qGray(img.pixel(x, y)) < 128 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(darkRight, 0);  // the sample at the right edge
 }
 
 TEST(PenWidthListEntries, FiveWidthsDrawnAsLines) {
