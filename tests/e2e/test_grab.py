@@ -37,6 +37,35 @@ def jpeg_size(jpeg):
     return int(fields[1]), int(fields[2])
 
 
+def window_info(session, window):
+    """The fields xwininfo gives for the window (geometry, parent, root), numbers as ints."""
+    info = {}
+    text = session.run(["xwininfo", "-id", str(window)]).stdout + \
+        session.run(["xwininfo", "-children", "-id", str(window)]).stdout
+    for line in text.splitlines():
+        key, _, value = line.strip().partition(":")
+        value = value.strip()
+        if key in ("Root window id", "Parent window id"):
+            info[key] = value.split()[0]
+        elif value.lstrip("-").isdigit():
+            info[key] = int(value)
+    return info
+
+
+def frame_geometry(session, window):
+    """x, y, width, height of the window manager's frame around a client window: its
+    ancestor just below the root, border included."""
+    current = window
+    while True:
+        info = window_info(session, current)
+        if info["Parent window id"] == info["Root window id"]:
+            border = info.get("Border width", 0)
+            # xwininfo's absolute corner is already the outer one, border included.
+            return (info["Absolute upper-left X"], info["Absolute upper-left Y"],
+                    info["Width"] + 2 * border, info["Height"] + 2 * border)
+        current = info["Parent window id"]
+
+
 class GrabSession(Session):
     """A session whose program runs in the tray with the hot key ready."""
 
@@ -123,15 +152,10 @@ class GrabTest(unittest.TestCase):
             window = windows[0]
             s.run(["xdotool", "windowmove", "--sync", window, "-150", "300"])
             s.run(["xdotool", "windowactivate", "--sync", window])
-            frame = s.run(["xwininfo", "-frame", "-id", window]).stdout
-            values = {}
-            for line in frame.splitlines():
-                key, _, value = line.strip().partition(":")
-                if value.strip().lstrip("-").isdigit():
-                    values[key] = int(value)
-            left = values["Absolute upper-left X"]
-            self.assertLess(left, 0, "the window manager kept the window on screen")
-            expected = (values["Width"] + left, values["Height"])
+            x, _, width, height = frame_geometry(s, window)
+            self.assertLess(x, 0, "the window manager kept the window on screen")
+            # The frame's part left of the screen edge is not in the picture.
+            expected = (width + x, height)
             s.press("ctrl+a")
             self.assertGrabDocument(s, 1, expected)
             self.assertEqual(s.terminate(proc), 0)

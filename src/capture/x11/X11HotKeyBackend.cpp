@@ -32,8 +32,13 @@ X11HotKeyBackend::X11HotKeyBackend(xcb_connection_t* connection, xcb_window_t ro
 }
 
 X11HotKeyBackend::~X11HotKeyBackend() {
+    if (m_filterInstalled && !QCoreApplication::instance()) {
+        // The application's connection went with the application; the server released
+        // the grabs when it closed.
+        return;
+    }
     ungrabAll();
-    if (m_filterInstalled && QCoreApplication::instance()) {
+    if (m_filterInstalled) {
         QCoreApplication::instance()->removeNativeEventFilter(this);
     }
 }
