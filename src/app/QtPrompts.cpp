@@ -60,7 +60,8 @@ QWidget* QtPrompts::parentWindow() {
 
 Prompts::Button QtPrompts::message(const Message& m) {
     QMessageBox box(toIcon(m.kind), m.title.isEmpty() ? QStringLiteral("Shotwire") : m.title,
-                    m.text, QMessageBox::NoButton, parentWindow());
+                    QString(m.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+                    QMessageBox::NoButton, parentWindow());
     for (Button b : m.buttons) {
         box.addButton(toStandard(b));
     }

@@ -10,6 +10,7 @@
 #include "app/TfrmSplash.h"
 #include "app/UnixSignalWatcher.h"
 #include "capture/WaylandNotice.h"
+#include "compose/TfrmSelectFromList.h"
 #include "settings/SettingsStore.h"
 
 ShotwireApp::ShotwireApp(const CommandLine& commandLine) : m_commandLine(commandLine) {}
@@ -33,8 +34,9 @@ bool ShotwireApp::start() {
     m_main = std::make_unique<TfrmMain>(m_registry.get());
     m_windows.push_back(std::make_unique<PlaceholderWindow>(QStringLiteral("frmEmailProperties"),
                                                             QStringLiteral("EmailProperties")));
-    m_windows.push_back(std::make_unique<PlaceholderWindow>(QStringLiteral("frmSelectFromList"),
-                                                            QStringLiteral("Select")));
+    auto select = std::make_unique<TfrmSelectFromList>();
+    m_main->setSelectionDialog(select.get());
+    m_windows.push_back(std::move(select));
     m_main->InitMain();
     m_windows.push_back(std::make_unique<PlaceholderWindow>(
         QStringLiteral("frmRecipient"), QStringLiteral("Add email recipients")));

@@ -28,6 +28,11 @@
 #include "capture/ShortcutText.h"
 #include "capture/TfisHotKey.h"
 #include "capture/tScreenGrab.h"
+#include "compose/ImagePagesLegend.h"
+#include "compose/LegendCommands.h"
+#include "compose/LegendModel.h"
+#include "compose/MemoBinding.h"
+#include "compose/TfrmSelectFromList.h"
 #include "documents/DocumentCommands.h"
 #include "settings/SettingsStore.h"
 #include "util/CommandGuard.h"
@@ -57,12 +62,14 @@ TfrmMain::TfrmMain(SettingsStore* registry, QWidget* parent)
     connectCommands();
     connectDocumentCommands();
     buildCapture();
+    buildLegend();
     m_tray->show();
 }
 
 TfrmMain::~TfrmMain() {
     FormDestroy();
     delete m_grab;
+    m_memoBinding.reset();
     // The tabs go while the page control still exists, each removing its own page.
     delete m_documents;
     delete m_pages;
@@ -141,6 +148,29 @@ void TfrmMain::buildCapture() {
     m_grab->setMainWindow(this);
     m_hotKey = new TfisHotKey(CaptureBackends::CreateHotKeyBackend(), this);
     connect(m_hotKey, &TfisHotKey::OnHotKey, this, [this] { HKHotKey(); });
+}
+
+void TfrmMain::buildLegend() {
+    m_legend = std::make_unique<LegendModel>();
+    m_legendLinks = std::make_unique<ImagePagesLegend>(*m_pages);
+    m_legend->setComments(m_legendLinks.get());
+    m_memoBinding = std::make_unique<MemoBinding>(m_emailPage->Memo1(), *m_legend);
+    m_legendCommands = std::make_unique<LegendCommands>(*m_legend, *m_pages);
+    m_legendCommands->setChooser([this](const QStringList& items) -> std::optional<QList<int>> {
+        if (!m_selectDialog) {
+            return std::nullopt;
+        }
+        return m_selectDialog->Choose(items);
+    });
+    for (C c : {C::AddLegendButton, C::EditAddLegend}) {
+        connect(m_actions->action(c), &QAction::triggered, this,
+                [this] { RunGuarded([this] { m_legendCommands->bnLegendClick(); }); });
+    }
+    connect(m_pages, &TImagePages::mailResetRequested, this, [this] { m_legendCommands->New(); });
+    // Renames (tab rename, save as) reach the legend through the document commands.
+    m_documents->legendRename = [this](const QString& oldCaption, const QString& newCaption) {
+        m_legendCommands->ChangeCmntFilename(oldCaption, newCaption);
+    };
 }
 
 void TfrmMain::HKHotKey(CaptureArea area) {

@@ -10,6 +10,11 @@
 #include "documents/DocumentFiles.h"
 
 class DocumentCommands;
+class ImagePagesLegend;
+class LegendCommands;
+class LegendModel;
+class MemoBinding;
+class TfrmSelectFromList;
 class EmailPage;
 class GrabCommand;
 class TImagePages;
@@ -80,6 +85,10 @@ class TfrmMain : public QMainWindow {
     DocumentFiles& files() { return m_files; }
     TfisHotKey* hotKey() const { return m_hotKey; }
     GrabCommand* grabCommand() const { return m_grab; }
+    LegendModel& legend() { return *m_legend; }
+    LegendCommands& legendCommands() { return *m_legendCommands; }
+    // The selection dialog lives from start-up to exit like the main window.
+    void setSelectionDialog(TfrmSelectFromList* dialog) { m_selectDialog = dialog; }
 
     int Mode = Draw;
     int Format = 1;
@@ -101,6 +110,7 @@ class TfrmMain : public QMainWindow {
     void connectCommands();
     void connectDocumentCommands();
     void buildCapture();
+    void buildLegend();
     void followPages(int tabCount);
     // Paths of working documents whose tabs hold unsaved changes.
     QStringList modifiedDocuments() const;
@@ -120,6 +130,11 @@ class TfrmMain : public QMainWindow {
     TImagePages* m_pages;
     DocumentCommands* m_documents;
     std::unique_ptr<PagesShutdown> m_shutdownTabs;
+    std::unique_ptr<LegendModel> m_legend;
+    std::unique_ptr<ImagePagesLegend> m_legendLinks;
+    std::unique_ptr<MemoBinding> m_memoBinding;
+    std::unique_ptr<LegendCommands> m_legendCommands;
+    TfrmSelectFromList* m_selectDialog = nullptr;
     std::unique_ptr<tScreenGrab> m_screenGrab;
     GrabCommand* m_grab = nullptr;
     TfisHotKey* m_hotKey = nullptr;
