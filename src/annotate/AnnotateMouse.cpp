@@ -262,6 +262,12 @@ void AnnotateMouse::EraseRubberLine() {
 
 void AnnotateMouse::CreateComment(TImageTab& tab, int x, int y) {
     const std::optional<QString> text = m_host.AskCommentText(QString());
+    // The editor is modal, but the tray's commands still run meanwhile and may have closed
+    // the tab or switched away from it.
+    if (m_host.CurrentTab() != &tab) {
+        Dragging = false;
+        return;
+    }
     QRegion damaged;
     if (text) {
         const CommentStyle s = m_host.DrawingSettings();

@@ -68,6 +68,15 @@ TEST_F(AnnotateMouseTest, CancelInTheEditorCreatesNothingButErasesAndMakesLegend
     EXPECT_EQ(host.tab.Image, host.FullRedraw());
 }
 
+TEST_F(AnnotateMouseTest, ATabClosedWhileTheEditorIsOpenGetsNoComment) {
+    host.editorAnswers.push_back(QStringLiteral("too late"));
+    host.whileEditing = [this] { host.hasTab = false; };
+    Drag({50, 60}, {204, 124}, {200, 120});
+    EXPECT_EQ(host.Count(), 0);
+    EXPECT_EQ(host.legendAdds, 0);
+    EXPECT_TRUE(NoDrag());
+}
+
 TEST_F(AnnotateMouseTest, ReleaseAtThePressPointAsksNothingAndLeavesNoLine) {
     mouse.ImageMouseDown(Qt::LeftButton, 50, 60);
     mouse.ImageMouseMove(140, 160);

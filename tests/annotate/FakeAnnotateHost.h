@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -78,6 +79,9 @@ class FakeAnnotateHost : public AnnotateHost {
     void SetDrawingDefaults(const CommentStyle& style) override { defaults = style; }
     std::optional<QString> AskCommentText(const QString& text) override {
         editorShown << text;
+        if (whileEditing) {
+            whileEditing();
+        }
         if (editorAnswers.empty()) {
             return std::nullopt;
         }
@@ -113,6 +117,7 @@ class FakeAnnotateHost : public AnnotateHost {
     CommentStyle defaults{2, 0x00FF0000u, ColorValue::clBlack, ColorValue::clWhite, kFont, 10};
     std::deque<std::optional<QString>> editorAnswers;
     QStringList editorShown;
+    std::function<void()> whileEditing;  // what else happens while the editor is open
     std::deque<std::optional<CommentStyle>> propertiesAnswers;  // nullopt: Cancel
     std::vector<std::optional<CommentStyle>> propertiesShown;
     int legendAdds = 0;
