@@ -36,27 +36,31 @@ int main(int argc, char** argv) {
             break;
     }
 
+    QString tempError;
+    const bool tempReady = TempFolder::prepare(QString(), &tempError);
+    if (tempReady) {
+        // A running copy takes the request before this one pays for a display connection.
+        QCoreApplication probeApp(argc, argv);
+        SingleInstance probe(SingleInstance::defaultSocketPath());
+        QStringList forwarded = commandLine.forwardedArguments();
+        if (forwarded.isEmpty()) {
+            forwarded << QStringLiteral("--show");
+        }
+        if (probe.forwardToRunning(forwarded)) {
+            return 0;
+        }
+    }
+
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quillmark"));
     QApplication::setApplicationName(QStringLiteral("Shotwire"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
     QtPrompts prompts;
     Prompts::install(&prompts);
-
-    QString error;
-    if (!TempFolder::prepare(QString(), &error)) {
-        print(stderr, QStringLiteral("shotwire: %1\n").arg(error));
-        Prompts::instance().error(error);
+    if (!tempReady) {
+        print(stderr, QStringLiteral("shotwire: %1\n").arg(tempError));
+        Prompts::instance().error(tempError);
         return 1;
-    }
-
-    SingleInstance probe(SingleInstance::defaultSocketPath());
-    QStringList forwarded = commandLine.forwardedArguments();
-    if (forwarded.isEmpty()) {
-        forwarded << QStringLiteral("--show");
-    }
-    if (probe.forwardToRunning(forwarded)) {
-        return 0;
     }
 
     ShotwireApp shotwire(commandLine);
