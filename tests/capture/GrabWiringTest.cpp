@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 #include <QApplication>
 #include <QFile>
 #include <QTabWidget>
 #include <QtEndian>
+#include <csignal>
 
 #include "FakeScreenBackend.h"
 #include "annotate/TImagePages.h"
 #include "annotate/TImageTab.h"
 #include "capture/GrabCommand.h"
 #include "capture/GrabWiring.h"
+#include "common/ScriptedPrompts.h"
 #include "common/TempDir.h"
 #include "documents/DocumentCommands.h"
 #include "documents/DocumentFiles.h"
@@ -86,4 +90,46 @@ TEST_F(GrabWiringTest, DocumentIsTheJpegAndAZeroCount) {
     const QColor stored = picture.pixelColor(100, 50);
     EXPECT_NEAR(stored.red(), screen.red(), 24);
     EXPECT_NEAR(stored.green(), screen.green(), 24);
+}
+
+namespace {
+
+// Lets no file of this process grow past a few bytes, as a full disk would, for its lifetime.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);  // fail the write, not the process
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+
+  private:
+    rlimit m_saved{};
+    void (*m_previousHandler)(int) = SIG_DFL;
+};
+
+}  // namespace
+
+TEST_F(GrabWiringTest, FullDiskShowsTheErrorAndLeavesNothingBehind) {
+    auto command = makeCommand(true);
+    ScriptedPrompts prompts;
+    prompts.answer(Prompts::Button::Ok);
+    {
+        FileSizeLimit limit(1000);  // the picture's JPEG is larger
+        EXPECT_FALSE(command->HKHotKey());
+    }
+    QCoreApplication::processEvents();
+    ASSERT_EQ(prompts.asked().size(), 1u);
+    EXPECT_EQ(prompts.asked().front().message.kind, Prompts::Kind::Error);
+    EXPECT_TRUE(prompts.askedTexts().front().contains("screen01.sw"));
+    EXPECT_TRUE(QDir(dir.path()).isEmpty()) << QDir(dir.path()).entryList().join(' ').toStdString();
+    EXPECT_EQ(pages.TabCount(), 0);
+    EXPECT_TRUE(files.WorkingFiles.isEmpty());
+    EXPECT_EQ(shown, 0);
 }
