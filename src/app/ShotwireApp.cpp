@@ -4,6 +4,9 @@
 #include <QGuiApplication>
 #include <QSessionManager>
 
+#include "annotate/AnnotateController.h"
+#include "annotate/FlashingRectangle.h"
+#include "annotate/TfrmComment.h"
 #include "app/PlaceholderWindow.h"
 #include "app/SingleInstance.h"
 #include "app/TfrmMain.h"
@@ -11,7 +14,11 @@
 #include "app/UnixSignalWatcher.h"
 #include "capture/WaylandNotice.h"
 #include "compose/TfrmSelectFromList.h"
+#include "settings/KeychainSecretStore.h"
 #include "settings/SettingsStore.h"
+#include "settings/TfrmEmailProperties.h"
+#include "settings/TfrmProperties.h"
+#include "settings/WindowLayout.h"
 
 ShotwireApp::ShotwireApp(const CommandLine& commandLine) : m_commandLine(commandLine) {}
 
@@ -32,16 +39,22 @@ bool ShotwireApp::start() {
 
     m_registry = std::make_unique<SettingsStore>(SettingsStore::openUserSettings());
     m_main = std::make_unique<TfrmMain>(m_registry.get());
-    m_windows.push_back(std::make_unique<PlaceholderWindow>(QStringLiteral("frmEmailProperties"),
-                                                            QStringLiteral("EmailProperties")));
+    m_layouts = std::make_unique<WindowLayout>(*m_registry);
+    m_layouts->attach(m_main.get(), QStringLiteral("MainForm"));
+    auto accountEditor = std::make_unique<TfrmEmailProperties>();
+    TfrmEmailProperties& editor = *accountEditor;
+    m_windows.push_back(std::move(accountEditor));
     auto select = std::make_unique<TfrmSelectFromList>();
+    m_layouts->attach(select.get(), QStringLiteral("SelectForm"));
     m_main->setSelectionDialog(select.get());
     m_windows.push_back(std::move(select));
-    m_main->InitMain();
+    m_secrets = std::make_unique<KeychainSecretStore>();
+    m_started = m_main->InitMain(editor, m_secrets.get());
+    // The comment editor is made with the main window's drawing controller.
+    m_layouts->attach(m_main->annotate()->commentEditor(), QStringLiteral("CommentForm"),
+                      WindowLayout::Kept::PositionOnly);
     m_windows.push_back(std::make_unique<PlaceholderWindow>(
         QStringLiteral("frmRecipient"), QStringLiteral("Add email recipients")));
-    m_windows.push_back(std::make_unique<PlaceholderWindow>(QStringLiteral("frmComment"),
-                                                            QStringLiteral("Comment")));
     m_windows.push_back(std::make_unique<PlaceholderWindow>(QStringLiteral("frmManageOutbox"),
                                                             QStringLiteral("Manage Outbox")));
     splash.reset();
@@ -52,6 +65,11 @@ bool ShotwireApp::start() {
     connect(qApp, &QGuiApplication::commitDataRequest, m_main.get(), &TfrmMain::commitData,
             Qt::DirectConnection);
 
+    if (m_started) {
+        // Queued, so the tray icon is up before the account question can open a dialog.
+        QMetaObject::invokeMethod(
+            m_main.get(), [this] { m_main->CheckSMTPandFrom(); }, Qt::QueuedConnection);
+    }
     if (m_commandLine.grab == CommandLine::Grab::None && WaylandNotice::Applies()) {
         WaylandNotice::ShowOnce();
     }
@@ -91,15 +109,16 @@ void ShotwireApp::finish() {
         return;
     }
     m_finished = true;
-    if (m_registry) {
-        if (!m_registry->contains(QStringLiteral("StartMinimized"))) {
-            m_registry->writeBool(QStringLiteral("StartMinimized"), true);
+    if (m_main && m_started) {
+        if (m_main->isVisible()) {
+            m_layouts->save(m_main.get(), QStringLiteral("MainForm"));
         }
-        m_registry->writeInteger(QStringLiteral("Format"), m_main ? m_main->Format : 1);
-        m_registry->flush();
+        // Writes every setting while the windows (and the secret store's loop) still exist.
+        m_main->properties()->FormDestroy();
     }
+    // The main window first: its Properties dialog refers to the account editor.
+    m_main.reset();
     while (!m_windows.empty()) {
         m_windows.pop_back();
     }
-    m_main.reset();
 }

@@ -8,7 +8,9 @@
 #include "app/CommandLine.h"
 
 class QWidget;
+class KeychainSecretStore;
 class SettingsStore;
+class WindowLayout;
 class SingleInstance;
 class TfrmMain;
 class UnixSignalWatcher;
@@ -34,9 +36,12 @@ class ShotwireApp : public QObject {
 
     CommandLine m_commandLine;
     std::unique_ptr<SettingsStore> m_registry;
+    std::unique_ptr<WindowLayout> m_layouts;
+    std::unique_ptr<KeychainSecretStore> m_secrets;
     std::unique_ptr<TfrmMain> m_main;
     std::vector<std::unique_ptr<QWidget>> m_windows;  // destroyed in reverse order
     SingleInstance* m_instance = nullptr;
     UnixSignalWatcher* m_signals = nullptr;
     bool m_finished = false;
+    bool m_started = false;
 };

@@ -13,6 +13,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "annotate/AnnotateController.h"
+#include "annotate/FlashingRectangle.h"
 #include "annotate/TImagePages.h"
 #include "annotate/TImageTab.h"
 #include "app/EmailPage.h"
@@ -21,11 +23,11 @@
 #include "app/PagesShutdown.h"
 #include "app/ShutdownRoutine.h"
 #include "app/ShutdownTabs.h"
+#include "app/StyleConversion.h"
 #include "app/TrayIcon.h"
 #include "capture/CaptureBackends.h"
 #include "capture/GrabCommand.h"
 #include "capture/GrabWiring.h"
-#include "capture/ShortcutText.h"
 #include "capture/TfisHotKey.h"
 #include "capture/tScreenGrab.h"
 #include "compose/ImagePagesLegend.h"
@@ -34,7 +36,12 @@
 #include "compose/MemoBinding.h"
 #include "compose/TfrmSelectFromList.h"
 #include "documents/DocumentCommands.h"
+#include "documents/SwFolder.h"
+#include "settings/AccountCheck.h"
+#include "settings/MainFromList.h"
+#include "settings/MainStart.h"
 #include "settings/SettingsStore.h"
+#include "settings/TfrmProperties.h"
 #include "util/CommandGuard.h"
 #include "util/Prompts.h"
 
@@ -63,12 +70,14 @@ TfrmMain::TfrmMain(SettingsStore* registry, QWidget* parent)
     connectDocumentCommands();
     buildCapture();
     buildLegend();
+    buildAnnotate();
     m_tray->show();
 }
 
 TfrmMain::~TfrmMain() {
     FormDestroy();
     delete m_grab;
+    delete m_annotate;
     m_memoBinding.reset();
     // The tabs go while the page control still exists, each removing its own page.
     delete m_documents;
@@ -173,6 +182,42 @@ void TfrmMain::buildLegend() {
     };
 }
 
+void TfrmMain::buildAnnotate() {
+    m_annotate = new AnnotateController(*m_pages, this);
+    AnnotateController::Links links;
+    links.mode = [this] { return Mode; };
+    links.setMode = [this](int mode) { SetMode(mode); };
+    links.drawingSettings = [this] {
+        return m_properties ? StyleConversion::toComment(m_properties->drawingStyle())
+                            : m_annotate->DrawingDefaults();
+    };
+    links.showDrawingProperties = [this](const std::optional<CommentStyle>& style) {
+        if (!m_properties) {
+            return false;
+        }
+        if (style) {
+            m_properties->setDrawingStyle(StyleConversion::toDrawing(*style));
+        }
+        return m_properties->execWithTabs(TfrmProperties::Drawing);
+    };
+    links.addMissingLegendEntries = [this] { m_legendCommands->AddMissingEntries(); };
+    links.removeLegendEntry = [this](const TComment& c) { m_legendCommands->RemoveEntryOf(c); };
+    links.replaceLegendText = [this](const TComment& c) {
+        m_legendCommands->ReplaceEntryTextOf(c);
+    };
+    links.saveImage = [this] { RunGuarded([this] { m_documents->bnSaveToFileClick(); }); };
+    m_annotate->setLinks(std::move(links));
+
+    AnnotateController* a = m_annotate;
+    auto guarded = [this](QAction* action, std::function<void()> command) {
+        connect(action, &QAction::triggered, this, [command] { RunGuarded(command); });
+    };
+    guarded(m_actions->cropButton(), [a] { a->bnCropClick(); });
+    guarded(m_actions->action(C::ClearButton), [a] { a->bnClearClick(); });
+    guarded(m_actions->action(C::EditClear), [a] { a->bnClearClick(); });
+    guarded(m_actions->action(C::DrawingPropertiesButton), [a] { a->bnPropertiesClick(); });
+}
+
 void TfrmMain::HKHotKey(CaptureArea area) {
     m_grab->HKHotKey(area);
 }
@@ -200,31 +245,62 @@ QStringList TfrmMain::modifiedDocuments() const {
     return paths;
 }
 
-bool TfrmMain::InitMain() {
+bool TfrmMain::InitMain(TfrmEmailProperties& accountEditor, SecretStore* secrets) {
     SetMode(Draw);
-    if (!m_registry->isWritable()) {
-        Prompts::instance().error(QStringLiteral("Unable to create application key: %1")
-                                      .arg(QString::fromLatin1(SettingsStore::kKeyName)));
+    createProperties(accountEditor, secrets);
+    const MainStart::Values v =
+        MainStart::InitMain(*m_registry, *m_properties, QCoreApplication::applicationDirPath());
+    if (!v.keyAvailable) {
         return false;
     }
-    const int format = m_registry->readInteger(QStringLiteral("Format")).value_or(1);
-    Format = (format < 0 || format > 3) ? 1 : format;
+    m_documents->setSWFolder(SwFolder::Resolve(v.storedSWFolder.value_or(QString())));
+    Format = v.format;
     m_actions->checkFormat(Format);
-    m_captureMode = m_registry->readString(QStringLiteral("CaptureMode"))
-                        .value_or(QStringLiteral("Whole Screen"));
-    m_hotKey->setKey(ShortcutText::TextToShortCut(
-        m_registry->readString(QStringLiteral("HotKey")).value_or(QStringLiteral("Ctrl+A"))));
-    m_hotKey->setEnabled(m_hotKey->Key() != 0);
+    m_annotate->setDrawingDefaults(StyleConversion::toComment(v.drawing));
+    takeLiveSettings();
+    m_fromList->UpdateMainFromCB();
     DisableTabCommands(false);
-    if (!m_registry->readBool(QStringLiteral("StartMinimized")).value_or(true)) {
+    if (!m_properties->startMinimized()) {
         show();
     }
     return true;
 }
 
+void TfrmMain::createProperties(TfrmEmailProperties& accountEditor, SecretStore* secrets) {
+    m_properties = new TfrmProperties(accountEditor, secrets, this);
+    TfrmProperties::MainWindowLink link;
+    link.swFolder = [this] { return m_documents->SWFolder(); };
+    link.setSWFolder = [this](const QString& folder) { m_documents->setSWFolder(folder); };
+    link.format = [this] { return Format; };
+    link.dataFolder = [] { return QString(); };
+    m_properties->setMainWindowLink(std::move(link));
+    // Connected before the settings are read, so the stored hot key is registered at once.
+    connect(m_properties, &TfrmProperties::hotKeyChanged, m_hotKey,
+            [this](quint16 key) { m_hotKey->setKey(key); });
+    connect(m_properties, &TfrmProperties::hotKeySwitchedOn, m_hotKey,
+            [this] { m_hotKey->setEnabled(true); });
+    m_properties->FormCreate(*m_registry);
+    m_fromList = new MainFromList(m_properties->accounts(), m_emailPage->cbFrom(), this);
+    connect(m_properties, &TfrmProperties::closed, this, [this] {
+        m_fromList->UpdateMainFromCB();
+        takeLiveSettings();
+    });
+}
+
+void TfrmMain::takeLiveSettings() {
+    m_captureMode = m_properties->captureModeText();
+    m_documents->setJpegQuality(m_properties->jpegQuality());
+}
+
+void TfrmMain::CheckSMTPandFrom() {
+    AccountCheck::CheckSMTPandFrom(m_properties->accounts(), [this] { Options1Click(); });
+}
+
 void TfrmMain::SetMode(int mode) {
     m_actions->showMode(mode);
-    // The crop selection is dropped by the image-tab controller when it follows the mode.
+    if (m_annotate) {
+        m_annotate->HideCropSelection();
+    }
     Mode = mode;
 }
 
@@ -287,7 +363,9 @@ void TfrmMain::EditImagesClick() {
 }
 
 void TfrmMain::Options1Click() {
-    emit optionsRequested();
+    if (m_properties && m_properties->execWithTabs(TfrmProperties::AllTabs)) {
+        m_annotate->setDrawingDefaults(StyleConversion::toComment(m_properties->drawingStyle()));
+    }
 }
 
 void TfrmMain::postShowAndRaise() {

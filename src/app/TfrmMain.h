@@ -9,6 +9,11 @@
 #include "capture/CaptureArea.h"
 #include "documents/DocumentFiles.h"
 
+class AnnotateController;
+class MainFromList;
+class SecretStore;
+class TfrmEmailProperties;
+class TfrmProperties;
 class DocumentCommands;
 class ImagePagesLegend;
 class LegendCommands;
@@ -41,9 +46,12 @@ class TfrmMain : public QMainWindow {
     explicit TfrmMain(SettingsStore* registry, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
-    // Reads the main window's settings and puts the commands into the no-tabs state.
-    // False when the settings store cannot be written (the window then stays hidden).
-    bool InitMain();
+    // Creates the Properties dialog (which reads the settings and registers the hot key),
+    // reads the main window's settings and puts the commands into the no-tabs state.
+    // False when the settings key cannot be created (the window then stays hidden).
+    bool InitMain(TfrmEmailProperties& accountEditor, SecretStore* secrets);
+    // Opens the Properties dialog when the selected account cannot send.
+    void CheckSMTPandFrom();
 
     void SetMode(int mode);
     void DisableTabCommands(bool oneTab);
@@ -86,6 +94,8 @@ class TfrmMain : public QMainWindow {
     TfisHotKey* hotKey() const { return m_hotKey; }
     GrabCommand* grabCommand() const { return m_grab; }
     LegendModel& legend() { return *m_legend; }
+    AnnotateController* annotate() const { return m_annotate; }
+    TfrmProperties* properties() const { return m_properties; }
     LegendCommands& legendCommands() { return *m_legendCommands; }
     // The selection dialog lives from start-up to exit like the main window.
     void setSelectionDialog(TfrmSelectFromList* dialog) { m_selectDialog = dialog; }
@@ -98,7 +108,6 @@ class TfrmMain : public QMainWindow {
   signals:
     // Emitted when the program is to end (shutdown confirmed or signal received).
     void terminateRequested();
-    void optionsRequested();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -111,6 +120,10 @@ class TfrmMain : public QMainWindow {
     void connectDocumentCommands();
     void buildCapture();
     void buildLegend();
+    void buildAnnotate();
+    void createProperties(TfrmEmailProperties& accountEditor, SecretStore* secrets);
+    // Values other parts read live from the Properties dialog.
+    void takeLiveSettings();
     void followPages(int tabCount);
     // Paths of working documents whose tabs hold unsaved changes.
     QStringList modifiedDocuments() const;
@@ -135,6 +148,9 @@ class TfrmMain : public QMainWindow {
     std::unique_ptr<MemoBinding> m_memoBinding;
     std::unique_ptr<LegendCommands> m_legendCommands;
     TfrmSelectFromList* m_selectDialog = nullptr;
+    AnnotateController* m_annotate = nullptr;
+    TfrmProperties* m_properties = nullptr;
+    MainFromList* m_fromList = nullptr;
     std::unique_ptr<tScreenGrab> m_screenGrab;
     GrabCommand* m_grab = nullptr;
     TfisHotKey* m_hotKey = nullptr;

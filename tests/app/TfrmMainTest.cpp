@@ -11,6 +11,7 @@
 #include "common/ScriptedPrompts.h"
 #include "common/TempDir.h"
 #include "settings/SettingsStore.h"
+#include "settings/TfrmEmailProperties.h"
 
 namespace {
 
@@ -24,8 +25,9 @@ std::unique_ptr<SettingsStore> storeIn(const TempDir& dir) {
 TEST(TfrmMain, StartsHiddenInNoTabStateAndCloseOnlyHides) {
     TempDir dir;
     auto store = storeIn(dir);
+    TfrmEmailProperties editor;
     TfrmMain w(store.get());
-    ASSERT_TRUE(w.InitMain());
+    ASSERT_TRUE(w.InitMain(editor, nullptr));
     EXPECT_FALSE(w.isVisible()) << "\"Start minimized\" is on by default";
     EXPECT_EQ(w.windowTitle(), "Shotwire");
     EXPECT_EQ(w.minimumSize(), QSize(685, 400));
@@ -46,8 +48,9 @@ TEST(TfrmMain, StartsHiddenInNoTabStateAndCloseOnlyHides) {
 TEST(TfrmMain, ModeButtonsAndMenuItemsMoveTogether) {
     TempDir dir;
     auto store = storeIn(dir);
+    TfrmEmailProperties editor;
     TfrmMain w(store.get());
-    w.InitMain();
+    w.InitMain(editor, nullptr);
     EXPECT_TRUE(w.actions()->drawButton()->isChecked());
     EXPECT_TRUE(w.actions()->drawItem()->isChecked());
     w.actions()->moveItem()->trigger();
@@ -67,8 +70,9 @@ TEST(TfrmMain, UnwritableStoreSaysSoAndKeepsTheWindowHidden) {
     prompts.answer(Prompts::Button::Ok);
     SettingsStore store(
         std::make_unique<QSettings>(dir.file("config/Shotwire.conf"), QSettings::IniFormat));
+    TfrmEmailProperties editor;
     TfrmMain w(&store);
-    EXPECT_FALSE(w.InitMain());
+    EXPECT_FALSE(w.InitMain(editor, nullptr));
     EXPECT_EQ(prompts.askedTexts(),
               QStringList{"Unable to create application key: Software\\Quillmark\\Shotwire"});
     EXPECT_FALSE(w.isVisible());

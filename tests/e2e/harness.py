@@ -12,6 +12,16 @@ import time
 
 BINARY = os.environ.get("SHOTWIRE_BINARY", "")
 
+# A mail account that can send, so the start-up check does not open the Properties dialog.
+ACCOUNT = {
+    "AccountCount": 1,
+    "AccountSelected": 0,
+    "EmailAccount_0": "Test",
+    "SMTPServer_0": "127.0.0.1",
+    "FromName_0": "Tester",
+    "FromEmail_0": "tester@example.com",
+}
+
 
 def wait_until(predicate, timeout=10.0, interval=0.05):
     deadline = time.monotonic() + timeout
@@ -24,10 +34,11 @@ def wait_until(predicate, timeout=10.0, interval=0.05):
 
 
 class Session:
-    def __init__(self, width=1280, height=800, settings=None):
+    def __init__(self, width=1280, height=800, settings=None, with_account=True):
         self.width = width
         self.height = height
-        self.settings = settings
+        self.settings = dict(ACCOUNT) if with_account else {}
+        self.settings.update(settings or {})
         self.procs = []
         self.programs = []
 
@@ -49,7 +60,7 @@ class Session:
         })
         self.env.pop("WAYLAND_DISPLAY", None)
         self.env.pop("QT_QPA_PLATFORMTHEME", None)
-        if self.settings is not None:
+        if self.settings:
             self.write_settings(self.settings)
         self._start(["Xvfb", ":%d" % self.display, "-noreset", "-nolisten", "tcp",
                      "-screen", "0", "%dx%dx24" % (self.width, self.height)])

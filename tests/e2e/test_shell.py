@@ -79,6 +79,18 @@ class ShellTest(unittest.TestCase):
             self.assertTrue(wait_until(s.main_window_shown, 15))
             self.assertEqual(s.terminate(proc, signal.SIGINT), 0)
 
+    def test_first_start_without_account_asks_for_one_and_writes_defaults(self):
+        with Session(with_account=False) as s:
+            proc = s.start_program()
+            self.assertTrue(wait_until(lambda: s.visible_windows("^Properties$"), 15),
+                            "the Properties dialog did not open for the missing account")
+            self.assertEqual(s.terminate(proc), 0)
+            with open(s.settings_file()) as f:
+                text = f.read()
+            for line in ("HotKey=Ctrl+A", "CaptureMode=Whole Screen", "StartMinimized=1",
+                         "Format=1"):
+                self.assertIn(line, text)
+
     def test_help_version_and_bad_options(self):
         with Session() as s:
             self.assertEqual(s.run_program("--help").returncode, 0)
