@@ -305,20 +305,15 @@ void TfrmMain::SetMode(int mode) {
 }
 
 void TfrmMain::DisableTabCommands(bool oneTab) {
-    CommandState::Facts facts;
-    facts.tabCount = oneTab ? 1 : 0;
-    facts.emailPageActive = m_pageControl->currentIndex() <= 0;
-    facts.sending = Sending;
-    m_actions->apply(facts);
-    SyncDisabledItems();
+    applyCommandState(oneTab ? 1 : 0);
 }
 
 void TfrmMain::EnableTabCommands(bool severalTabs) {
-    CommandState::Facts facts;
-    facts.tabCount = severalTabs ? 2 : 1;
-    facts.emailPageActive = m_pageControl->currentIndex() <= 0;
-    facts.sending = Sending;
-    m_actions->apply(facts);
+    applyCommandState(severalTabs ? 2 : 1);
+}
+
+void TfrmMain::applyCommandState(int tabCount) {
+    m_actions->apply({tabCount, m_pageControl->currentIndex() <= 0, Sending});
     SyncDisabledItems();
 }
 

@@ -125,6 +125,7 @@ class TfrmMain : public QMainWindow {
     // Values other parts read live from the Properties dialog.
     void takeLiveSettings();
     void followPages(int tabCount);
+    void applyCommandState(int tabCount);
     // Paths of working documents whose tabs hold unsaved changes.
     QStringList modifiedDocuments() const;
     void FormActivate();
