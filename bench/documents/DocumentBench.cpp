@@ -82,6 +82,27 @@ void BM_RawTurboJpegEncodeDecode(benchmark::State& state) {
     tjDestroy(decompressor);
 }
 
+// The same, but each decode makes a new picture, as a reader that hands the picture on must.
+void BM_RawTurboJpegEncodeDecodeFreshPicture(benchmark::State& state) {
+    const QImage picture = ScreenLikePicture(SizeOf(state).width(), SizeOf(state).height());
+    tjhandle compressor = tjInitCompress();
+    tjhandle decompressor = tjInitDecompress();
+    for (auto _ : state) {
+        unsigned char* jpeg = nullptr;
+        unsigned long size = 0;
+        tjCompress2(compressor, picture.constBits(), picture.width(),
+                    static_cast<int>(picture.bytesPerLine()), picture.height(), TJPF_BGRX, &jpeg,
+                    &size, TJSAMP_420, kQuality, 0);
+        QImage decoded(picture.size(), QImage::Format_RGB32);
+        tjDecompress2(decompressor, jpeg, size, decoded.bits(), decoded.width(),
+                      static_cast<int>(decoded.bytesPerLine()), decoded.height(), TJPF_BGRX, 0);
+        tjFree(jpeg);
+        benchmark::DoNotOptimize(decoded.constBits());
+    }
+    tjDestroy(compressor);
+    tjDestroy(decompressor);
+}
+
 void BM_WriteAndReadDocument(benchmark::State& state) {
     TImageTab tab;
     tab.CleanImage = ScreenLikePicture(SizeOf(state).width(), SizeOf(state).height());
@@ -141,6 +162,7 @@ void BM_OpenImageDocument(benchmark::State& state) {
 
 #define SHOTWIRE_SIZES Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_RawTurboJpegEncodeDecode)->SHOTWIRE_SIZES;
+BENCHMARK(BM_RawTurboJpegEncodeDecodeFreshPicture)->SHOTWIRE_SIZES;
 BENCHMARK(BM_WriteAndReadDocument)->SHOTWIRE_SIZES;
 BENCHMARK(BM_WriteDocument)->SHOTWIRE_SIZES;
 BENCHMARK(BM_ReadDocument)->SHOTWIRE_SIZES;

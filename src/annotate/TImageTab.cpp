@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "annotate/ImageView.h"
+#include "annotate/PictureMemory.h"
 
 TImageTab::TImageTab(QWidget* sheet) : Sheet(sheet) {
     if (Sheet == nullptr) {
@@ -28,8 +29,10 @@ TImageTab::~TImageTab() {
 }
 
 void TImageTab::Redraw() {
-    Image = CleanImage;  // shared until the first comment paints on it
-    if (!Image.isNull()) {
+    if (Comments.empty() || CleanImage.isNull()) {
+        Image = CleanImage;  // shared until something paints on it
+    } else {
+        PictureMemory::CopyInto(CleanImage, Image);
         QPainter painter(&Image);
         for (const auto& comment : Comments) {
             comment->DrawArrow(painter);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "annotate/PictureMemory.h"
 #include "documents/DamagedDocumentError.h"
 
 namespace {
@@ -91,7 +92,7 @@ QImage JpegCodec::Decode(QByteArrayView jpeg) {
         throw DamagedDocumentError(
             QStringLiteral("the picture's size %1 x %2 is not plausible").arg(width).arg(height));
     }
-    QImage picture(width, height, QImage::Format_RGB32);
+    QImage picture = PictureMemory::NewPicture(width, height, QImage::Format_RGB32);
     if (picture.isNull()) {
         throw ShotwireError(QStringLiteral("Not enough memory for a picture of %1 x %2 pixels.")
                                 .arg(width)
