@@ -151,7 +151,7 @@ void TfrmMain::connectDocumentCommands() {
 void TfrmMain::buildCapture() {
     m_screenGrab = std::make_unique<tScreenGrab>(CaptureBackends::CreateScreenBackend());
     auto hooks = GrabWiring::StandardHooks(
-        *m_pages, *m_documents, m_files, [this] { return m_captureMode; },
+        *m_pages, *m_documents, m_files, [this] { return liveCaptureMode(); },
         [this] { postShowAndRaise(); });
     m_grab = new GrabCommand(*m_screenGrab, hooks);
     m_grab->setMainWindow(this);
@@ -285,6 +285,11 @@ void TfrmMain::createProperties(TfrmEmailProperties& accountEditor, SecretStore*
         m_fromList->UpdateMainFromCB();
         takeLiveSettings();
     });
+}
+
+QString TfrmMain::liveCaptureMode() const {
+    // The dialog's list is the live setting, also while the dialog is open.
+    return m_properties ? m_properties->captureModeText() : m_captureMode;
 }
 
 void TfrmMain::takeLiveSettings() {

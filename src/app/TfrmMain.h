@@ -124,6 +124,7 @@ class TfrmMain : public QMainWindow {
     void createProperties(TfrmEmailProperties& accountEditor, SecretStore* secrets);
     // Values other parts read live from the Properties dialog.
     void takeLiveSettings();
+    QString liveCaptureMode() const;
     void followPages(int tabCount);
     void applyCommandState(int tabCount);
     // Paths of working documents whose tabs hold unsaved changes.

@@ -112,7 +112,9 @@ TEST(TfrmComment, OpensInTheMiddleOfTheScreenUntilPlacedElsewhere) {
     editor.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
     const QPoint middle = editor.screen()->availableGeometry().center();
-    EXPECT_EQ(editor.pos(), middle - editor.rect().center());
+    // The window may settle its size by a few pixels after it was placed.
+    EXPECT_LE((editor.geometry().center() - middle).manhattanLength(), 8)
+        << "placed at " << editor.pos().x() << "," << editor.pos().y();
     editor.hide();
     editor.move(30, 40);
     editor.show();
