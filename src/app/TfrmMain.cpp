@@ -289,11 +289,11 @@ void TfrmMain::createProperties(TfrmEmailProperties& accountEditor, SecretStore*
 
 QString TfrmMain::liveCaptureMode() const {
     // The dialog's list is the live setting, also while the dialog is open.
-    return m_properties ? m_properties->captureModeText() : m_captureMode;
+    return m_properties ? m_properties->captureModeText()
+                        : QString::fromLatin1(GrabCommand::WholeScreen);
 }
 
 void TfrmMain::takeLiveSettings() {
-    m_captureMode = m_properties->captureModeText();
     m_documents->setJpegQuality(m_properties->jpegQuality());
 }
 

@@ -78,8 +78,6 @@ class TfrmMain : public QMainWindow {
 
     // The grab of the hot key and of "shotwire --grab".
     void HKHotKey(CaptureArea area = CaptureArea::FromSetting);
-    // "Whole Screen" or "Foreground Window".
-    void setCaptureMode(const QString& mode) { m_captureMode = mode; }
 
     QTabWidget* PageControl1() const { return m_pageControl; }
     EmailPage* emailPage() const { return m_emailPage; }
@@ -122,7 +120,7 @@ class TfrmMain : public QMainWindow {
     void buildLegend();
     void buildAnnotate();
     void createProperties(TfrmEmailProperties& accountEditor, SecretStore* secrets);
-    // Values other parts read live from the Properties dialog.
+    // The JPEG quality the document commands keep, taken from the dialog when it closes.
     void takeLiveSettings();
     QString liveCaptureMode() const;
     void followPages(int tabCount);
@@ -156,7 +154,6 @@ class TfrmMain : public QMainWindow {
     std::unique_ptr<tScreenGrab> m_screenGrab;
     GrabCommand* m_grab = nullptr;
     TfisHotKey* m_hotKey = nullptr;
-    QString m_captureMode = QStringLiteral("Whole Screen");
     bool Sending = false;
     bool m_keepModifiedWork = false;
 };
