@@ -33,12 +33,12 @@ class BenchHost : public AnnotateHost {
     explicit BenchHost(TImageTab& tab) : m_tab(tab) {}
     TImageTab* CurrentTab() override { return &m_tab; }
     int& CurIndex() override { return m_index; }
-    int Mode() const override { return Draw; }
-    void SetMode(int) override {}
+    MouseMode Mode() const override { return MouseMode::Draw; }
+    void SetMode(MouseMode) override {}
     CommentStyle DrawingSettings() const override { return {}; }
     bool ShowDrawingProperties(const std::optional<CommentStyle>&) override { return false; }
     CommentStyle DrawingDefaults() const override { return {}; }
-    void SetDrawingDefaults(const CommentStyle&) override {}
+    void takeDrawingDefaults() override {}
     std::optional<QString> AskCommentText(const QString&) override { return std::nullopt; }
     void AddMissingLegendEntries() override {}
     void RemoveLegendEntry(const TComment&) override {}
@@ -68,10 +68,10 @@ void Fill(TImageTab& tab) {
         const int textX = 100 + (i % 10) * 370;
         const int textY = 150 + (i / 10) * 400;
         tab.Comments.push_back(std::make_unique<TComment>(
-            &tab, textX - 80, textY - 120, textX, textY, 2,
+            QPoint(textX - 80, textY - 120), QPoint(textX, textY),
             QStringLiteral("Comment %1: the button \r\r\nstays grey here").arg(i),
-            ColorValue::clRed, ColorValue::clBlack, ColorValue::clWhite,
-            QStringLiteral("DejaVu Sans"), 12));
+            CommentStyle{2, ColorValue::clRed, ColorValue::clBlack, ColorValue::clWhite,
+                         QStringLiteral("DejaVu Sans"), 12}));
     }
     tab.Redraw();
 }

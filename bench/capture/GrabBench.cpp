@@ -14,9 +14,9 @@
 #include "BusyBackdrop.h"
 #include "annotate/TImagePages.h"
 #include "annotate/TImageTab.h"
+#include "app/GrabWiring.h"
 #include "capture/CaptureBackends.h"
 #include "capture/GrabCommand.h"
-#include "capture/GrabWiring.h"
 #include "capture/tScreenGrab.h"
 #include "documents/AtomicFile.h"
 #include "documents/DocumentCommands.h"
@@ -24,6 +24,7 @@
 #include "documents/ImageDocument.h"
 #include "documents/JpegCodec.h"
 #include "documents/SwCodec.h"
+#include "settings/Settings.h"
 
 namespace {
 
@@ -34,20 +35,18 @@ struct Program {
     QTabWidget pageControl;
     TImagePages pages{&pageControl};
     DocumentFiles files;
-    DocumentCommands commands{pages, files};
+    Settings settings;
+    DocumentCommands commands{pages, files, settings};
+    GrabWiring target{pages, files, folder.path() + QLatin1Char('/')};
     tScreenGrab grab;
-    GrabCommand command{grab, hooks()};
+    GrabCommand command{grab, settings, target};
 
     Program() {
         pageControl.addTab(new QWidget, QStringLiteral("EMail"));
-        commands.setJpegQuality(kQuality);
-    }
-    GrabCommand::Hooks hooks() {
-        GrabCommand::Hooks h = GrabWiring::StandardHooks(
-            pages, commands, files, [] { return QString::fromLatin1(GrabCommand::WholeScreen); },
-            [] {});
-        h.TempFolder = [this] { return folder.path() + QLatin1Char('/'); };
-        return h;
+        Settings::Values v = settings.values();
+        v.jpegQuality = kQuality;
+        v.captureMode = QString::fromLatin1(GrabCommand::WholeScreen);
+        settings.commit(v);
     }
     void closeNewTab() {
         if (pages.TabCount() > 0) {

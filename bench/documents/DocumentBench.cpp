@@ -12,6 +12,7 @@
 #include "documents/DocumentCommands.h"
 #include "documents/DocumentFiles.h"
 #include "documents/ImageDocument.h"
+#include "settings/Settings.h"
 #include "util/ColorValue.h"
 #include "util/TempFolder.h"
 
@@ -51,10 +52,11 @@ void AddComments(TImageTab& tab) {
         const int x = 60 + (i * 173) % (tab.CleanImage.width() - 300);
         const int y = 60 + (i * 97) % (tab.CleanImage.height() - 200);
         tab.Comments.push_back(std::make_unique<TComment>(
-            &tab, x, y, x + 80, y + 60, 2,
+            QPoint(x, y), QPoint(x + 80, y + 60),
             QStringLiteral("Comment %1: the button \r\r\nhere does not respond").arg(i),
-            ColorValue::clRed, ColorValue::clBlack,
-            i % 2 ? ColorValue::clWhite : ColorValue::clNone, QStringLiteral("DejaVu Sans"), 10));
+            CommentStyle{2, ColorValue::clRed, ColorValue::clBlack,
+                         i % 2 ? ColorValue::clWhite : ColorValue::clNone,
+                         QStringLiteral("DejaVu Sans"), 10}));
     }
 }
 
@@ -150,7 +152,8 @@ void BM_OpenImageDocument(benchmark::State& state) {
     tabs.addTab(new QWidget, QStringLiteral("EMail"));
     TImagePages pages(&tabs);
     DocumentFiles files;
-    DocumentCommands commands(pages, files);
+    Settings settings;
+    DocumentCommands commands(pages, files, settings);
     for (auto _ : state) {
         TImageTab& tab = commands.OpenImageDocument(path);
         benchmark::DoNotOptimize(tab.Image.constBits());

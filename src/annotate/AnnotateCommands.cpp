@@ -12,14 +12,9 @@
 
 namespace {
 
-CommentStyle StyleOf(const TComment& c) {
-    return {c.PenWidth, c.LineColor, c.FontColor, c.FontBackgroundColor, c.FontName, c.FontSize};
-}
-
 // Rebuilds the comment at its point and its anchor with a new text and style.
 void Rebuild(TComment& c, const QString& text, const CommentStyle& s) {
-    c.Init(c.TipX, c.TipY, c.AnchorX, c.AnchorY, s.PenWidth, text, s.LineColor, s.FontColor,
-           s.FontBackgroundColor, s.FontName, s.FontSize);
+    c.Init(QPoint(c.TipX, c.TipY), QPoint(c.AnchorX, c.AnchorY), text, s);
 }
 
 }  // namespace
@@ -69,7 +64,7 @@ void AnnotateCommands::Properties1Click() {
     }
     TImageTab& tab = *m_host.CurrentTab();
     const int index = m_host.CurIndex();
-    if (!m_host.ShowDrawingProperties(StyleOf(*c)) || Chosen() != c) {
+    if (!m_host.ShowDrawingProperties(c->Style) || Chosen() != c) {
         return;
     }
     const QRect oldArea = c->BoundRect();
@@ -118,7 +113,7 @@ void AnnotateCommands::bnClearClick() {
 
 void AnnotateCommands::bnPropertiesClick() {
     if (m_host.ShowDrawingProperties(std::nullopt)) {
-        m_host.SetDrawingDefaults(m_host.DrawingSettings());
+        m_host.takeDrawingDefaults();
     }
 }
 
@@ -146,7 +141,7 @@ void AnnotateCommands::bnCropClick(bool withSender) {
         return;
     }
     if (!m_host.SelectionShowing()) {
-        m_host.SetMode(AnnotateHost::Crop);
+        m_host.SetMode(MouseMode::Crop);
         return;
     }
     const bool yes = !withSender ||

@@ -10,6 +10,8 @@
 #include "annotate/TImagePages.h"
 #include "annotate/TImageTab.h"
 #include "annotate/TfrmComment.h"
+#include "settings/DrawingStyleDialog.h"
+#include "settings/Settings.h"
 
 namespace {
 
@@ -19,21 +21,20 @@ QPoint PicturePoint(const QMouseEvent& event) {
 
 }  // namespace
 
-AnnotateController::AnnotateController(TImagePages& pages, QWidget* window)
+AnnotateController::AnnotateController(TImagePages& pages, Settings& settings, QWidget* window)
     : QObject(window),
       m_pagesAlive(&pages),
       m_pages(pages),
+      m_settings(settings),
+      m_defaults(settings.drawing()),
       m_commands(*this),
       m_mouse(*this, m_commands) {
-    m_editor = new TfrmComment(window);
-    m_editor->drawingSettings = [this] { return DrawingSettings(); };
-    m_editor->showDrawingProperties = [this] { return ShowDrawingProperties(std::nullopt); };
+    m_editor = new TfrmComment(settings, window);
+    connect(m_editor, &TfrmComment::propertiesRequested, this,
+            &AnnotateController::showEditorProperties);
     runEditor = [](TfrmComment& editor) { return editor.exec() == QDialog::Accepted; };
     BuildMenus(window);
     m_pages.SetImageMouseHandler(this);
-    m_pages.deleteComment = [this](TImageTab& tab, int index) {
-        m_commands.DeleteComment(tab, index);
-    };
     connect(&m_pages, &TImagePages::tabMadeCurrent, this, &AnnotateController::TabMadeCurrent);
     connect(&m_pages, &TImagePages::pagesChanged, this, [this] {
         if (m_pages.CurrentTab() == nullptr) {
@@ -45,17 +46,13 @@ AnnotateController::AnnotateController(TImagePages& pages, QWidget* window)
 AnnotateController::~AnnotateController() {
     if (m_pagesAlive != nullptr) {
         m_pages.SetImageMouseHandler(nullptr);
-        m_pages.deleteComment = nullptr;
     }
 }
 
 void AnnotateController::BuildMenus(QWidget* window) {
     mnuImage = new QMenu(window);
-    mnuImage->addAction(QStringLiteral("&Save image"), this, [this] {
-        if (m_links.saveImage) {
-            m_links.saveImage();
-        }
-    });
+    mnuImage->addAction(QStringLiteral("&Save image"), this,
+                        &AnnotateController::saveImageRequested);
     mnuImage->addAction(QStringLiteral("&Delete image"), &m_pages, &TImagePages::bnCloseTabClick);
     mnuImage->addAction(QStringLiteral("&Clear"), this, &AnnotateController::bnClearClick);
 
@@ -73,11 +70,7 @@ void AnnotateController::BuildMenus(QWidget* window) {
     UndoCropItem =
         mnuCrop->addAction(QStringLiteral("Undo crop"), this, &AnnotateController::Undocrop1Click);
     mnuCrop->addSeparator();
-    mnuCrop->addAction(QStringLiteral("Save Image"), this, [this] {
-        if (m_links.saveImage) {
-            m_links.saveImage();
-        }
-    });
+    mnuCrop->addAction(QStringLiteral("Save Image"), this, &AnnotateController::saveImageRequested);
     mnuCrop->addSeparator();
     mnuCrop->addAction(QStringLiteral("Delete Image"), &m_pages, &TImagePages::bnCloseTabClick);
     connect(mnuCrop, &QMenu::aboutToShow, this, &AnnotateController::mnuCropPopup);
@@ -102,8 +95,8 @@ void AnnotateController::TabMadeCurrent() {
     m_mouse.ClearDrag();
 }
 
-void AnnotateController::setDrawingDefaults(const CommentStyle& style) {
-    m_defaults = style;
+void AnnotateController::takeDrawingDefaults() {
+    m_defaults = m_settings.drawing();
 }
 
 // --- mouse -----------------------------------------------------------------------------
@@ -160,29 +153,25 @@ int& AnnotateController::CurIndex() {
     return m_pages.CurIndex;
 }
 
-int AnnotateController::Mode() const {
-    return m_links.mode ? m_links.mode() : m_mode;
-}
-
-void AnnotateController::SetMode(int mode) {
-    if (m_links.setMode) {
-        m_links.setMode(mode);
-        return;
-    }
+void AnnotateController::SetMode(MouseMode mode) {
+    // A mode switch drops the crop selection.
     HideSelection();
     m_mode = mode;
+    emit modeChanged(mode);
 }
 
 CommentStyle AnnotateController::DrawingSettings() const {
-    return m_links.drawingSettings ? m_links.drawingSettings() : m_defaults;
+    return m_settings.drawing();
 }
 
 bool AnnotateController::ShowDrawingProperties(const std::optional<CommentStyle>& style) {
-    return m_links.showDrawingProperties && m_links.showDrawingProperties(style);
+    return m_styleDialog != nullptr && m_styleDialog->editDrawingStyle(style);
 }
 
-void AnnotateController::SetDrawingDefaults(const CommentStyle& style) {
-    m_defaults = style;
+void AnnotateController::showEditorProperties() {
+    if (ShowDrawingProperties(std::nullopt)) {
+        m_editor->StyleEditor();
+    }
 }
 
 std::optional<QString> AnnotateController::AskCommentText(const QString& text) {
@@ -196,21 +185,15 @@ std::optional<QString> AnnotateController::AskCommentText(const QString& text) {
 }
 
 void AnnotateController::AddMissingLegendEntries() {
-    if (m_links.addMissingLegendEntries) {
-        m_links.addMissingLegendEntries();
-    }
+    emit commentsAdded();
 }
 
 void AnnotateController::RemoveLegendEntry(const TComment& comment) {
-    if (m_links.removeLegendEntry) {
-        m_links.removeLegendEntry(comment);
-    }
+    emit commentRemoving(comment);
 }
 
 void AnnotateController::ReplaceLegendText(const TComment& comment) {
-    if (m_links.replaceLegendText) {
-        m_links.replaceLegendText(comment);
-    }
+    emit commentTextChanged(comment);
 }
 
 bool AnnotateController::SelectionShowing() const {
@@ -289,10 +272,6 @@ void AnnotateController::Properties1Click() {
 void AnnotateController::Delete1Click() {
     NormalPointer();
     m_commands.Delete1Click();
-}
-
-void AnnotateController::HideCropSelection() {
-    HideSelection();
 }
 
 void AnnotateController::mnuCropPopup() {

@@ -4,52 +4,39 @@
 #include <QPointer>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "annotate/AnnotateCommands.h"
 #include "annotate/AnnotateHost.h"
 #include "annotate/AnnotateMouse.h"
+#include "annotate/FlashingRectangle.h"
 #include "annotate/ImageMouseHandler.h"
 
-class FlashingRectangle;
+class DrawingStyleDialog;
 class QAction;
 class QMenu;
 class QWidget;
+class Settings;
+class TComment;
 class TImagePages;
+class TImageTab;
 class TfrmComment;
 
 // The main window's drawing, moving and cropping: receives the mouse of every tab's picture,
-// owns the crop selection, the comment editor and the pictures' pop-up menus, and runs the
-// comment commands. The window connects its actions to the slots and fills in the links.
+// owns the mouse mode, the crop selection, the comment editor and the pictures' pop-up menus,
+// and runs the comment commands. The window connects its actions to the slots and the mail
+// legend to the signals.
 class AnnotateController : public QObject, public ImageMouseHandler, public AnnotateHost {
     Q_OBJECT
   public:
-    // What the controller needs from the rest of the main window.
-    struct Links {
-        // The main window's mouse mode and its switch (which calls HideCropSelection).
-        std::function<int()> mode;
-        std::function<void(int)> setMode;
-        // The Properties dialog's drawing page: its current choices; showing the dialog with
-        // only that page, loaded with a style when one is given (true on OK).
-        std::function<CommentStyle()> drawingSettings;
-        std::function<bool(const std::optional<CommentStyle>&)> showDrawingProperties;
-        // The mail legend (LegendCommands): AddMissingEntries, RemoveEntryOf,
-        // ReplaceEntryTextOf.
-        std::function<void()> addMissingLegendEntries;
-        std::function<void(const TComment&)> removeLegendEntry;
-        std::function<void(const TComment&)> replaceLegendText;
-        // The pop-up menus' "&Save image" / "Save Image" (bnSaveToFileClick).
-        std::function<void()> saveImage;
-    };
-
     // Binds itself to every picture of the pages and deletes comments for their
-    // "Delete tab". `window` parents the editor and the menus.
-    AnnotateController(TImagePages& pages, QWidget* window);
+    // "Delete tab". `window` parents the editor and the menus. The settings give the drawing
+    // settings of new comments.
+    AnnotateController(TImagePages& pages, Settings& settings, QWidget* window);
     ~AnnotateController() override;
 
-    void setLinks(Links links) { m_links = std::move(links); }
-    // The drawing defaults (DefPenWidth, DefLineColor, ...): at start and after the
-    // Properties dialog's OK from the File or tray menu.
-    void setDrawingDefaults(const CommentStyle& style);
+    // The Properties dialog's Drawing page (not owned); without one, its commands do nothing.
+    void setDrawingStyleDialog(DrawingStyleDialog* dialog) { m_styleDialog = dialog; }
 
     TfrmComment* commentEditor() const { return m_editor; }
     AnnotateMouse& mouse() { return m_mouse; }
@@ -61,7 +48,8 @@ class AnnotateController : public QObject, public ImageMouseHandler, public Anno
     QMenu* mnuText = nullptr;
     QMenu* mnuCrop = nullptr;
     QAction* UndoCropItem = nullptr;
-    // Runs the editor modally; true on OK. Tests replace it.
+    // Runs the editor modally; true on OK. Tests replace it, as a modal run would wait for a
+    // user.
     std::function<bool(TfrmComment&)> runEditor;
 
     // ImageMouseHandler
@@ -74,12 +62,11 @@ class AnnotateController : public QObject, public ImageMouseHandler, public Anno
     // AnnotateHost
     TImageTab* CurrentTab() override;
     int& CurIndex() override;
-    int Mode() const override;
-    void SetMode(int mode) override;
+    MouseMode Mode() const override { return m_mode; }
+    void SetMode(MouseMode mode) override;
     CommentStyle DrawingSettings() const override;
     bool ShowDrawingProperties(const std::optional<CommentStyle>& style) override;
     CommentStyle DrawingDefaults() const override { return m_defaults; }
-    void SetDrawingDefaults(const CommentStyle& style) override;
     std::optional<QString> AskCommentText(const QString& text) override;
     void AddMissingLegendEntries() override;
     void RemoveLegendEntry(const TComment& comment) override;
@@ -89,6 +76,16 @@ class AnnotateController : public QObject, public ImageMouseHandler, public Anno
     void SetSelection(const QRect& rect) override;
     void HideSelection() override;
 
+  signals:
+    void modeChanged(MouseMode mode);
+    // The mail legend follows the comments: new comments of the current tab want entries,
+    // a deleted comment's entry goes, an edited comment's entry shows its new text.
+    void commentsAdded();
+    void commentRemoving(const TComment& comment);
+    void commentTextChanged(const TComment& comment);
+    // The pop-up menus' "&Save image" / "Save Image".
+    void saveImageRequested();
+
   public slots:
     // Toolbar "Crop image" (asks before cropping).
     void bnCropClick();
@@ -97,11 +94,12 @@ class AnnotateController : public QObject, public ImageMouseHandler, public Anno
     void Undocrop1Click();
     void bnClearClick();
     void bnPropertiesClick();
+    // The drawing defaults take the drawing settings, as after the Properties dialog's OK from
+    // the File or tray menu.
+    void takeDrawingDefaults() override;
     void EditText1Click();
     void Properties1Click();
     void Delete1Click();
-    // SetMode: a mode switch drops the crop selection.
-    void HideCropSelection();
     void mnuCropPopup();
 
   private:
@@ -110,13 +108,15 @@ class AnnotateController : public QObject, public ImageMouseHandler, public Anno
     void Apply(ImageView& view);
     // The comment commands start with the normal pointer.
     void NormalPointer();
+    void showEditorProperties();
 
     // The pages may go before the controller when the window takes its children down.
     QPointer<TImagePages> m_pagesAlive;
     TImagePages& m_pages;
-    Links m_links;
+    Settings& m_settings;
+    DrawingStyleDialog* m_styleDialog = nullptr;
     CommentStyle m_defaults;
-    int m_mode = Draw;
+    MouseMode m_mode = MouseMode::Draw;
     AnnotateCommands m_commands;
     AnnotateMouse m_mouse;
     TfrmComment* m_editor = nullptr;

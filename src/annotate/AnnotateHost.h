@@ -4,7 +4,8 @@
 #include <QString>
 #include <optional>
 
-#include "annotate/CommentStyle.h"
+#include "annotate/MouseMode.h"
+#include "util/CommentStyle.h"
 
 class TComment;
 class TImageTab;
@@ -14,25 +15,24 @@ class TImageTab;
 // selection. The main window's controller implements it; tests script it.
 class AnnotateHost {
   public:
-    enum MouseMode { Draw = 0, Move = 1, Crop = 2 };
-
     virtual ~AnnotateHost() = default;
 
     // The current tab, nullptr when the "EMail" page is shown.
     virtual TImageTab* CurrentTab() = 0;
     // The comment the commands act on, -1 for none.
     virtual int& CurIndex() = 0;
-    virtual int Mode() const = 0;
-    virtual void SetMode(int mode) = 0;
+    virtual MouseMode Mode() const = 0;
+    virtual void SetMode(MouseMode mode) = 0;
 
     // The choices on the Properties dialog's drawing page: the style of the next new comment.
     virtual CommentStyle DrawingSettings() const = 0;
     // Shows the Properties dialog with only its drawing page, loaded with `style` when given;
     // true on OK.
     virtual bool ShowDrawingProperties(const std::optional<CommentStyle>& style) = 0;
-    // The main window's drawing defaults (the rubber line's pen) and their change.
+    // The main window's drawing defaults (the rubber line's pen), and their taking over the
+    // drawing settings.
     virtual CommentStyle DrawingDefaults() const = 0;
-    virtual void SetDrawingDefaults(const CommentStyle& style) = 0;
+    virtual void takeDrawingDefaults() = 0;
 
     // The comment editor, styled from the drawing settings and filled with `text` (CR LF
     // line breaks, no soft breaks), shown modally: the text with the editor's soft breaks,

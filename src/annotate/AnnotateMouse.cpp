@@ -81,11 +81,11 @@ void AnnotateMouse::ImageMouseDown(Qt::MouseButton button, int x, int y) {
     if (tab == nullptr) {
         return;
     }
-    const int mode = m_host.Mode();
+    const MouseMode mode = m_host.Mode();
     x = Limit(x, 0, tab->Image.width());
     y = Limit(y, 0, tab->Image.height());
     const bool hasComments = !tab->Comments.empty();
-    if (button == Qt::RightButton && mode == AnnotateHost::Draw && hasComments &&
+    if (button == Qt::RightButton && mode == MouseMode::Draw && hasComments &&
         !CommentDragUnderWay()) {
         const int hit = HitTestSelect(x, y);
         if (hit == HitArrowHead) {
@@ -103,14 +103,14 @@ void AnnotateMouse::ImageMouseDown(Qt::MouseButton button, int x, int y) {
         SkipMouseDown = false;
         return;
     }
-    if (button != Qt::LeftButton || (mode == AnnotateHost::Move && !hasComments)) {
+    if (button != Qt::LeftButton || (mode == MouseMode::Move && !hasComments)) {
         return;
     }
-    if ((mode == AnnotateHost::Draw || mode == AnnotateHost::Move) && hasComments &&
+    if ((mode == MouseMode::Draw || mode == MouseMode::Move) && hasComments &&
         !CommentDragUnderWay()) {
         const int hit = HitTestSelect(x, y);
         if (hit != HitNothing) {
-            if (mode == AnnotateHost::Move) {
+            if (mode == MouseMode::Move) {
                 Moving = true;
             } else if (hit == HitArrowHead) {
                 AimingArrow = true;
@@ -123,7 +123,7 @@ void AnnotateMouse::ImageMouseDown(Qt::MouseButton button, int x, int y) {
             return;
         }
     }
-    if (mode == AnnotateHost::Draw || mode == AnnotateHost::Crop) {
+    if (mode == MouseMode::Draw || mode == MouseMode::Crop) {
         Dragging = true;
         DownX = LastX = x;
         DownY = LastY = y;
@@ -141,7 +141,7 @@ void AnnotateMouse::HoverCursor(TImageTab& tab, int x, int y, Qt::CursorShape& c
         cursor = Qt::PointingHandCursor;
     } else if (hit.result == HitTextBlock) {
         PopupMenu = Menu::Text;
-        cursor = m_host.Mode() == AnnotateHost::Draw ? Qt::IBeamCursor : Qt::PointingHandCursor;
+        cursor = m_host.Mode() == MouseMode::Draw ? Qt::IBeamCursor : Qt::PointingHandCursor;
     }
 }
 
@@ -150,14 +150,14 @@ void AnnotateMouse::ImageMouseMove(int x, int y) {
     if (tab == nullptr) {
         return;
     }
-    const int mode = m_host.Mode();
+    const MouseMode mode = m_host.Mode();
     if (JustDoubleClicked) {
         JustDoubleClicked = false;
         DraggingText = false;
         Dragging = false;
     }
     Qt::CursorShape cursor = Qt::ArrowCursor;
-    if (mode == AnnotateHost::Crop) {
+    if (mode == MouseMode::Crop) {
         x = Limit(x, 0, tab->Image.width());
         y = Limit(y, 0, tab->Image.height());
         PopupMenu = Menu::Crop;
@@ -174,7 +174,7 @@ void AnnotateMouse::ImageMouseMove(int x, int y) {
     x = Limit(x - kMoveOffset, -kMoveOffset, tab->Image.width() - kMoveOffset);
     y = Limit(y - kMoveOffset, -kMoveOffset, tab->Image.height() - kMoveOffset);
     HoverCursor(*tab, x, y, cursor);
-    if (Dragging && mode == AnnotateHost::Draw) {
+    if (Dragging && mode == MouseMode::Draw) {
         MoveRubberLine(*tab, x, y);
     } else if (DraggingText) {
         DragComment(*tab, DragKind::Text, x, y);
@@ -188,7 +188,7 @@ void AnnotateMouse::ImageMouseMove(int x, int y) {
 
 void AnnotateMouse::MoveRubberLine(TImageTab& tab, int x, int y) {
     const CommentStyle pen = m_host.DrawingDefaults();
-    const int w = pen.PenWidth;
+    const int w = pen.penWidth;
     QRegion damaged(RubberLineRect(DownX, DownY, LastX, LastY, w));
     LastX = x;
     LastY = y;
@@ -196,7 +196,7 @@ void AnnotateMouse::MoveRubberLine(TImageTab& tab, int x, int y) {
     if (LastX != DownX || LastY != DownY) {
         damaged += RubberLineRect(DownX, DownY, LastX, LastY, w);
         line = [&](QPainter& painter) {
-            painter.setPen(QPen(ColorValue::toQColor(pen.LineColor), w, Qt::SolidLine, Qt::RoundCap,
+            painter.setPen(QPen(ColorValue::toQColor(pen.lineColor), w, Qt::SolidLine, Qt::RoundCap,
                                 Qt::RoundJoin));
             painter.drawLine(DownX, DownY, LastX, LastY);
         };
@@ -256,7 +256,7 @@ void AnnotateMouse::EraseRubberLine() {
     if (tab == nullptr) {
         return;
     }
-    const int w = m_host.DrawingDefaults().PenWidth;
+    const int w = m_host.DrawingDefaults().penWidth;
     PictureRepair(*tab).Repair(QRegion(RubberLineRect(DownX, DownY, LastX, LastY, w)));
 }
 
@@ -271,16 +271,14 @@ void AnnotateMouse::CreateComment(TImageTab& tab, int x, int y) {
     QRegion damaged;
     if (text) {
         const CommentStyle s = m_host.DrawingSettings();
-        auto comment =
-            std::make_unique<TComment>(&tab, DownX, DownY, x, y, s.PenWidth, *text, s.LineColor,
-                                       s.FontColor, s.FontBackgroundColor, s.FontName, s.FontSize);
+        auto comment = std::make_unique<TComment>(QPoint(DownX, DownY), QPoint(x, y), *text, s);
         damaged += comment->BoundRect();
         tab.Comments.push_back(std::move(comment));
         tab.Modified = true;
     }
     Dragging = false;
     // Erasing the rubber line and drawing the new comment are one repair of both areas.
-    const int w = m_host.DrawingDefaults().PenWidth;
+    const int w = m_host.DrawingDefaults().penWidth;
     damaged += RubberLineRect(DownX, DownY, LastX, LastY, w);
     PictureRepair(tab).Repair(damaged);
     m_host.AddMissingLegendEntries();
@@ -302,11 +300,10 @@ void AnnotateMouse::ImageMouseUp(Qt::MouseButton button, int x, int y) {
         }
         m_host.CurIndex() = -1;
         Cursor = Qt::ArrowCursor;
-    } else if (Dragging && m_host.Mode() == AnnotateHost::Draw && button == Qt::LeftButton &&
+    } else if (Dragging && m_host.Mode() == MouseMode::Draw && button == Qt::LeftButton &&
                (x != DownX || y != DownY)) {
         CreateComment(*tab, x, y);
-    } else if (Dragging && m_host.Mode() == AnnotateHost::Draw &&
-               (LastX != DownX || LastY != DownY)) {
+    } else if (Dragging && m_host.Mode() == MouseMode::Draw && (LastX != DownX || LastY != DownY)) {
         // A release back at the press point still takes the rubber line away.
         EraseRubberLine();
     }
@@ -328,7 +325,7 @@ bool AnnotateMouse::ContextMenu(int x, int y) {
     // the comment it was opened for.
     const int hit = HitTestSelect(Limit(x, 0, tab->Image.width() - kMoveOffset),
                                   Limit(y, 0, tab->Image.height() - kMoveOffset));
-    if (m_host.Mode() == AnnotateHost::Crop) {
+    if (m_host.Mode() == MouseMode::Crop) {
         PopupMenu = Menu::Crop;
     } else if (hit == HitArrowHead) {
         PopupMenu = Menu::Arrow;
@@ -343,8 +340,8 @@ void AnnotateMouse::ImageDblClick(int x, int y) {
     if (tab == nullptr) {
         return;
     }
-    const int mode = m_host.Mode();
-    if (mode == AnnotateHost::Crop) {
+    const MouseMode mode = m_host.Mode();
+    if (mode == MouseMode::Crop) {
         if (m_host.SelectionShowing() && m_host.Selection().contains(x, y)) {
             Dragging = false;
             SkipMouseDown = true;
@@ -352,7 +349,7 @@ void AnnotateMouse::ImageDblClick(int x, int y) {
         }
         return;
     }
-    if (mode == AnnotateHost::Draw && !tab->Comments.empty() && !CommentDragUnderWay() &&
+    if (mode == MouseMode::Draw && !tab->Comments.empty() && !CommentDragUnderWay() &&
         HitTestSelect(x, y) == HitTextBlock) {
         JustDoubleClicked = true;
         m_commands.EditText1Click();

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <limits>
 
-#include "annotate/TImageTab.h"
 #include "util/ColorValue.h"
 #include "util/SoftBreaks.h"
 
@@ -46,28 +45,17 @@ int64_t FloorHalf(int64_t value) {
 
 }  // namespace
 
-TComment::TComment(TImageTab* ownerTab, int tipX, int tipY, int textX, int textY, int penWidth,
-                   const QString& text, uint32_t lineColor, uint32_t fontColor,
-                   uint32_t fontBackgroundColor, const QString& fontName, int fontSize)
-    : OwnerTab(ownerTab) {
-    Init(tipX, tipY, textX, textY, penWidth, text, lineColor, fontColor, fontBackgroundColor,
-         fontName, fontSize);
+TComment::TComment(QPoint tip, QPoint textOrigin, const QString& text, const CommentStyle& style) {
+    Init(tip, textOrigin, text, style);
 }
 
-void TComment::Init(int tipX, int tipY, int textX, int textY, int penWidth, const QString& text,
-                    uint32_t lineColor, uint32_t fontColor, uint32_t fontBackgroundColor,
-                    const QString& fontName, int fontSize) {
-    TipX = tipX;
-    TipY = tipY;
-    TextX = textX;
-    TextY = textY;
-    PenWidth = penWidth;
+void TComment::Init(QPoint tip, QPoint textOrigin, const QString& text, const CommentStyle& style) {
+    TipX = tip.x();
+    TipY = tip.y();
+    TextX = textOrigin.x();
+    TextY = textOrigin.y();
     Text = text;
-    LineColor = lineColor;
-    FontColor = fontColor;
-    FontBackgroundColor = fontBackgroundColor;
-    FontName = fontName;
-    FontSize = fontSize;
+    Style = style;
     MeasureText();
     CalcGeometry();
 }
@@ -87,8 +75,8 @@ QStringList TComment::TextLines(const QString& text) {
 }
 
 QFont TComment::TextFont() const {
-    QFont font(FontName);
-    font.setPixelSize(FontPixelSize(FontSize));
+    QFont font(Style.fontName);
+    font.setPixelSize(FontPixelSize(Style.fontSize));
     font.setStyle(QFont::StyleNormal);
     font.setWeight(QFont::Normal);
     return font;
@@ -132,7 +120,7 @@ void TComment::CalcGeometry() {
     HeadX2 = Saturate(baseX - R(kHeadSize * uy));
     HeadY2 = Saturate(baseY - R(-kHeadSize * ux));
 
-    const int64_t pen = PenWidth;
+    const int64_t pen = Style.penWidth;
     const int64_t left = std::min({TipX, TextX, HeadX1, HeadX2}) - int64_t{kHeadSize} - pen;
     const int64_t top = std::min({TipY, TextY, HeadY1, HeadY2}) - int64_t{kHeadSize} - pen;
     const int64_t right =
@@ -155,35 +143,15 @@ QPolygon TComment::HeadPolygon() const {
     return QPolygon({QPoint(TipX, TipY), QPoint(HeadX1, HeadY1), QPoint(HeadX2, HeadY2)});
 }
 
-void TComment::DrawArrow() {
-    if (OwnerTab == nullptr || OwnerTab->Image.isNull()) {
-        return;
-    }
-    QPainter painter(&OwnerTab->Image);
-    DrawArrow(painter);
-    painter.end();
-    OwnerTab->UpdateView(BoundRect());
-}
-
-void TComment::DrawText() {
-    if (OwnerTab == nullptr || OwnerTab->Image.isNull()) {
-        return;
-    }
-    QPainter painter(&OwnerTab->Image);
-    DrawText(painter);
-    painter.end();
-    OwnerTab->UpdateView(BoundRect());
-}
-
 void TComment::DrawArrow(QPainter& painter) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(ColorValue::toQColor(LineColor), DrawnPenWidth(PenWidth), Qt::SolidLine,
-                        Qt::RoundCap, Qt::RoundJoin));
-    if (ColorValue::isNone(FontBackgroundColor)) {
+    painter.setPen(QPen(ColorValue::toQColor(Style.lineColor), DrawnPenWidth(Style.penWidth),
+                        Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    if (ColorValue::isNone(Style.fontBackgroundColor)) {
         painter.setBrush(Qt::NoBrush);
     } else {
-        painter.setBrush(ColorValue::toQColor(FontBackgroundColor));
+        painter.setBrush(ColorValue::toQColor(Style.fontBackgroundColor));
     }
     const QPoint baseMiddle(Saturate(FloorHalf(int64_t{HeadX1} + HeadX2)),
                             Saturate(FloorHalf(int64_t{HeadY1} + HeadY2)));
@@ -197,9 +165,9 @@ void TComment::DrawText(QPainter& painter) const {
     const QFont font = TextFont();
     const QFontMetrics metrics(font);
     painter.setFont(font);
-    painter.setPen(ColorValue::toQColor(FontColor));
-    const bool opaque = !ColorValue::isNone(FontBackgroundColor);
-    const QColor background = ColorValue::toQColor(FontBackgroundColor);
+    painter.setPen(ColorValue::toQColor(Style.fontColor));
+    const bool opaque = !ColorValue::isNone(Style.fontBackgroundColor);
+    const QColor background = ColorValue::toQColor(Style.fontBackgroundColor);
     const int lineHeight = metrics.height();
     const QStringList lines = TextLines(Text);
     // Lines outside the picture are skipped; that also keeps far-off positions from a

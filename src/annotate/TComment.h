@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QPoint>
 #include <QPolygon>
 #include <QRect>
 #include <QString>
@@ -9,34 +10,28 @@
 #include <memory>
 #include <vector>
 
+#include "util/CommentStyle.h"
+
 class QImage;
 class QPainter;
-class TImageTab;
 
 // One callout on a picture: a block of text plus an arrow from the block's top-left corner to a
 // point of the picture. Positions are picture pixels; colours are 0x00BBGGRR values with
 // ColorValue::clNone for "no background". The object needs no window: it measures with the
-// font engine and paints with any QPainter, by default onto its tab's shown picture.
+// font engine and paints with any QPainter.
 class TComment {
   public:
     // Length of the arrow head along the arrow and half its width across it, in pixels.
     static constexpr int kHeadSize = 15;
 
     TComment() = default;
-    TComment(TImageTab* ownerTab, int tipX, int tipY, int textX, int textY, int penWidth,
-             const QString& text, uint32_t lineColor, uint32_t fontColor,
-             uint32_t fontBackgroundColor, const QString& fontName, int fontSize);
+    TComment(QPoint tip, QPoint textOrigin, const QString& text, const CommentStyle& style);
 
     // Sets every stored value anew, measures the text and computes the geometry.
-    void Init(int tipX, int tipY, int textX, int textY, int penWidth, const QString& text,
-              uint32_t lineColor, uint32_t fontColor, uint32_t fontBackgroundColor,
-              const QString& fontName, int fontSize);
+    void Init(QPoint tip, QPoint textOrigin, const QString& text, const CommentStyle& style);
     // Recomputes the anchor, the head and the repaint rectangle after positions changed.
     void CalcGeometry();
 
-    // Paint onto the owner tab's shown picture (nothing when there is no owner).
-    void DrawArrow();
-    void DrawText();
     // Paint with a painter the caller set up on any picture of the same size.
     void DrawArrow(QPainter& painter) const;
     void DrawText(QPainter& painter) const;
@@ -57,7 +52,6 @@ class TComment {
     int TipY = 0;
     int TextX = 0;
     int TextY = 0;
-    int PenWidth = 1;
     int AnchorX = 0;
     int AnchorY = 0;
     int HeadX1 = 0;
@@ -69,15 +63,10 @@ class TComment {
     int BoundWidth = 0;
     int BoundHeight = 0;
     QString Text;  // lines end in CR LF, the editor's wraps in CR CR LF
-    uint32_t LineColor = 0;
-    uint32_t FontColor = 0;
-    uint32_t FontBackgroundColor = 0;
-    QString FontName;
-    int FontSize = 10;
+    CommentStyle Style;
     int TextWidth = 0;
     int TextHeight = 0;
-    TImageTab* OwnerTab = nullptr;  // not owned
-    int LegendNumber = 0;           // 0 while the comment is not in the mail legend
+    int LegendNumber = 0;  // 0 while the comment is not in the mail legend
 
   private:
     void MeasureText();

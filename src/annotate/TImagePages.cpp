@@ -111,7 +111,11 @@ QString TImagePages::Caption(const TImageTab& tab) const {
 }
 
 void TImagePages::SetCaption(const TImageTab& tab, const QString& caption) {
+    const QString old = Caption(tab);
     PageControl1->setTabText(IndexOf(tab) + 1, caption);
+    if (caption != old) {
+        emit captionChanged(old, caption);
+    }
 }
 
 void TImagePages::SetImageMouseHandler(ImageMouseHandler* handler) {
@@ -171,16 +175,15 @@ void TImagePages::bnCloseTabClick() {
         return;
     }
     TImageTab& tab = *CurTab;
+    // Last to first, so each legend entry that goes has no later entry of this tab to renumber.
     for (int k = static_cast<int>(tab.Comments.size()) - 1; k >= 0; --k) {
         CurIndex = k;
-        if (deleteComment) {
-            deleteComment(tab, k);
-        } else {
-            tab.Comments.erase(tab.Comments.begin() + k);
-        }
+        emit commentRemoving(*tab.Comments[static_cast<std::size_t>(k)]);
+        tab.Comments.erase(tab.Comments.begin() + k);
     }
-    if (discardDocument) {
-        discardDocument(tab);
+    CurIndex = -1;
+    if (m_documents != nullptr) {
+        m_documents->discardDocument(tab);
     }
     RemoveTab(tab);
 }
@@ -194,8 +197,8 @@ void TImagePages::bnDeleteAllClick() {
         Restructuring guard(m_restructuring);
         ClearCurrent();
         while (!Tabs.empty()) {
-            if (discardDocument) {
-                discardDocument(*Tabs.front());
+            if (m_documents != nullptr) {
+                m_documents->discardDocument(*Tabs.front());
             }
             FreeTab(0);
         }
@@ -228,20 +231,14 @@ void TImagePages::PageControl1DblClick() {
     const QString caption = Caption(tab);
     const QString name = NewNameFromUser(caption);
     const QString newPath = TempFolder::TempFolderPath() + name;
-    if (renameDocument) {
-        if (!renameDocument(tab, newPath)) {
+    if (m_documents != nullptr) {
+        if (!m_documents->renameDocument(tab, newPath)) {
             return;
         }
     } else {
         tab.FileName = newPath;
     }
-    const QString newCaption = CaptionFromFileName(name);
-    if (newCaption != caption) {
-        if (changeCaption) {
-            changeCaption(caption, newCaption);
-        }
-        SetCaption(tab, newCaption);
-    }
+    SetCaption(tab, CaptionFromFileName(name));
 }
 
 bool TImagePages::eventFilter(QObject* watched, QEvent* event) {

@@ -2,11 +2,11 @@
 
 #include <QObject>
 #include <QString>
-#include <functional>
 #include <memory>
 #include <vector>
 
 #include "annotate/TComment.h"
+#include "annotate/TabDocuments.h"
 
 class ImageMouseHandler;
 class QImage;
@@ -42,11 +42,15 @@ class TImagePages : public QObject {
     // The current tab, nullptr on the "EMail" page.
     TImageTab* CurrentTab() const { return CurTab; }
     QString Caption(const TImageTab& tab) const;
+    // Emits captionChanged when the caption is a new one.
     void SetCaption(const TImageTab& tab, const QString& caption);
     QTabWidget* PageControl() const { return PageControl1; }
 
     // Every picture, present and future, sends its mouse to this handler (not owned).
     void SetImageMouseHandler(ImageMouseHandler* handler);
+    // The documents behind the tabs (not owned); without them a closed tab's document stays
+    // and a rename only changes the tab's FileName.
+    void setDocuments(TabDocuments* documents) { m_documents = documents; }
 
     void MakeCurrent(TImageTab& tab);
     void PageControl1Change();
@@ -63,17 +67,6 @@ class TImagePages : public QObject {
     QScrollArea* CurScrollBox = nullptr;
     int CurIndex = -1;  // the comment the commands act on, -1 for none
 
-    // Removes comment `index` of the tab the way the Delete command does, so it also leaves
-    // the mail legend. Unset: the comment is simply dropped.
-    std::function<void(TImageTab& tab, int index)> deleteComment;
-    // A tab is going away: delete its document when the deletion rule allows it.
-    std::function<void(TImageTab& tab)> discardDocument;
-    // The tab is renamed to newPath: move or copy its document there and set its FileName.
-    // Returns false when the name is refused; nothing has changed then.
-    std::function<bool(TImageTab& tab, const QString& newPath)> renameDocument;
-    // Keeps the mail legend in step with a caption change.
-    std::function<void(const QString& oldCaption, const QString& newCaption)> changeCaption;
-
   signals:
     // After every page switch and every change of the number of tabs: the main window sets
     // its commands (and the Send button's drop-down) from these.
@@ -82,6 +75,10 @@ class TImagePages : public QObject {
     void tabMadeCurrent(TImageTab* tab);
     // "New" cleared every tab: the mail being composed is reset too.
     void mailResetRequested();
+    // A tab's caption changed (a rename, a save under another name).
+    void captionChanged(const QString& oldCaption, const QString& newCaption);
+    // A tab is being closed with its comments; each one is announced before it goes.
+    void commentRemoving(const TComment& comment);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -93,5 +90,6 @@ class TImagePages : public QObject {
 
     QTabWidget* PageControl1;
     ImageMouseHandler* m_mouseHandler = nullptr;
+    TabDocuments* m_documents = nullptr;
     bool m_restructuring = false;
 };

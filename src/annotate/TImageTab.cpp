@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "annotate/ImageView.h"
-#include "annotate/PictureMemory.h"
+#include "util/PictureMemory.h"
 
 TImageTab::TImageTab(QWidget* sheet) : Sheet(sheet) {
     if (Sheet == nullptr) {

@@ -10,10 +10,12 @@
 
 #include "annotate/SoftBreakText.h"
 #include "annotate/TComment.h"
+#include "settings/Settings.h"
 #include "util/ColorValue.h"
 
-TfrmComment::TfrmComment(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+TfrmComment::TfrmComment(const Settings& settings, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_settings(settings) {
     setObjectName(QStringLiteral("frmComment"));
     setWindowTitle(QStringLiteral("Comment"));
     setMinimumSize(kMinWidth, kMinHeight);
@@ -50,23 +52,19 @@ TfrmComment::TfrmComment(QWidget* parent)
 
     connect(bnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(bnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(bnProperties, &QPushButton::clicked, this, &TfrmComment::bnPropertiesClick);
+    connect(bnProperties, &QPushButton::clicked, this, &TfrmComment::propertiesRequested);
 }
 
 void TfrmComment::StyleEditor() {
-    if (!drawingSettings) {
-        return;
-    }
-    const CommentStyle style = drawingSettings();
+    const CommentStyle& style = m_settings.drawing();
     TComment sample;
-    sample.FontName = style.FontName;
-    sample.FontSize = style.FontSize;
+    sample.Style = style;
     Memo1->setFont(sample.TextFont());
     QPalette palette = Memo1->palette();
-    palette.setColor(QPalette::Text, ColorValue::toQColor(style.FontColor));
+    palette.setColor(QPalette::Text, ColorValue::toQColor(style.fontColor));
     // Without a background colour the field keeps the platform's own.
-    if (!ColorValue::isNone(style.FontBackgroundColor)) {
-        palette.setColor(QPalette::Base, ColorValue::toQColor(style.FontBackgroundColor));
+    if (!ColorValue::isNone(style.fontBackgroundColor)) {
+        palette.setColor(QPalette::Base, ColorValue::toQColor(style.fontBackgroundColor));
     } else {
         palette.setColor(QPalette::Base, QPalette().color(QPalette::Base));
     }
@@ -79,12 +77,6 @@ void TfrmComment::SetText(const QString& text) {
 
 QString TfrmComment::Text() const {
     return SoftBreakText::Text(*Memo1);
-}
-
-void TfrmComment::bnPropertiesClick() {
-    if (showDrawingProperties && showDrawingProperties()) {
-        StyleEditor();
-    }
 }
 
 void TfrmComment::showEvent(QShowEvent* event) {

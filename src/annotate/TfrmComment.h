@@ -1,12 +1,10 @@
 #pragma once
 
 #include <QDialog>
-#include <functional>
-
-#include "annotate/CommentStyle.h"
 
 class QPlainTextEdit;
 class QPushButton;
+class Settings;
 
 // The comment editor: a multi-line field above a strip with "&Properties", "&Ok" and
 // "&Cancel". Created once and reused; Esc cancels. Its text carries the field's wraps as soft
@@ -18,12 +16,8 @@ class TfrmComment : public QDialog {
     static constexpr int kMinHeight = 160;
     static constexpr int kStripHeight = 41;
 
-    explicit TfrmComment(QWidget* parent = nullptr);
-
-    // The drawing settings the field takes its look from.
-    std::function<CommentStyle()> drawingSettings;
-    // Shows the Properties dialog with only its drawing page; true on OK.
-    std::function<bool()> showDrawingProperties;
+    // The field takes its look from the drawing settings.
+    explicit TfrmComment(const Settings& settings, QWidget* parent = nullptr);
 
     // The field takes the drawing settings' colours and font.
     void StyleEditor();
@@ -32,14 +26,19 @@ class TfrmComment : public QDialog {
     // The text with CR LF for typed breaks and CR CR LF where the field wrapped.
     QString Text() const;
 
-    void bnPropertiesClick();
-
     QPlainTextEdit* Memo1 = nullptr;
     QPushButton* bnProperties = nullptr;
     QPushButton* bnOk = nullptr;
     QPushButton* bnCancel = nullptr;
 
+  signals:
+    // "&Properties": the drawing page is to be shown; the editor restyles itself afterwards.
+    void propertiesRequested();
+
   protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+
+  private:
+    const Settings& m_settings;
 };

@@ -15,6 +15,7 @@
 #include "capture/WaylandNotice.h"
 #include "compose/TfrmSelectFromList.h"
 #include "settings/KeychainSecretStore.h"
+#include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "settings/TfrmEmailProperties.h"
 #include "settings/TfrmProperties.h"
@@ -38,10 +39,11 @@ bool ShotwireApp::start() {
     QApplication::setQuitOnLastWindowClosed(false);
 
     m_registry = std::make_unique<SettingsStore>(SettingsStore::openUserSettings());
-    m_main = std::make_unique<TfrmMain>(m_registry.get());
+    m_settings = std::make_unique<Settings>();
+    m_main = std::make_unique<TfrmMain>(*m_settings, m_registry.get());
     m_layouts = std::make_unique<WindowLayout>(*m_registry);
     m_layouts->attach(m_main.get(), QStringLiteral("MainForm"));
-    auto accountEditor = std::make_unique<TfrmEmailProperties>();
+    auto accountEditor = std::make_unique<TfrmEmailProperties>(m_settings->accounts());
     TfrmEmailProperties& editor = *accountEditor;
     m_windows.push_back(std::move(accountEditor));
     auto select = std::make_unique<TfrmSelectFromList>();

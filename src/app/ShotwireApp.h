@@ -9,6 +9,7 @@
 
 class QWidget;
 class KeychainSecretStore;
+class Settings;
 class SettingsStore;
 class WindowLayout;
 class SingleInstance;
@@ -36,6 +37,7 @@ class ShotwireApp : public QObject {
 
     CommandLine m_commandLine;
     std::unique_ptr<SettingsStore> m_registry;
+    std::unique_ptr<Settings> m_settings;  // outlives every window that reads it
     std::unique_ptr<WindowLayout> m_layouts;
     std::unique_ptr<KeychainSecretStore> m_secrets;
     std::unique_ptr<TfrmMain> m_main;

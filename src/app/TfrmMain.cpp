@@ -19,15 +19,14 @@
 #include "annotate/TImageTab.h"
 #include "app/EmailPage.h"
 #include "app/Glyphs.h"
+#include "app/GrabWiring.h"
 #include "app/MainActions.h"
 #include "app/PagesShutdown.h"
 #include "app/ShutdownRoutine.h"
 #include "app/ShutdownTabs.h"
-#include "app/StyleConversion.h"
 #include "app/TrayIcon.h"
 #include "capture/CaptureBackends.h"
 #include "capture/GrabCommand.h"
-#include "capture/GrabWiring.h"
 #include "capture/TfisHotKey.h"
 #include "capture/tScreenGrab.h"
 #include "compose/ImagePagesLegend.h"
@@ -40,6 +39,7 @@
 #include "settings/AccountCheck.h"
 #include "settings/MainFromList.h"
 #include "settings/MainStart.h"
+#include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "settings/TfrmProperties.h"
 #include "util/CommandGuard.h"
@@ -47,15 +47,16 @@
 
 using C = CommandState::Command;
 
-TfrmMain::TfrmMain(SettingsStore* registry, QWidget* parent)
+TfrmMain::TfrmMain(Settings& settings, SettingsStore* registry, QWidget* parent)
     : QMainWindow(parent),
+      m_settings(settings),
       m_registry(registry),
       m_actions(new MainActions(this)),
       m_pageControl(new QTabWidget(this)),
       m_emailPage(new EmailPage(m_pageControl)),
       m_tray(new TrayIcon(this)),
       m_pages(new TImagePages(m_pageControl, this)),
-      m_documents(new DocumentCommands(*m_pages, m_files, this)) {
+      m_documents(new DocumentCommands(*m_pages, m_files, settings, this)) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Shotwire"));
     setWindowIcon(Glyphs::appIcon());
@@ -114,13 +115,17 @@ void TfrmMain::connectCommands() {
     connect(m_tray, &TrayIcon::doubleClicked, this, &TfrmMain::EditImagesClick);
     connect(m_tray, &TrayIcon::aboutToPopup, this, [this] { m_tray->mnuMainPopup(Sending); });
 
-    connect(m_actions->drawButton(), &QAction::triggered, this, [this] { SetMode(Draw); });
-    connect(m_actions->moveButton(), &QAction::triggered, this, [this] { SetMode(Move); });
-    connect(m_actions->drawItem(), &QAction::triggered, this, [this] { SetMode(Draw); });
-    connect(m_actions->moveItem(), &QAction::triggered, this, [this] { SetMode(Move); });
-    connect(m_actions->cropItem(), &QAction::triggered, this, [this] { SetMode(Crop); });
+    const auto modeSwitch = [this](QAction* a, MouseMode mode) {
+        connect(a, &QAction::triggered, this, [this, mode] { SetMode(mode); });
+    };
+    modeSwitch(m_actions->drawButton(), MouseMode::Draw);
+    modeSwitch(m_actions->moveButton(), MouseMode::Move);
+    modeSwitch(m_actions->drawItem(), MouseMode::Draw);
+    modeSwitch(m_actions->moveItem(), MouseMode::Move);
+    modeSwitch(m_actions->cropItem(), MouseMode::Crop);
     for (int f = 0; f < 3; ++f) {
-        connect(m_actions->formatItem(f), &QAction::triggered, this, [this, f] { Format = f; });
+        connect(m_actions->formatItem(f), &QAction::triggered, this,
+                [this, f] { chooseFormat(f); });
     }
 }
 
@@ -142,7 +147,7 @@ void TfrmMain::connectDocumentCommands() {
     guarded(m_actions->action(C::FileSaveAll), [d] { d->bnSaveAllClick(); });
     guarded(m_actions->action(C::DeleteTabButton), [p] { p->bnCloseTabClick(); });
     guarded(m_actions->action(C::EditDeleteTab), [p] { p->bnCloseTabClick(); });
-    m_documents->showMainWindow = [this] { showAndRaise(); };
+    connect(m_documents, &DocumentCommands::showMainWindowRequested, this, &TfrmMain::showAndRaise);
     connect(m_pages, &TImagePages::pagesChanged, this,
             [this](int tabCount, bool) { followPages(tabCount); });
     m_shutdownTabs = std::make_unique<PagesShutdown>(*this, *m_pages, *m_documents);
@@ -150,11 +155,10 @@ void TfrmMain::connectDocumentCommands() {
 
 void TfrmMain::buildCapture() {
     m_screenGrab = std::make_unique<tScreenGrab>(CaptureBackends::CreateScreenBackend());
-    auto hooks = GrabWiring::StandardHooks(
-        *m_pages, *m_documents, m_files, [this] { return liveCaptureMode(); },
-        [this] { postShowAndRaise(); });
-    m_grab = new GrabCommand(*m_screenGrab, hooks);
+    m_grabTarget = std::make_unique<GrabWiring>(*m_pages, m_files);
+    m_grab = new GrabCommand(*m_screenGrab, m_settings, *m_grabTarget);
     m_grab->setMainWindow(this);
+    connect(m_grab, &GrabCommand::grabbed, this, &TfrmMain::showAndRaise);
     m_hotKey = new TfisHotKey(CaptureBackends::CreateHotKeyBackend(), this);
     connect(m_hotKey, &TfisHotKey::OnHotKey, this, [this] { HKHotKey(); });
 }
@@ -164,49 +168,31 @@ void TfrmMain::buildLegend() {
     m_legendLinks = std::make_unique<ImagePagesLegend>(*m_pages);
     m_legend->setComments(m_legendLinks.get());
     m_memoBinding = std::make_unique<MemoBinding>(m_emailPage->Memo1(), *m_legend);
-    m_legendCommands = std::make_unique<LegendCommands>(*m_legend, *m_pages);
-    m_legendCommands->setChooser([this](const QStringList& items) -> std::optional<QList<int>> {
-        if (!m_selectDialog) {
-            return std::nullopt;
-        }
-        return m_selectDialog->Choose(items);
-    });
+    m_legendCommands = new LegendCommands(*m_legend, *m_pages, this);
     for (C c : {C::AddLegendButton, C::EditAddLegend}) {
         connect(m_actions->action(c), &QAction::triggered, this,
                 [this] { RunGuarded([this] { m_legendCommands->bnLegendClick(); }); });
     }
-    connect(m_pages, &TImagePages::mailResetRequested, this, [this] { m_legendCommands->New(); });
-    // Renames (tab rename, save as) reach the legend through the document commands.
-    m_documents->legendRename = [this](const QString& oldCaption, const QString& newCaption) {
-        m_legendCommands->ChangeCmntFilename(oldCaption, newCaption);
-    };
+    connect(m_pages, &TImagePages::mailResetRequested, m_legendCommands, &LegendCommands::New);
+}
+
+void TfrmMain::setSelectionDialog(TfrmSelectFromList* dialog) {
+    m_selectDialog = dialog;
+    m_legendCommands->setChooser(dialog);
 }
 
 void TfrmMain::buildAnnotate() {
-    m_annotate = new AnnotateController(*m_pages, this);
-    AnnotateController::Links links;
-    links.mode = [this] { return Mode; };
-    links.setMode = [this](int mode) { SetMode(mode); };
-    links.drawingSettings = [this] {
-        return m_properties ? StyleConversion::toComment(m_properties->drawingStyle())
-                            : m_annotate->DrawingDefaults();
-    };
-    links.showDrawingProperties = [this](const std::optional<CommentStyle>& style) {
-        if (!m_properties) {
-            return false;
-        }
-        if (style) {
-            m_properties->setDrawingStyle(StyleConversion::toDrawing(*style));
-        }
-        return m_properties->execWithTabs(TfrmProperties::Drawing);
-    };
-    links.addMissingLegendEntries = [this] { m_legendCommands->AddMissingEntries(); };
-    links.removeLegendEntry = [this](const TComment& c) { m_legendCommands->RemoveEntryOf(c); };
-    links.replaceLegendText = [this](const TComment& c) {
-        m_legendCommands->ReplaceEntryTextOf(c);
-    };
-    links.saveImage = [this] { RunGuarded([this] { m_documents->bnSaveToFileClick(); }); };
-    m_annotate->setLinks(std::move(links));
+    m_annotate = new AnnotateController(*m_pages, m_settings, this);
+    connect(m_annotate, &AnnotateController::modeChanged, this,
+            [this](MouseMode mode) { m_actions->showMode(static_cast<int>(mode)); });
+    connect(m_annotate, &AnnotateController::commentsAdded, m_legendCommands,
+            &LegendCommands::AddMissingEntries);
+    connect(m_annotate, &AnnotateController::commentRemoving, m_legendCommands,
+            &LegendCommands::RemoveEntryOf);
+    connect(m_annotate, &AnnotateController::commentTextChanged, m_legendCommands,
+            &LegendCommands::ReplaceEntryTextOf);
+    connect(m_annotate, &AnnotateController::saveImageRequested, m_documents,
+            [this] { RunGuarded([this] { m_documents->bnSaveToFileClick(); }); });
 
     AnnotateController* a = m_annotate;
     auto guarded = [this](QAction* action, std::function<void()> command) {
@@ -246,67 +232,50 @@ QStringList TfrmMain::modifiedDocuments() const {
 }
 
 bool TfrmMain::InitMain(TfrmEmailProperties& accountEditor, SecretStore* secrets) {
-    SetMode(Draw);
+    SetMode(MouseMode::Draw);
     createProperties(accountEditor, secrets);
-    const MainStart::Values v =
-        MainStart::InitMain(*m_registry, *m_properties, QCoreApplication::applicationDirPath());
+    const MainStart::Values v = MainStart::InitMain(*m_registry, m_settings, *m_properties,
+                                                    QCoreApplication::applicationDirPath());
     if (!v.keyAvailable) {
         return false;
     }
-    m_documents->setSWFolder(SwFolder::Resolve(v.storedSWFolder.value_or(QString())));
-    Format = v.format;
-    m_actions->checkFormat(Format);
-    m_annotate->setDrawingDefaults(StyleConversion::toComment(v.drawing));
-    takeLiveSettings();
+    Settings::Values live = m_settings.values();
+    live.swFolder = SwFolder::Resolve(v.storedSWFolder.value_or(QString()));
+    m_settings.commit(live);
+    m_actions->checkFormat(live.format);
+    m_annotate->takeDrawingDefaults();
     m_fromList->UpdateMainFromCB();
     DisableTabCommands(false);
-    if (!m_properties->startMinimized()) {
+    if (!live.startMinimized) {
         show();
     }
     return true;
 }
 
 void TfrmMain::createProperties(TfrmEmailProperties& accountEditor, SecretStore* secrets) {
-    m_properties = new TfrmProperties(accountEditor, secrets, this);
-    TfrmProperties::MainWindowLink link;
-    link.swFolder = [this] { return m_documents->SWFolder(); };
-    link.setSWFolder = [this](const QString& folder) { m_documents->setSWFolder(folder); };
-    link.format = [this] { return Format; };
-    link.dataFolder = [] { return QString(); };
-    m_properties->setMainWindowLink(std::move(link));
+    m_properties = new TfrmProperties(m_settings, accountEditor, secrets, this);
     // Connected before the settings are read, so the stored hot key is registered at once.
-    connect(m_properties, &TfrmProperties::hotKeyChanged, m_hotKey,
-            [this](quint16 key) { m_hotKey->setKey(key); });
+    connect(m_properties, &TfrmProperties::hotKeyChanged, m_hotKey, &TfisHotKey::setKey);
     connect(m_properties, &TfrmProperties::hotKeySwitchedOn, m_hotKey,
             [this] { m_hotKey->setEnabled(true); });
     m_properties->FormCreate(*m_registry);
-    m_fromList = new MainFromList(m_properties->accounts(), m_emailPage->cbFrom(), this);
-    connect(m_properties, &TfrmProperties::closed, this, [this] {
-        m_fromList->UpdateMainFromCB();
-        takeLiveSettings();
-    });
+    m_annotate->setDrawingStyleDialog(m_properties);
+    m_fromList = new MainFromList(m_settings.accounts(), m_emailPage->cbFrom(), this);
+    connect(m_properties, &TfrmProperties::closed, m_fromList, &MainFromList::UpdateMainFromCB);
 }
 
-QString TfrmMain::liveCaptureMode() const {
-    // The dialog's list is the live setting, also while the dialog is open.
-    return m_properties ? m_properties->captureModeText()
-                        : QString::fromLatin1(GrabCommand::WholeScreen);
-}
-
-void TfrmMain::takeLiveSettings() {
-    m_documents->setJpegQuality(m_properties->jpegQuality());
+void TfrmMain::chooseFormat(int format) {
+    Settings::Values v = m_settings.values();
+    v.format = format;
+    m_settings.commit(v);
 }
 
 void TfrmMain::CheckSMTPandFrom() {
-    AccountCheck::CheckSMTPandFrom(m_properties->accounts(), [this] { Options1Click(); });
+    AccountCheck::CheckSMTPandFrom(m_settings, [this] { Options1Click(); });
 }
 
-void TfrmMain::SetMode(int mode) {
-    m_actions->showMode(mode);
-    if (m_annotate) {
-        m_annotate->HideCropSelection();
-    }
-    Mode = mode;
+void TfrmMain::SetMode(MouseMode mode) {
+    m_annotate->SetMode(mode);
 }
 
 void TfrmMain::DisableTabCommands(bool oneTab) {
@@ -343,9 +312,8 @@ void TfrmMain::setSending(bool sending) {
 }
 
 void TfrmMain::Shutdown1Click() {
-    ShutdownConfirmed = true;
-    ShutdownConfirmed = ShutdownRoutine::run(*m_shutdownTabs);
-    if (ShutdownConfirmed) {
+    m_shutdownConfirmed = ShutdownRoutine::run(*m_shutdownTabs);
+    if (m_shutdownConfirmed) {
         emit terminateRequested();
     }
 }
@@ -364,7 +332,7 @@ void TfrmMain::EditImagesClick() {
 
 void TfrmMain::Options1Click() {
     if (m_properties && m_properties->execWithTabs(TfrmProperties::AllTabs)) {
-        m_annotate->setDrawingDefaults(StyleConversion::toComment(m_properties->drawingStyle()));
+        m_annotate->takeDrawingDefaults();
     }
 }
 
@@ -384,7 +352,7 @@ void TfrmMain::showAndRaise() {
 }
 
 void TfrmMain::commitData(QSessionManager& manager) {
-    ShutdownConfirmed = false;
+    m_shutdownConfirmed = false;
     if (manager.allowsInteraction()) {
         Shutdown1Click();
         manager.release();
@@ -392,14 +360,14 @@ void TfrmMain::commitData(QSessionManager& manager) {
         endWithoutQuestions();
         return;
     }
-    if (!ShutdownConfirmed) {
+    if (!m_shutdownConfirmed) {
         manager.cancel();
     }
 }
 
 void TfrmMain::endWithoutQuestions() {
     m_keepModifiedWork = true;
-    ShutdownConfirmed = true;
+    m_shutdownConfirmed = true;
     emit terminateRequested();
 }
 
@@ -428,8 +396,8 @@ bool TfrmMain::event(QEvent* event) {
 }
 
 void TfrmMain::FormActivate() {
-    if (!Activated) {
-        Activated = true;
+    if (!m_activated) {
+        m_activated = true;
         setWindowState(windowState() | Qt::WindowMaximized);
     }
 }

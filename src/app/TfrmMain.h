@@ -5,11 +5,14 @@
 #include <functional>
 #include <memory>
 
+#include "annotate/MouseMode.h"
 #include "app/CommandState.h"
 #include "capture/CaptureArea.h"
 #include "documents/DocumentFiles.h"
 
 class AnnotateController;
+class GrabWiring;
+class Settings;
 class MainFromList;
 class SecretStore;
 class TfrmEmailProperties;
@@ -41,9 +44,9 @@ class PagesShutdown;
 class TfrmMain : public QMainWindow {
     Q_OBJECT
   public:
-    enum MouseMode { Draw = 0, Move = 1, Crop = 2 };
-
-    explicit TfrmMain(SettingsStore* registry, QWidget* parent = nullptr);
+    // The settings are read at InitMain and written by their owner at exit; neither argument
+    // is owned.
+    TfrmMain(Settings& settings, SettingsStore* registry, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
     // Creates the Properties dialog (which reads the settings and registers the hot key),
@@ -53,7 +56,7 @@ class TfrmMain : public QMainWindow {
     // Opens the Properties dialog when the selected account cannot send.
     void CheckSMTPandFrom();
 
-    void SetMode(int mode);
+    void SetMode(MouseMode mode);
     void DisableTabCommands(bool oneTab);
     void EnableTabCommands(bool severalTabs);
     void SyncDisabledItems();
@@ -96,12 +99,9 @@ class TfrmMain : public QMainWindow {
     TfrmProperties* properties() const { return m_properties; }
     LegendCommands& legendCommands() { return *m_legendCommands; }
     // The selection dialog lives from start-up to exit like the main window.
-    void setSelectionDialog(TfrmSelectFromList* dialog) { m_selectDialog = dialog; }
-
-    int Mode = Draw;
-    int Format = 1;
-    bool ShutdownConfirmed = false;
-    bool Activated = false;
+    void setSelectionDialog(TfrmSelectFromList* dialog);
+    // True once the shutdown went through (or an end from outside needs no questions).
+    bool shutdownConfirmed() const { return m_shutdownConfirmed; }
 
   signals:
     // Emitted when the program is to end (shutdown confirmed or signal received).
@@ -120,9 +120,7 @@ class TfrmMain : public QMainWindow {
     void buildLegend();
     void buildAnnotate();
     void createProperties(TfrmEmailProperties& accountEditor, SecretStore* secrets);
-    // The JPEG quality the document commands keep, taken from the dialog when it closes.
-    void takeLiveSettings();
-    QString liveCaptureMode() const;
+    void chooseFormat(int format);
     void followPages(int tabCount);
     void applyCommandState(int tabCount);
     // Paths of working documents whose tabs hold unsaved changes.
@@ -131,6 +129,7 @@ class TfrmMain : public QMainWindow {
     void FormDestroy();
     void hideToTray();
 
+    Settings& m_settings;
     SettingsStore* m_registry;
     MainActions* m_actions;
     QTabWidget* m_pageControl;
@@ -146,14 +145,17 @@ class TfrmMain : public QMainWindow {
     std::unique_ptr<LegendModel> m_legend;
     std::unique_ptr<ImagePagesLegend> m_legendLinks;
     std::unique_ptr<MemoBinding> m_memoBinding;
-    std::unique_ptr<LegendCommands> m_legendCommands;
+    LegendCommands* m_legendCommands = nullptr;
     TfrmSelectFromList* m_selectDialog = nullptr;
     AnnotateController* m_annotate = nullptr;
     TfrmProperties* m_properties = nullptr;
     MainFromList* m_fromList = nullptr;
     std::unique_ptr<tScreenGrab> m_screenGrab;
+    std::unique_ptr<GrabWiring> m_grabTarget;
     GrabCommand* m_grab = nullptr;
     TfisHotKey* m_hotKey = nullptr;
     bool Sending = false;
+    bool m_shutdownConfirmed = false;
+    bool m_activated = false;
     bool m_keepModifiedWork = false;
 };

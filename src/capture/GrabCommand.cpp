@@ -8,8 +8,8 @@
 
 #include "capture/CaptureDocumentName.h"
 #include "capture/ModalDialogs.h"
+#include "settings/Settings.h"
 #include "util/CommandGuard.h"
-#include "util/TempFolder.h"
 
 namespace {
 
@@ -28,16 +28,13 @@ double millisecondsSince(const QElapsedTimer& timer) {
 
 }  // namespace
 
-GrabCommand::GrabCommand(tScreenGrab& grab, Hooks hooks, QObject* parent)
-    : QObject(parent), m_grab(grab), m_hooks(std::move(hooks)) {}
-
-QString GrabCommand::folder() const {
-    return m_hooks.TempFolder ? m_hooks.TempFolder() : TempFolder::TempFolderPath();
-}
+GrabCommand::GrabCommand(tScreenGrab& grab, const Settings& settings, GrabTarget& target,
+                         QObject* parent)
+    : QObject(parent), m_grab(grab), m_settings(settings), m_target(target) {}
 
 void GrabCommand::grabPicture(CaptureArea area) {
     if (area == CaptureArea::FromSetting) {
-        const QString mode = m_hooks.CaptureMode ? m_hooks.CaptureMode() : QString();
+        const QString mode = m_settings.captureMode();
         // Only the first entry means the whole screen; any other text, none included,
         // means the focused window.
         area = mode == QLatin1String(WholeScreen) ? CaptureArea::WholeScreen
@@ -51,9 +48,8 @@ void GrabCommand::grabPicture(CaptureArea area) {
 }
 
 void GrabCommand::writeDocument(const QString& name) {
-    const int quality = m_hooks.JpegQuality ? m_hooks.JpegQuality() : 50;
     try {
-        m_hooks.WriteCaptureDocument(name, m_grab.TheBMP, quality);
+        m_target.writeCaptureDocument(name, m_grab.TheBMP, m_settings.jpegQuality());
     } catch (...) {
         // The name was free when chosen, so whatever lies there now is this write's.
         QFile::remove(name);
@@ -63,17 +59,10 @@ void GrabCommand::writeDocument(const QString& name) {
 }
 
 void GrabCommand::openDocument(const QString& name) {
-    if (m_hooks.OpenCaptureDocument) {
-        // The tab shares the grab's pixels; nothing is copied or decoded again.
-        const QImage picture = m_grab.TheBMP;
-        m_grab.FreeBitmap();
-        m_hooks.OpenCaptureDocument(name, picture);
-        return;
-    }
+    // The tab shares the grab's pixels; nothing is copied or decoded again.
+    const QImage picture = m_grab.TheBMP;
     m_grab.FreeBitmap();
-    if (m_hooks.OpenImageDocument) {
-        m_hooks.OpenImageDocument(name);
-    }
+    m_target.openCaptureDocument(name, picture);
 }
 
 bool GrabCommand::HKHotKey(CaptureArea area) {
@@ -99,14 +88,11 @@ bool GrabCommand::HKHotKey(CaptureArea area) {
             return;  // nothing was copied: no document
         }
 
-        const QString name =
-            CaptureDocumentName::Next(folder(), m_hooks.PageCount ? m_hooks.PageCount() : 1);
+        const QString name = CaptureDocumentName::Next(m_target.folder(), m_target.pageCount());
         step.restart();
         writeDocument(name);
         m_timings.write = millisecondsSince(step);
-        if (m_hooks.AddWorkingFile) {
-            m_hooks.AddWorkingFile(name);
-        }
+        m_target.addWorkingFile(name);
         step.restart();
         openDocument(name);
         m_timings.open = millisecondsSince(step);
@@ -120,8 +106,6 @@ bool GrabCommand::HKHotKey(CaptureArea area) {
         return false;
     }
     ModalDialogs::CloseAll(m_mainWindow);
-    if (m_hooks.ShowAndRaise) {
-        QMetaObject::invokeMethod(this, m_hooks.ShowAndRaise, Qt::QueuedConnection);
-    }
+    QMetaObject::invokeMethod(this, &GrabCommand::grabbed, Qt::QueuedConnection);
     return true;
 }

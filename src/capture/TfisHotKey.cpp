@@ -3,7 +3,7 @@
 #include <QMetaObject>
 
 #include "capture/CaptureBackends.h"
-#include "capture/ShortcutText.h"
+#include "util/ShortcutText.h"
 
 TfisHotKey::TfisHotKey(std::unique_ptr<HotKeyBackend> backend, QObject* parent)
     : QObject(parent),

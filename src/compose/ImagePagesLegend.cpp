@@ -9,8 +9,7 @@ void ImagePagesLegend::setEntryText(int number, const QString& text) {
         bool changed = false;
         for (const auto& c : tab->Comments) {
             if (c->LegendNumber == number) {
-                c->Init(c->TipX, c->TipY, c->TextX, c->TextY, c->PenWidth, text, c->LineColor,
-                        c->FontColor, c->FontBackgroundColor, c->FontName, c->FontSize);
+                c->Init(QPoint(c->TipX, c->TipY), QPoint(c->TextX, c->TextY), text, c->Style);
                 changed = true;
             }
         }

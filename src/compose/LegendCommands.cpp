@@ -3,12 +3,17 @@
 #include "annotate/TComment.h"
 #include "annotate/TImagePages.h"
 #include "annotate/TImageTab.h"
+#include "compose/ItemChooser.h"
 #include "compose/LegendModel.h"
 #include "util/Prompts.h"
 #include "util/SoftBreaks.h"
 
-LegendCommands::LegendCommands(LegendModel& model, TImagePages& pages)
-    : m_model(model), m_pages(pages) {}
+LegendCommands::LegendCommands(LegendModel& model, TImagePages& pages, QObject* parent)
+    : QObject(parent), m_model(model), m_pages(pages) {
+    // A closed tab's comments and renamed captions reach the legend straight from the pages.
+    connect(&pages, &TImagePages::commentRemoving, this, &LegendCommands::RemoveEntryOf);
+    connect(&pages, &TImagePages::captionChanged, this, &LegendCommands::ChangeCmntFilename);
+}
 
 QString LegendCommands::ItemText(int index, const QString& commentText) {
     QString text = SoftBreaks::RemoveSoftBreaks(commentText);
@@ -69,14 +74,14 @@ void LegendCommands::AddMissingEntries() {
 
 void LegendCommands::bnLegendClick() {
     TImageTab* tab = m_pages.CurrentTab();
-    if (tab == nullptr || tab->Comments.empty() || !m_chooser) {
+    if (tab == nullptr || tab->Comments.empty() || m_chooser == nullptr) {
         return;
     }
     QStringList items;
     for (int i = 0; i < int(tab->Comments.size()); ++i) {
         items << ItemText(i, tab->Comments[size_t(i)]->Text);
     }
-    const std::optional<QList<int>> chosen = m_chooser(items);
+    const std::optional<QList<int>> chosen = m_chooser->Choose(items);
     if (!chosen) {
         return;
     }

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QStringList>
-#include <functional>
 #include <optional>
 
+class ItemChooser;
 class LegendModel;
 class TComment;
 class TImagePages;
@@ -12,15 +13,16 @@ class TImagePages;
 // The legend commands of the main window over its image pages: adding comments to the mail
 // legend (by hand through the selection dialog, or automatically after drawing), and keeping
 // the legend in step when a comment is deleted or edited and when "New" resets the mail.
-class LegendCommands {
+class LegendCommands : public QObject {
+    Q_OBJECT
   public:
-    // Shows the selection dialog over the items: the chosen indices, nothing on Cancel.
-    using Chooser = std::function<std::optional<QList<int>>(const QStringList& items)>;
+    LegendCommands(LegendModel& model, TImagePages& pages, QObject* parent = nullptr);
 
-    LegendCommands(LegendModel& model, TImagePages& pages);
+    // The selection dialog "Add legend" shows (not owned); without one the command does
+    // nothing.
+    void setChooser(ItemChooser* chooser) { m_chooser = chooser; }
 
-    void setChooser(Chooser chooser) { m_chooser = std::move(chooser); }
-
+  public slots:
     // Adds the comment at CurIndex of the current tab. False when the legend is full (the user
     // has been told).
     bool AddCmntToMemo();
@@ -51,5 +53,5 @@ class LegendCommands {
 
     LegendModel& m_model;
     TImagePages& m_pages;
-    Chooser m_chooser;
+    ItemChooser* m_chooser = nullptr;
 };

@@ -72,13 +72,7 @@ QList<int> TfrmSelectFromList::CheckedItems() const {
 
 std::optional<QList<int>> TfrmSelectFromList::Choose(const QStringList& items) {
     SetItems(items);
-    if (restoreLayout) {
-        restoreLayout(*this);
-    }
     const int result = exec();
-    if (saveLayout) {
-        saveLayout(*this);
-    }
     if (result != QDialog::Accepted) {
         return std::nullopt;
     }

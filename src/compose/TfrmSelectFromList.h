@@ -3,16 +3,17 @@
 #include <QDialog>
 #include <QList>
 #include <QStringList>
-#include <functional>
 #include <optional>
+
+#include "compose/ItemChooser.h"
 
 class QListWidget;
 class QPushButton;
 
 // The selection dialog: a check list with "Select all", "Invert selection", "Add selected",
 // "Add ALL" and "Cancel". Created once and reused; its place on screen is kept under
-// kLayoutName by whoever sets the layout hooks.
-class TfrmSelectFromList : public QDialog {
+// kLayoutName by the window layouts.
+class TfrmSelectFromList : public QDialog, public ItemChooser {
     Q_OBJECT
   public:
     static inline const QString kLayoutName = QStringLiteral("SelectForm");
@@ -25,14 +26,9 @@ class TfrmSelectFromList : public QDialog {
     QList<int> CheckedItems() const;
     // Shows the dialog modally over `items`: the checked indices after "Add selected" or
     // "Add ALL", nothing after "Cancel".
-    std::optional<QList<int>> Choose(const QStringList& items);
+    std::optional<QList<int>> Choose(const QStringList& items) override;
 
     QListWidget* List() const { return lbItems; }
-
-    // Called before the dialog shows and after it closes, to put back and remember its
-    // position and size. Unset: the window system places it.
-    std::function<void(QWidget&)> restoreLayout;
-    std::function<void(QWidget&)> saveLayout;
 
   private:
     void bnSelectAllClick();

@@ -12,6 +12,7 @@
 #include "documents/ImageDocument.h"
 #include "documents/JpegCodec.h"
 #include "documents/WaitCursor.h"
+#include "settings/Settings.h"
 #include "util/CommandGuard.h"
 #include "util/Paths.h"
 #include "util/Prompts.h"
@@ -30,33 +31,26 @@ QString WithExtension(const QString& path) {
 
 }  // namespace
 
-DocumentCommands::DocumentCommands(TImagePages& pages, DocumentFiles& files, QObject* parent)
-    : QObject(parent), m_pages(pages), m_files(files), m_quality(JpegCodec::kDefaultQuality) {
-    m_pages.discardDocument = [this](TImageTab& tab) { m_files.DeleteIfAllowed(tab.FileName); };
-    m_pages.renameDocument = [this](TImageTab& tab, const QString& newPath) {
-        return RenameDocument(tab, newPath);
-    };
-    m_pages.changeCaption = [this](const QString& oldCaption, const QString& newCaption) {
-        ChangeCmntFilename(oldCaption, newCaption);
-    };
+DocumentCommands::DocumentCommands(TImagePages& pages, DocumentFiles& files,
+                                   const Settings& settings, QObject* parent)
+    : QObject(parent), m_pages(pages), m_files(files), m_settings(settings) {
+    m_pages.setDocuments(this);
 }
 
-void DocumentCommands::setJpegQuality(int quality) {
-    m_quality = std::clamp(quality, 1, 100);
+DocumentCommands::~DocumentCommands() {
+    m_pages.setDocuments(nullptr);
 }
 
-void DocumentCommands::setSWFolder(const QString& folder) {
-    m_swFolder = Paths::IncludeBackslash(folder);
+QString DocumentCommands::SWFolder() const {
+    return Paths::IncludeBackslash(m_settings.values().swFolder);
+}
+
+void DocumentCommands::discardDocument(TImageTab& tab) {
+    m_files.DeleteIfAllowed(tab.FileName);
 }
 
 QString DocumentCommands::CaptionFromFileName(const QString& fileName) {
     return TImagePages::CaptionFromFileName(fileName);
-}
-
-void DocumentCommands::ChangeCmntFilename(const QString& oldCaption, const QString& newCaption) {
-    if (legendRename) {
-        legendRename(oldCaption, newCaption);
-    }
 }
 
 TImageTab& DocumentCommands::OpenImageDocument(const QString& path) {
@@ -108,9 +102,7 @@ void DocumentCommands::Loadimage1Click() {
             QCoreApplication::processEvents();
             OpenImageDocument(*path);
         }
-        if (showMainWindow) {
-            showMainWindow();
-        }
+        emit showMainWindowRequested();
     });
 }
 
@@ -119,7 +111,7 @@ TImageTab* DocumentCommands::CurrentImageTab() const {
 }
 
 void DocumentCommands::SaveTab(TImageTab& tab, const QString& path) {
-    ImageDocument::WriteImageDocument(tab, path, m_quality);
+    ImageDocument::WriteImageDocument(tab, path, m_settings.jpegQuality());
     m_files.MarkKept(path);
     tab.Modified = false;
 }
@@ -132,7 +124,7 @@ void DocumentCommands::bnSaveToFileClick() {
         }
         Prompts::FileQuery query;
         query.title = QStringLiteral("Save image to file");
-        query.folder = m_swFolder;
+        query.folder = SWFolder();
         query.filter = QString::fromLatin1(kFilter);
         const std::optional<QString> chosen = Prompts::instance().saveFile(query);
         if (!chosen || chosen->isEmpty()) {
@@ -142,7 +134,6 @@ void DocumentCommands::bnSaveToFileClick() {
         WaitCursor wait;
         SaveTab(*tab, path);
         const QString newCaption = CaptionFromFileName(QFileInfo(path).fileName());
-        ChangeCmntFilename(m_pages.Caption(*tab), newCaption);
         m_pages.SetCaption(*tab, newCaption);
         tab->FileName = path;
     });
@@ -172,7 +163,7 @@ void DocumentCommands::bnSaveAllClick() {
     });
 }
 
-bool DocumentCommands::RenameDocument(TImageTab& tab, const QString& newPath) {
+bool DocumentCommands::renameDocument(TImageTab& tab, const QString& newPath) {
     if (newPath != tab.FileName) {
         // Another open tab's document or a document a save kept would be overwritten.
         bool taken = m_files.IsKept(newPath);
@@ -196,7 +187,7 @@ void DocumentCommands::WriteTab(int index, const QString& path) {
 }
 
 QString DocumentCommands::ShutdownPath(int index) const {
-    return m_swFolder + QFileInfo(m_pages.Tab(index).FileName).fileName();
+    return SWFolder() + QFileInfo(m_pages.Tab(index).FileName).fileName();
 }
 
 void DocumentCommands::DropWorkingFile(const QString& path) {

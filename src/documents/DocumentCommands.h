@@ -2,29 +2,30 @@
 
 #include <QObject>
 #include <QString>
-#include <functional>
 #include <optional>
 
+#include "annotate/TabDocuments.h"
+
 class DocumentFiles;
+class Settings;
 class TImagePages;
 class TImageTab;
 
 // The main window's load and save commands for image documents, and the naming rules that
-// go with them. Works on the pages controller and the one DocumentFiles of the window.
-class DocumentCommands : public QObject {
+// go with them. Works on the pages controller and the one DocumentFiles of the window; the
+// JPEG quality and the documents folder are read from the settings when a command runs.
+class DocumentCommands : public QObject, public TabDocuments {
     Q_OBJECT
   public:
     static constexpr const char* kFilter = "Shotwire Files|*.sw";
 
-    // Installs itself as the pages' handler for discarding and renaming documents.
-    DocumentCommands(TImagePages& pages, DocumentFiles& files, QObject* parent = nullptr);
+    // Becomes the documents behind the pages' tabs.
+    DocumentCommands(TImagePages& pages, DocumentFiles& files, const Settings& settings,
+                     QObject* parent = nullptr);
+    ~DocumentCommands() override;
 
-    // Live settings, handed in by whoever owns them.
-    void setJpegQuality(int quality);
-    int JpegQuality() const { return m_quality; }
-    // Folder for saved documents; a separator is appended when missing.
-    void setSWFolder(const QString& folder);
-    const QString& SWFolder() const { return m_swFolder; }
+    // Folder for saved documents, ending with a separator.
+    QString SWFolder() const;
 
     // A new tab with the document, made current. When the document cannot be read the new
     // tab is taken away again and the error (DamagedDocumentError for a damaged one) is thrown.
@@ -37,8 +38,6 @@ class DocumentCommands : public QObject {
     void bnSaveAllClick();
 
     static QString CaptionFromFileName(const QString& fileName);
-    // Renames the document name inside the mail legend; the legend does the work.
-    void ChangeCmntFilename(const QString& oldCaption, const QString& newCaption);
 
     // For the shutdown: writes the tab to the path, which then counts as kept, and clears
     // Modified. Throws ShotwireError on failure.
@@ -48,19 +47,20 @@ class DocumentCommands : public QObject {
     // Deletes a working document that no save kept.
     void DropWorkingFile(const QString& path);
 
-    // The legend half of ChangeCmntFilename.
-    std::function<void(const QString& oldCaption, const QString& newCaption)> legendRename;
-    // Brings the main window to the front after a load from the tray menu.
-    std::function<void()> showMainWindow;
+    // TabDocuments
+    void discardDocument(TImageTab& tab) override;
+    bool renameDocument(TImageTab& tab, const QString& newPath) override;
+
+  signals:
+    // A load from the tray menu brings the main window to the front.
+    void showMainWindowRequested();
 
   private:
     void SaveTab(TImageTab& tab, const QString& path);
-    bool RenameDocument(TImageTab& tab, const QString& newPath);
     std::optional<QString> AskOpenPath() const;
     TImageTab* CurrentImageTab() const;
 
     TImagePages& m_pages;
     DocumentFiles& m_files;
-    int m_quality;
-    QString m_swFolder;
+    const Settings& m_settings;
 };

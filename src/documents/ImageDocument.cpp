@@ -28,8 +28,7 @@ QByteArray ReadWholeFile(const QString& path) {
 }
 
 CommentRecord RecordOf(const TComment& c) {
-    return {c.TipX,     c.TipY,     c.TextX,     c.TextY,     c.PenWidth,           c.Text,
-            c.FontName, c.FontSize, c.FontColor, c.LineColor, c.FontBackgroundColor};
+    return {c.TipX, c.TipY, c.TextX, c.TextY, c.Text, c.Style};
 }
 
 }  // namespace
@@ -77,8 +76,7 @@ void ImageDocument::ReadImageBytes(TImageTab& tab, QByteArrayView bytes) {
     tab.Comments.reserve(content.Comments.size());
     for (const CommentRecord& r : content.Comments) {
         tab.Comments.push_back(std::make_unique<TComment>(
-            &tab, r.TipX, r.TipY, r.TextX, r.TextY, r.PenWidth, r.Text, r.LineColor, r.FontColor,
-            r.FontBackgroundColor, r.FontName, r.FontSize));
+            QPoint(r.TipX, r.TipY), QPoint(r.TextX, r.TextY), r.Text, r.Style));
     }
     tab.Redraw();
 }

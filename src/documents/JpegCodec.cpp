@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "annotate/PictureMemory.h"
 #include "documents/DamagedDocumentError.h"
+#include "util/PictureMemory.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ QByteArray JpegCodec::Encode(const QImage& picture, int quality) {
     const int result =
         tjCompress2(handle.get(), input.picture.constBits(), input.picture.width(),
                     static_cast<int>(input.picture.bytesPerLine()), input.picture.height(),
-                    input.pixelFormat, &raw, &size, TJSAMP_420, std::clamp(quality, 1, 100), 0);
+                    input.pixelFormat, &raw, &size, TJSAMP_420, quality, 0);
     std::unique_ptr<unsigned char, BufferFree> buffer(raw);
     if (result != 0) {
         throw ShotwireError(

@@ -8,12 +8,12 @@
 // defaults, at a quality of 1 to 100.
 class JpegCodec {
   public:
-    static constexpr int kDefaultQuality = 50;
     // Pictures larger than this are refused when decoding: a few header bytes could otherwise
     // ask for gigabytes.
     static constexpr qint64 kMaxPixels = 100'000'000;
 
-    // Throws ShotwireError when the encoder fails.
+    // The quality is the setting's, already within its range. Throws ShotwireError when the
+    // encoder fails.
     static QByteArray Encode(const QImage& picture, int quality);
     // An RGB32 picture; throws DamagedDocumentError when the data is not a readable JPEG.
     static QImage Decode(QByteArrayView jpeg);

@@ -64,13 +64,13 @@ CommentRecord ReadRecord(FieldReader& reader) {
     record.TipY = reader.Int("tip y");
     record.TextX = reader.Int("text x");
     record.TextY = reader.Int("text y");
-    record.PenWidth = reader.Int("pen width");
+    record.Style.penWidth = reader.Int("pen width");
     record.Text = DocumentText::Decode(reader.Counted("comment text"));
-    record.FontName = DocumentText::Decode(reader.Counted("font name"));
-    record.FontSize = reader.Int("font size");
-    record.FontColor = reader.Word("font colour");
-    record.LineColor = reader.Word("line colour");
-    record.FontBackgroundColor = reader.Word("background colour");
+    record.Style.fontName = DocumentText::Decode(reader.Counted("font name"));
+    record.Style.fontSize = reader.Int("font size");
+    record.Style.fontColor = reader.Word("font colour");
+    record.Style.lineColor = reader.Word("line colour");
+    record.Style.fontBackgroundColor = reader.Word("background colour");
     return record;
 }
 
@@ -81,7 +81,7 @@ QByteArray SwCodec::Encode(QByteArrayView jpeg, const std::vector<CommentRecord>
     strings.reserve(comments.size());
     qsizetype total = 8 + jpeg.size();
     for (const CommentRecord& c : comments) {
-        strings.emplace_back(DocumentText::Encode(c.Text), DocumentText::Encode(c.FontName));
+        strings.emplace_back(DocumentText::Encode(c.Text), DocumentText::Encode(c.Style.fontName));
         total += kRecordFixedSize + strings.back().first.size() + strings.back().second.size();
     }
     QByteArray out;
@@ -91,15 +91,15 @@ QByteArray SwCodec::Encode(QByteArrayView jpeg, const std::vector<CommentRecord>
     AppendInt(out, static_cast<uint32_t>(comments.size()));
     for (std::size_t i = 0; i < comments.size(); ++i) {
         const CommentRecord& c = comments[i];
-        for (const int32_t value : {c.TipX, c.TipY, c.TextX, c.TextY, c.PenWidth}) {
+        for (const int32_t value : {c.TipX, c.TipY, c.TextX, c.TextY, c.Style.penWidth}) {
             AppendInt(out, static_cast<uint32_t>(value));
         }
         AppendString(out, strings[i].first);
         AppendString(out, strings[i].second);
-        AppendInt(out, static_cast<uint32_t>(c.FontSize));
-        AppendInt(out, c.FontColor);
-        AppendInt(out, c.LineColor);
-        AppendInt(out, c.FontBackgroundColor);
+        AppendInt(out, static_cast<uint32_t>(c.Style.fontSize));
+        AppendInt(out, c.Style.fontColor);
+        AppendInt(out, c.Style.lineColor);
+        AppendInt(out, c.Style.fontBackgroundColor);
     }
     return out;
 }

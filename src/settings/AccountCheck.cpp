@@ -1,18 +1,15 @@
 #include "settings/AccountCheck.h"
 
-#include "settings/MailAccounts.h"
-#include "settings/TfrmProperties.h"
+#include "settings/Settings.h"
 
-bool AccountCheck::CheckSMTPandFrom(const MailAccounts& accounts,
+bool AccountCheck::CheckSMTPandFrom(Settings& settings,
                                     const std::function<void()>& showProperties) {
-    const EmailAccountType& a = accounts.editorFields();
+    const EmailAccountType& a = settings.accounts().editorFields();
     if (!a.SMTPServer.isEmpty() && !a.FromEmail.isEmpty()) {
         return false;
     }
-    struct Pending {
-        Pending() { TfrmProperties::AccountPromptPending = true; }
-        ~Pending() { TfrmProperties::AccountPromptPending = false; }
-    } pending;
+    settings.setAccountPromptPending(true);
     showProperties();
+    settings.setAccountPromptPending(false);
     return true;
 }

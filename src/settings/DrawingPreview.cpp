@@ -22,7 +22,7 @@ QPolygon DrawingPreview::arrowHead(QPoint start, QPoint tip) {
     return QPolygon({tip, base + offset, base - offset});
 }
 
-QImage DrawingPreview::render(const DrawingStyle& style, int width, int height) {
+QImage DrawingPreview::render(const CommentStyle& style, int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);

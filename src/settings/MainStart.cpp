@@ -1,11 +1,13 @@
 #include "settings/MainStart.h"
 
+#include "settings/Settings.h"
 #include "settings/SettingsReader.h"
+#include "settings/SettingsTable.h"
 #include "settings/TfrmProperties.h"
 #include "util/Prompts.h"
 
-MainStart::Values MainStart::InitMain(SettingsStore& store, TfrmProperties& properties,
-                                      const QString& programFolder) {
+MainStart::Values MainStart::InitMain(SettingsStore& store, Settings& settings,
+                                      TfrmProperties& properties, const QString& programFolder) {
     const MainSettings read = SettingsReader::readMain(store, programFolder);
     Values v;
     if (!read.keyAvailable) {
@@ -14,12 +16,16 @@ MainStart::Values MainStart::InitMain(SettingsStore& store, TfrmProperties& prop
                                   QString::fromLatin1(SettingsStore::kKeyName));
         return v;
     }
-    const MainSettings shown = properties.applyMainSettings(read);
     v.keyCreated = read.keyCreated;
     v.swFolder = read.swFolder;
     v.storedSWFolder = read.storedSWFolder;
     v.format = read.format;
-    v.drawing = properties.drawingStyle();
-    v.drawing.penWidth = shown.penWidthIndex + 1;
+    v.drawing = properties.resolveDrawing(read);
+    Settings::Values live = settings.values();
+    live.format = v.format;
+    live.swFolder = v.swFolder;
+    live.drawing = v.drawing;
+    live.dataPath = SettingsTable::read(store, QStringLiteral("DataPath")).toString();
+    settings.commit(live);
     return v;
 }

@@ -5,7 +5,9 @@
 
 #include "settings/SettingsStore.h"
 #include "settings/SettingsValues.h"
+#include "util/CommentStyle.h"
 
+class Settings;
 class TfrmProperties;
 
 // The settings part of the main window's start-up, run after the Properties dialog's
@@ -18,9 +20,10 @@ class MainStart {
         QString swFolder;          // existing folder with a trailing separator
         std::optional<QString> storedSWFolder;
         int format = 1;
-        DrawingStyle drawing;  // DefPenWidth, DefLineColor, ... as the Drawing tab shows them
+        CommentStyle drawing;  // DefPenWidth, DefLineColor, ... as the Drawing tab shows them
     };
 
-    static Values InitMain(SettingsStore& store, TfrmProperties& properties,
+    // Also puts the format and the resolved drawing style into the settings.
+    static Values InitMain(SettingsStore& store, Settings& settings, TfrmProperties& properties,
                            const QString& programFolder);
 };

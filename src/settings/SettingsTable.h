@@ -34,6 +34,10 @@ class SettingsTable {
     // The account value name for account n: "SMTPServer_" + "0".
     static QString accountName(const QString& prefix, int n) { return prefix + QString::number(n); }
 
+    // "PenWidth" keeps the pen-width list's index; comments are drawn with index + 1 pixels.
+    static int penWidthOfIndex(int index) { return index + 1; }
+    static int indexOfPenWidth(int penWidth) { return penWidth - 1; }
+
     // The stored value read as the entry's type, or nullopt when missing or unreadable.
     // Integers outside the range are clamped or reported missing, as the entry says.
     static std::optional<QVariant> readPresent(const SettingsStore& store, const Entry& entry,

@@ -44,37 +44,3 @@ struct MainSettings {
     QString fontName;
     int fontSize = 10;
 };
-
-// Everything written at program end, in the order it is written.
-struct ExitSettings {
-    QString swFolder;
-    uint32_t lineColor = ColorValue::clBlack;
-    uint32_t fontColor = ColorValue::clBlack;
-    uint32_t fontBackgroundColor = ColorValue::clWhite;
-    QString fontName;
-    int fontSize = 10;
-    int penWidthIndex = 0;
-    QStringList accountNames;
-    QList<EmailAccountType> accounts;
-    int accountSelected = -1;
-    QString hotKey;
-    QString captureMode;
-    bool startMinimized = true;
-    bool autoAddLegend = false;
-    bool moveToSentItems = true;
-    int jpegQuality = 50;
-    int format = 1;
-    bool writeMainValues = true;  // false: "SWFolder" and "Format" are left as stored
-};
-
-// The drawing style of the Drawing tab, which the main window copies into its defaults.
-struct DrawingStyle {
-    int penWidth = 1;  // pixels: the pen-width list's index + 1
-    uint32_t lineColor = ColorValue::clBlack;
-    uint32_t fontColor = ColorValue::clBlack;
-    uint32_t fontBackgroundColor = ColorValue::clWhite;
-    QString fontName;
-    int fontSize = 10;
-
-    bool operator==(const DrawingStyle&) const = default;
-};

@@ -43,26 +43,29 @@ void writeAccount(OrderedWriter& w, const QString& name, const EmailAccountType&
 
 }  // namespace
 
-bool SettingsWriter::write(SettingsStore& store, const ExitSettings& v, PasswordVault& vault,
+bool SettingsWriter::write(SettingsStore& store, const Settings& settings, PasswordVault& vault,
                            int storedAccountCount) {
     if (!store.keyExists() && !store.createKey()) {
         return false;
     }
+    const Settings::Values& v = settings.values();
+    const bool writeMainValues = !v.swFolder.isEmpty();
     OrderedWriter w(store);
-    if (v.writeMainValues) {
+    if (writeMainValues) {
         w(QStringLiteral("SWFolder"), v.swFolder);
     }
-    w(QStringLiteral("LineColor"), QVariant::fromValue(v.lineColor));
-    w(QStringLiteral("FontColor"), QVariant::fromValue(v.fontColor));
-    w(QStringLiteral("FontBackgroundColor"), QVariant::fromValue(v.fontBackgroundColor));
-    w(QStringLiteral("FontName"), v.fontName);
-    w(QStringLiteral("FontSize"), v.fontSize);
-    w(QStringLiteral("PenWidth"), v.penWidthIndex);
-    const int count = static_cast<int>(v.accountNames.size());
+    w(QStringLiteral("LineColor"), QVariant::fromValue(v.drawing.lineColor));
+    w(QStringLiteral("FontColor"), QVariant::fromValue(v.drawing.fontColor));
+    w(QStringLiteral("FontBackgroundColor"), QVariant::fromValue(v.drawing.fontBackgroundColor));
+    w(QStringLiteral("FontName"), v.drawing.fontName);
+    w(QStringLiteral("FontSize"), v.drawing.fontSize);
+    w(QStringLiteral("PenWidth"), SettingsTable::indexOfPenWidth(v.drawing.penWidth));
+    const MailAccounts& accounts = settings.accounts();
+    const int count = accounts.count();
     w(QStringLiteral("AccountCount"), count);
-    w(QStringLiteral("AccountSelected"), v.accountSelected);
+    w(QStringLiteral("AccountSelected"), accounts.selected());
     for (int n = 0; n < count; ++n) {
-        writeAccount(w, v.accountNames.at(n), v.accounts.value(n), n, vault);
+        writeAccount(w, accounts.names().at(n), accounts.record(n), n, vault);
     }
     w(QStringLiteral("HotKey"), v.hotKey);
     w(QStringLiteral("CaptureMode"), v.captureMode);
@@ -70,8 +73,11 @@ bool SettingsWriter::write(SettingsStore& store, const ExitSettings& v, Password
     w(QStringLiteral("AutoAddLegend"), v.autoAddLegend);
     w(QStringLiteral("MoveToSentItems"), v.moveToSentItems);
     w(QStringLiteral("JPEG compression quality"), v.jpegQuality);
-    if (v.writeMainValues) {
+    if (writeMainValues) {
         w(QStringLiteral("Format"), v.format);
+    }
+    if (!v.dataPath.isEmpty()) {
+        w(QStringLiteral("DataPath"), v.dataPath);
     }
     if (!w.ok()) {
         return false;

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -27,7 +28,8 @@ QString fromRecord(const QString& text) {
 
 }  // namespace
 
-TfrmEmailProperties::TfrmEmailProperties(QWidget* parent) : QDialog(parent) {
+TfrmEmailProperties::TfrmEmailProperties(MailAccounts& accounts, QWidget* parent)
+    : QDialog(parent), m_accounts(accounts) {
     setWindowTitle(QStringLiteral("EmailProperties"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint);
@@ -114,7 +116,7 @@ void TfrmEmailProperties::build() {
 }
 
 void TfrmEmailProperties::fieldsFromModel() {
-    m_filling = true;
+    const QScopedValueRollback filling(m_filling, true);
     const EmailAccountType& a = m_accounts.editorFields();
     edSMTPServer->setText(a.SMTPServer);
     edSMTPUser->setText(a.SMTPUser);
@@ -128,7 +130,6 @@ void TfrmEmailProperties::fieldsFromModel() {
     cbSecurity->setCurrentIndex(static_cast<int>(a.Security));
     cbSMTPAuthenticate->setChecked(a.SMTPAuthenticate);
     cbSMTPSavePassword->setChecked(a.SMTPSavePassword);
-    m_filling = false;
 }
 
 void TfrmEmailProperties::fieldsToModel() {

@@ -12,12 +12,13 @@ class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 
-// The account editor. Its fields show the selected account of the MailAccounts it owns; every
+// The account editor. Its fields show the selected account of the accounts it is given; every
 // edit goes straight into that model, which the sending code reads.
 class TfrmEmailProperties : public QDialog {
     Q_OBJECT
   public:
-    explicit TfrmEmailProperties(QWidget* parent = nullptr);
+    // The accounts are not owned and must outlive the editor.
+    explicit TfrmEmailProperties(MailAccounts& accounts, QWidget* parent = nullptr);
 
     MailAccounts& accounts() { return m_accounts; }
     const MailAccounts& accounts() const { return m_accounts; }
@@ -58,7 +59,7 @@ class TfrmEmailProperties : public QDialog {
     void edAccountChange();
     void cbSMTPAuthenticateClick();
 
-    MailAccounts m_accounts;
+    MailAccounts& m_accounts;
     QList<QLabel*> m_labels;  // "Mail server" .. "Message signature"
     QLabel* m_userLabel = nullptr;
     QLabel* m_passwordLabel = nullptr;

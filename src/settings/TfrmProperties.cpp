@@ -11,28 +11,30 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "capture/ShortcutText.h"
 #include "settings/ColorPicker.h"
 #include "settings/DrawingPreview.h"
 #include "settings/FontSampleDelegate.h"
 #include "settings/PenWidthList.h"
 #include "settings/SettingsReader.h"
+#include "settings/SettingsTable.h"
 #include "settings/SettingsWriter.h"
 #include "settings/TfrmEmailProperties.h"
 #include "util/CommandGuard.h"
 #include "util/Paths.h"
 #include "util/Prompts.h"
-
-bool TfrmProperties::AccountPromptPending = false;
+#include "util/ShortcutText.h"
 
 namespace {
 
-constexpr int kDefaultFontSize = 10;
+int defaultFontSize() {
+    return Settings::defaults().drawing.fontSize;
+}
 
 QStringList captureModes() {
     return {QStringLiteral("Whole Screen"), QStringLiteral("Foreground Window")};
@@ -45,8 +47,9 @@ int exactEntry(const QComboBox* list, const QString& text) {
 
 }  // namespace
 
-TfrmProperties::TfrmProperties(TfrmEmailProperties& editor, SecretStore* secrets, QWidget* parent)
-    : QDialog(parent), m_editor(editor), m_vault(secrets) {
+TfrmProperties::TfrmProperties(Settings& settings, TfrmEmailProperties& editor,
+                               SecretStore* secrets, QWidget* parent)
+    : QDialog(parent), m_settings(settings), m_editor(editor), m_vault(secrets) {
     setWindowTitle(QStringLiteral("Properties"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
@@ -80,10 +83,6 @@ TfrmProperties::TfrmProperties(TfrmEmailProperties& editor, SecretStore* secrets
 
 TfrmProperties::~TfrmProperties() = default;
 
-MailAccounts& TfrmProperties::accounts() {
-    return m_editor.accounts();
-}
-
 QWidget* TfrmProperties::buildDrawingTab() {
     auto* page = new QWidget;
     cbFontName = new QFontComboBox(page);
@@ -100,7 +99,7 @@ QWidget* TfrmProperties::buildDrawingTab() {
     imgPreview = new QLabel(page);
     imgPreview->setFixedSize(DrawingPreview::kWidth, DrawingPreview::kHeight);
     refillFontSizes();
-    setFontSize(kDefaultFontSize);
+    setFontSize(defaultFontSize());
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Font name  "), cbFontName);
@@ -192,8 +191,10 @@ QWidget* TfrmProperties::buildGeneralTab() {
 QWidget* TfrmProperties::buildJpegTab() {
     auto* page = new QWidget;
     seJPEGQuality = new QSpinBox(page);
-    seJPEGQuality->setRange(1, 100);
-    seJPEGQuality->setValue(50);
+    const SettingsTable::Entry& quality =
+        SettingsTable::entry(QStringLiteral("JPEG compression quality"));
+    seJPEGQuality->setRange(static_cast<int>(quality.minimum), static_cast<int>(quality.maximum));
+    seJPEGQuality->setValue(quality.defaultValue.toInt());
     auto* layout = new QFormLayout(page);
     layout->addRow(QStringLiteral("Compression Quality (1-100):"), seJPEGQuality);
     return page;
@@ -244,12 +245,11 @@ void TfrmProperties::connectAccounts() {
 }
 
 void TfrmProperties::refreshAccountList() {
-    m_refreshingList = true;
+    const QScopedValueRollback refreshing(m_refreshingList, true);
     const MailAccounts& a = accounts();
     cbEmailAccount->clear();
     cbEmailAccount->addItems(a.names());
     cbEmailAccount->setCurrentIndex(a.selected());
-    m_refreshingList = false;
 }
 
 void TfrmProperties::refreshAccountLabels() {
@@ -273,7 +273,7 @@ void TfrmProperties::FormCreate(SettingsStore& store) {
     m_store = &store;
     const DialogSettings s = SettingsReader::readDialog(store, m_vault);
     if (!s.keyOpened) {
-        return;  // the controls keep their initial states and the hot key stays off
+        return;  // the settings keep their defaults and the hot key stays off
     }
     if (!s.writable && !m_toldReadOnly) {
         m_toldReadOnly = true;
@@ -282,35 +282,26 @@ void TfrmProperties::FormCreate(SettingsStore& store) {
                            "but changes to the settings will not be kept.")
                 .arg(store.fileName()));
     }
-    applyDialogSettings(s);
+    readDialogSettings(s);
+    emit hotKeyChanged(m_settings.hotKeyShortcut());
     emit hotKeySwitchedOn();
 }
 
-void TfrmProperties::applyDialogSettings(const DialogSettings& s) {
-    if (s.jpegQuality) {
-        seJPEGQuality->setValue(*s.jpegQuality);
-    }
-    selectHotKey(s.hotKey.value_or(ShortcutText::HotKeyTexts().value(0)));
-    emit hotKeyChanged(hotKeyShortcut());
-    if (s.captureMode) {
-        selectCaptureMode(*s.captureMode);
-    } else {
-        cbCaptureMode->setCurrentIndex(0);
-    }
-    if (s.startMinimized) {
-        cbStartMinimized->setChecked(*s.startMinimized);
-    }
-    if (s.autoAddLegend) {
-        cbAutoAddComment->setChecked(*s.autoAddLegend);
-    }
-    if (s.moveToSentItems) {
-        cbMoveToSentItems->setChecked(*s.moveToSentItems);
-    }
+void TfrmProperties::readDialogSettings(const DialogSettings& s) {
+    Settings::Values v = m_settings.values();
+    v.jpegQuality = s.jpegQuality.value_or(v.jpegQuality);
+    v.hotKey = s.hotKey.value_or(v.hotKey);
+    v.captureMode = s.captureMode.value_or(v.captureMode);
+    v.startMinimized = s.startMinimized.value_or(v.startMinimized);
+    v.autoAddLegend = s.autoAddLegend.value_or(v.autoAddLegend);
+    v.moveToSentItems = s.moveToSentItems.value_or(v.moveToSentItems);
+    m_settings.commit(v);
+    showValues(v);
     m_storedAccountCount = s.storedAccountCount;
     accounts().setAccounts(s.accountNames, s.accounts, s.accountSelected);
 }
 
-MainSettings TfrmProperties::applyMainSettings(const MainSettings& values) {
+CommentStyle TfrmProperties::resolveDrawing(const MainSettings& values) {
     cbPenWidth->setCurrentIndex(values.penWidthIndex);
     cbLineColor->setColorValue(values.lineColor);
     cbFontColor->setColorValue(values.fontColor);
@@ -321,44 +312,8 @@ MainSettings TfrmProperties::applyMainSettings(const MainSettings& values) {
         cbFontName->setCurrentIndex(0);
     }
     setFontSize(values.fontSize);
-    MainSettings shown = values;
-    shown.penWidthIndex = cbPenWidth->currentIndex();
-    shown.lineColor = cbLineColor->colorValue();
-    shown.fontColor = cbFontColor->colorValue();
-    shown.fontBackgroundColor = cbFontBackgroundColor->colorValue();
-    shown.fontName = cbFontName->currentText();
-    shown.fontSize = fontSize();
     UpdateDrawingPreview();
-    return shown;
-}
-
-ExitSettings TfrmProperties::exitSettings() const {
-    ExitSettings v;
-    v.writeMainValues = m_link.swFolder && m_link.format;
-    if (v.writeMainValues) {
-        v.swFolder = m_link.swFolder();
-        v.format = m_link.format();
-    }
-    const DrawingStyle style = drawingStyle();
-    v.lineColor = style.lineColor;
-    v.fontColor = style.fontColor;
-    v.fontBackgroundColor = style.fontBackgroundColor;
-    v.fontName = style.fontName;
-    v.fontSize = style.fontSize;
-    v.penWidthIndex = cbPenWidth->currentIndex();
-    const MailAccounts& a = m_editor.accounts();
-    v.accountNames = a.names();
-    for (int i = 0; i < a.count(); ++i) {
-        v.accounts << a.record(i);
-    }
-    v.accountSelected = a.selected();
-    v.hotKey = hotKeyText();
-    v.captureMode = captureModeText();
-    v.startMinimized = startMinimized();
-    v.autoAddLegend = autoAddLegend();
-    v.moveToSentItems = moveToSentItems();
-    v.jpegQuality = jpegQuality();
-    return v;
+    return drawingStyle();
 }
 
 bool TfrmProperties::FormDestroy() {
@@ -368,17 +323,37 @@ bool TfrmProperties::FormDestroy() {
     // The editor's fields may hold edits not yet saved into the selected account's record.
     MailAccounts& a = accounts();
     a.SaveEmailData(a.currentAccountIndex());
-    return SettingsWriter::write(*m_store, exitSettings(), m_vault, m_storedAccountCount);
+    return SettingsWriter::write(*m_store, m_settings, m_vault, m_storedAccountCount);
 }
 
-// ---- live values
+// ---- the values the controls show
+
+void TfrmProperties::showValues(const Settings::Values& v) {
+    seJPEGQuality->setValue(v.jpegQuality);
+    selectHotKey(v.hotKey);
+    selectCaptureMode(v.captureMode);
+    cbStartMinimized->setChecked(v.startMinimized);
+    cbAutoAddComment->setChecked(v.autoAddLegend);
+    cbMoveToSentItems->setChecked(v.moveToSentItems);
+    setDrawingStyle(v.drawing);
+    edDataPath->setText(v.dataPath);
+    edSWFilesPAth->setText(v.swFolder);
+}
+
+Settings::Values TfrmProperties::shownValues() const {
+    Settings::Values v = m_settings.values();
+    v.jpegQuality = jpegQuality();
+    v.hotKey = hotKeyText();
+    v.captureMode = captureModeText();
+    v.startMinimized = startMinimized();
+    v.autoAddLegend = autoAddLegend();
+    v.moveToSentItems = moveToSentItems();
+    v.drawing = drawingStyle();
+    return v;
+}
 
 QString TfrmProperties::hotKeyText() const {
     return cbHotKey->currentIndex() >= 0 ? cbHotKey->currentText() : m_hotKeyUnlisted;
-}
-
-quint16 TfrmProperties::hotKeyShortcut() const {
-    return ShortcutText::TextToShortCut(hotKeyText());
 }
 
 QString TfrmProperties::captureModeText() const {
@@ -399,9 +374,9 @@ int TfrmProperties::jpegQuality() const {
     return seJPEGQuality->value();
 }
 
-DrawingStyle TfrmProperties::drawingStyle() const {
-    DrawingStyle s;
-    s.penWidth = cbPenWidth->currentIndex() + 1;
+CommentStyle TfrmProperties::drawingStyle() const {
+    CommentStyle s;
+    s.penWidth = SettingsTable::penWidthOfIndex(cbPenWidth->currentIndex());
     s.lineColor = cbLineColor->colorValue();
     s.fontColor = cbFontColor->colorValue();
     s.fontBackgroundColor = cbFontBackgroundColor->colorValue();
@@ -410,8 +385,9 @@ DrawingStyle TfrmProperties::drawingStyle() const {
     return s;
 }
 
-void TfrmProperties::setDrawingStyle(const DrawingStyle& style) {
-    cbPenWidth->setCurrentIndex(std::clamp(style.penWidth - 1, 0, PenWidthList::kCount - 1));
+void TfrmProperties::setDrawingStyle(const CommentStyle& style) {
+    cbPenWidth->setCurrentIndex(
+        std::clamp(SettingsTable::indexOfPenWidth(style.penWidth), 0, PenWidthList::kCount - 1));
     cbLineColor->setColorValue(style.lineColor);
     cbFontColor->setColorValue(style.fontColor);
     cbFontBackgroundColor->setColorValue(style.fontBackgroundColor);
@@ -453,7 +429,7 @@ void TfrmProperties::setFontSize(int size) {
 int TfrmProperties::fontSize() const {
     bool ok = false;
     const int size = cbFontSize->currentText().toInt(&ok);
-    return ok && size > 0 ? size : kDefaultFontSize;
+    return ok && size > 0 ? size : defaultFontSize();
 }
 
 void TfrmProperties::refillFontSizes() {
@@ -481,8 +457,9 @@ void TfrmProperties::showTabs(int tabs) {
     }
 }
 
-bool TfrmProperties::execWithTabs(int tabs) {
+bool TfrmProperties::execWithTabs(int tabs, const std::optional<CommentStyle>& style) {
     showTabs(tabs);
+    m_shownStyle = style;
     return exec() == QDialog::Accepted;
 }
 
@@ -503,16 +480,12 @@ void TfrmProperties::showEvent(QShowEvent* event) {
 }
 
 void TfrmProperties::FormShow() {
-    m_remembered.hotKey = hotKeyText();
-    m_remembered.emailAccount = cbEmailAccount->currentText();
-    m_remembered.captureMode = captureModeText();
-    m_remembered.fontName = cbFontName->currentText();
-    m_remembered.fontSize = fontSize();
-    m_remembered.fontColor = cbFontColor->colorValue();
-    m_remembered.fontBackgroundColor = cbFontBackgroundColor->colorValue();
-    m_remembered.lineColor = cbLineColor->colorValue();
-    edDataPath->setText(m_link.dataFolder ? m_link.dataFolder() : QString());
-    edSWFilesPAth->setText(m_link.swFolder ? m_link.swFolder() : QString());
+    showValues(m_settings.values());
+    if (m_shownStyle) {
+        setDrawingStyle(*m_shownStyle);
+        m_shownStyle.reset();
+    }
+    m_rememberedAccount = cbEmailAccount->currentText();
     if (isTabShown(Drawing)) {
         PageControl1->setCurrentIndex(0);
     } else if (isTabShown(General)) {
@@ -526,7 +499,7 @@ void TfrmProperties::FormActivate() {
     }
     accounts().UpdateEnableStatus();
     UpdateDrawingPreview();
-    if (!AccountPromptPending) {
+    if (!m_settings.accountPromptPending()) {
         return;
     }
     if (accounts().count() > 0 && accounts().selected() >= 0) {
@@ -547,34 +520,47 @@ void TfrmProperties::done(int result) {
 }
 
 void TfrmProperties::bnOKClick() {
+    Settings::Values v = shownValues();
     const QString documents = edSWFilesPAth->text().trimmed();
-    if (!documents.isEmpty() && m_link.setSWFolder) {
-        m_link.setSWFolder(Paths::IncludeBackslash(documents));
+    if (!documents.isEmpty()) {
+        v.swFolder = Paths::IncludeBackslash(documents);
     }
+    m_settings.commit(v);
     const QString data = edDataPath->text().trimmed();
-    const QString current = m_link.dataFolder ? m_link.dataFolder() : QString();
-    if (!data.isEmpty() && m_link.changeDataFolder &&
-        Paths::IncludeBackslash(data) != Paths::IncludeBackslash(current)) {
-        if (!RunGuarded([&] { m_link.changeDataFolder(data); })) {
+    if (!data.isEmpty() && Paths::IncludeBackslash(data) != Paths::IncludeBackslash(v.dataPath)) {
+        if (!RunGuarded([&] { changeDataFolder(data); })) {
             return;
         }
     }
-    emit hotKeyChanged(hotKeyShortcut());
+    emit hotKeyChanged(m_settings.hotKeyShortcut());
+}
+
+void TfrmProperties::changeDataFolder(const QString& folder) {
+    if (m_dataFolderChanger != nullptr) {
+        m_dataFolderChanger->changeDataFolder(folder);
+    }
+    Settings::Values v = m_settings.values();
+    v.dataPath = folder;
+    m_settings.commit(v);
 }
 
 void TfrmProperties::FormClose(bool accepted) {
     if (accepted) {
         return;
     }
-    selectHotKey(m_remembered.hotKey);
-    selectCaptureMode(m_remembered.captureMode);
-    accounts().select(accounts().indexOf(m_remembered.emailAccount));
+    // Cancel takes back the lists, the account and the drawing look; the check boxes, the
+    // JPEG quality and the pen width keep what the user set.
+    Settings::Values v = m_settings.values();
+    const Settings::Values shown = shownValues();
+    v.startMinimized = shown.startMinimized;
+    v.autoAddLegend = shown.autoAddLegend;
+    v.moveToSentItems = shown.moveToSentItems;
+    v.jpegQuality = shown.jpegQuality;
+    v.drawing.penWidth = shown.drawing.penWidth;
+    m_settings.commit(v);
+    accounts().select(accounts().indexOf(m_rememberedAccount));
     accounts().switchAccount();
-    selectFontName(m_remembered.fontName);
-    setFontSize(m_remembered.fontSize);
-    cbFontColor->setColorValue(m_remembered.fontColor);
-    cbFontBackgroundColor->setColorValue(m_remembered.fontBackgroundColor);
-    cbLineColor->setColorValue(m_remembered.lineColor);
+    showValues(v);
 }
 
 // ---- handlers
@@ -587,7 +573,7 @@ void TfrmProperties::UpdateDrawingPreview() {
     if (imgPreview == nullptr || Label7 == nullptr) {
         return;
     }
-    const DrawingStyle style = drawingStyle();
+    const CommentStyle style = drawingStyle();
     m_preview = DrawingPreview::render(style);
     imgPreview->setPixmap(QPixmap::fromImage(m_preview));
     QFont font(style.fontName);

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QDialog>
-#include <functional>
-#include <memory>
+#include <optional>
 
+#include "settings/DrawingStyleDialog.h"
 #include "settings/PasswordVault.h"
+#include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "settings/SettingsValues.h"
 
@@ -19,61 +20,63 @@ class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class TfrmEmailProperties;
-class MailAccounts;
 
-// The settings dialog. Created once at start, hidden between uses; its controls are the live
-// settings the rest of the program reads. FormCreate reads them from the store and
-// FormDestroy writes them back at program end.
-class TfrmProperties : public QDialog {
+// Moves the mail database to another folder when the dialog closes with OK; throws
+// ShotwireError when that fails, which ends the OK processing.
+class DataFolderChanger {
+  public:
+    virtual ~DataFolderChanger() = default;
+    virtual void changeDataFolder(const QString& folder) = 0;
+};
+
+// The settings dialog. Created once at start, hidden between uses. Its controls show a copy of
+// the live settings, loaded when it opens and committed to the model on OK; FormCreate reads
+// the model from the store and FormDestroy writes it back at program end.
+class TfrmProperties : public QDialog, public DrawingStyleDialog {
     Q_OBJECT
   public:
     enum Tab { Drawing = 1, General = 2, Jpeg = 4, Database = 8, Paths = 16, AllTabs = 31 };
 
-    // What the dialog needs from the main window and the mail database.
-    struct MainWindowLink {
-        std::function<QString()> swFolder;
-        std::function<void(const QString&)> setSWFolder;
-        std::function<int()> format;
-        std::function<QString()> dataFolder;
-        // Moves the mail database; may throw ShotwireError, which ends the OK processing.
-        std::function<void(const QString&)> changeDataFolder;
-    };
-
-    // True while the start-up or send check opens the dialog for a missing account setting.
-    static bool AccountPromptPending;
-
-    // The editor's accounts are the dialog's account list. The secret store is not owned;
-    // null means there is none.
-    TfrmProperties(TfrmEmailProperties& editor, SecretStore* secrets, QWidget* parent = nullptr);
+    // The account editor edits the settings' accounts. The secret store is not owned; null
+    // means there is none.
+    TfrmProperties(Settings& settings, TfrmEmailProperties& editor, SecretStore* secrets,
+                   QWidget* parent = nullptr);
     ~TfrmProperties() override;
 
-    void setMainWindowLink(MainWindowLink link) { m_link = std::move(link); }
+    // Not owned; without one, a changed data folder is only remembered.
+    void setDataFolderChanger(DataFolderChanger* changer) { m_dataFolderChanger = changer; }
 
-    // Reads the dialog's settings, gives the hot key its shortcut and switches it on.
+    // Reads the dialog's settings into the model, gives the hot key its shortcut and switches
+    // it on.
     void FormCreate(SettingsStore& store);
     // The main window's start-up part: selects the stored drawing style in the Drawing
-    // controls and returns the values (Format, SWFolder) with the resulting drawing defaults.
-    MainSettings applyMainSettings(const MainSettings& values);
+    // controls and returns the style they resolve it to (a font the system has, a listed
+    // pen width).
+    CommentStyle resolveDrawing(const MainSettings& values);
     // Writes every setting back to the store FormCreate read; false when that failed.
     bool FormDestroy();
 
     // The callers choose the visible tabs, then exec() the dialog.
     void showTabs(int tabs);
     bool isTabShown(Tab tab) const;
-    // showTabs(tabs), then the dialog modally; true when it closed with OK.
-    bool execWithTabs(int tabs);
+    // showTabs(tabs), then the dialog modally, its Drawing page showing `style` instead of the
+    // drawing settings when one is given; true when it closed with OK.
+    bool execWithTabs(int tabs, const std::optional<CommentStyle>& style = std::nullopt);
+    bool editDrawingStyle(const std::optional<CommentStyle>& style) override {
+        return execWithTabs(Drawing, style);
+    }
 
-    // Live values other parts read.
+    // What the controls show now.
     QString hotKeyText() const;
-    quint16 hotKeyShortcut() const;
     QString captureModeText() const;
     bool startMinimized() const;
     bool autoAddLegend() const;
     bool moveToSentItems() const;
     int jpegQuality() const;
-    DrawingStyle drawingStyle() const;
-    void setDrawingStyle(const DrawingStyle& style);
-    MailAccounts& accounts();
+    CommentStyle drawingStyle() const;
+    void setDrawingStyle(const CommentStyle& style);
+    Settings::Values shownValues() const;
+    MailAccounts& accounts() { return m_settings.accounts(); }
     PasswordVault& vault() { return m_vault; }
     const QImage& previewImage() const { return m_preview; }
 
@@ -120,7 +123,7 @@ class TfrmProperties : public QDialog {
     void hotKeyChanged(quint16 shortcut);
     // The global hot key may be registered now.
     void hotKeySwitchedOn();
-    // The dialog closed, with OK or not; the main window refills its "From:" list.
+    // The dialog closed, with OK or not, after the settings took its values.
     void closed(bool accepted);
     // The Database tab's buttons.
     void repairDatabaseRequested();
@@ -132,25 +135,20 @@ class TfrmProperties : public QDialog {
     void done(int result) override;
 
   private:
-    struct Remembered {
-        QString hotKey, emailAccount, captureMode, fontName;
-        int fontSize = 10;
-        uint32_t fontColor = 0, fontBackgroundColor = 0, lineColor = 0;
-    };
-
     QWidget* buildDrawingTab();
     QWidget* buildGeneralTab();
     QWidget* buildJpegTab();
     QWidget* buildDatabaseTab();
     QWidget* buildPathsTab();
     void connectAccounts();
-    void applyDialogSettings(const DialogSettings& s);
-    ExitSettings exitSettings() const;
+    void readDialogSettings(const DialogSettings& s);
+    void showValues(const Settings::Values& v);
 
     void FormShow();
     void FormActivate();
     void bnOKClick();
     void FormClose(bool accepted);
+    void changeDataFolder(const QString& folder);
     void cbLineColorChange();
     void cbEmailAccountChange(int index);
     void refreshAccountList();
@@ -163,12 +161,14 @@ class TfrmProperties : public QDialog {
     int fontSize() const;
     void refillFontSizes();
 
+    Settings& m_settings;
     TfrmEmailProperties& m_editor;
     PasswordVault m_vault;
     SettingsStore* m_store = nullptr;
+    DataFolderChanger* m_dataFolderChanger = nullptr;
     int m_storedAccountCount = 0;
-    MainWindowLink m_link;
-    Remembered m_remembered;
+    std::optional<CommentStyle> m_shownStyle;
+    QString m_rememberedAccount;
     QString m_hotKeyUnlisted;
     QString m_captureModeUnlisted;
     QImage m_preview;

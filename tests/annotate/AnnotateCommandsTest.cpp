@@ -123,8 +123,8 @@ TEST_F(AnnotateCommandsTest, EditRebuildsTheTextInTheDrawingSettingsStyle) {
     EXPECT_EQ(TComment::TextLines(c.Text), (QStringList{"new", "text"}));
     EXPECT_EQ(Tip(1), QPoint(400, 300));
     EXPECT_EQ(Text(1), QPoint(450, 350));
-    EXPECT_EQ(c.PenWidth, host.settings.PenWidth);
-    EXPECT_EQ(c.FontSize, host.settings.FontSize);
+    EXPECT_EQ(c.Style.penWidth, host.settings.penWidth);
+    EXPECT_EQ(c.Style.fontSize, host.settings.fontSize);
     EXPECT_EQ(host.legendReplaced, QStringList{c.Text});
     EXPECT_EQ(host.tab.Image.copy(c.BoundRect()), host.FullRedraw().copy(c.BoundRect()));
 }
@@ -134,7 +134,7 @@ TEST_F(AnnotateCommandsTest, EditCancelledLeavesTheCommentButStillUpdatesTheLege
     const QImage before = host.tab.Image;
     commands.EditText1Click();
     EXPECT_EQ(host.Comment(0).Text, QStringLiteral("first"));
-    EXPECT_EQ(host.Comment(0).PenWidth, 2);
+    EXPECT_EQ(host.Comment(0).Style.penWidth, 2);
     EXPECT_EQ(host.legendReplaced, QStringList{QStringLiteral("first")});
     EXPECT_EQ(host.tab.Image, before);
 }
@@ -151,13 +151,13 @@ TEST_F(AnnotateCommandsTest, PropertiesRestylesOnlyThatCommentAndKeepsTheStyleFo
     EXPECT_EQ(host.propertiesShown[0], std::optional<CommentStyle>(shown))
         << "the dialog shows the comment's own style";
     const TComment& c = host.Comment(1);
-    EXPECT_EQ(c.LineColor, kBlue.LineColor);
-    EXPECT_EQ(c.FontBackgroundColor, ColorValue::clNone);
-    EXPECT_EQ(c.FontName, kBlue.FontName);
+    EXPECT_EQ(c.Style.lineColor, kBlue.lineColor);
+    EXPECT_EQ(c.Style.fontBackgroundColor, ColorValue::clNone);
+    EXPECT_EQ(c.Style.fontName, kBlue.fontName);
     EXPECT_EQ(c.Text, text);
     EXPECT_EQ(Tip(1), QPoint(400, 300));
     EXPECT_EQ(Text(1), QPoint(450, 350));
-    EXPECT_EQ(host.Comment(0).LineColor, ColorValue::clRed);
+    EXPECT_EQ(host.Comment(0).Style.lineColor, ColorValue::clRed);
     EXPECT_EQ(host.settings, kBlue) << "the next new comment is blue as well";
     EXPECT_EQ(host.tab.Image, host.FullRedraw());
 }
@@ -167,7 +167,7 @@ TEST_F(AnnotateCommandsTest, PropertiesCancelledLeavesTheComment) {
     const QImage before = host.tab.Image;
     commands.Properties1Click();
     EXPECT_EQ(host.propertiesShown.size(), 1u);
-    EXPECT_EQ(host.Comment(1).PenWidth, 2);
+    EXPECT_EQ(host.Comment(1).Style.penWidth, 2);
     EXPECT_EQ(host.tab.Image, before);
 }
 
@@ -202,7 +202,7 @@ TEST_F(AnnotateCommandsTest, DrawingPropertiesTakesOverTheDefaultsOnOkOnly) {
     commands.bnPropertiesClick();
     EXPECT_EQ(host.defaults, kBlue);
     EXPECT_EQ(host.propertiesShown.back(), std::nullopt);
-    EXPECT_EQ(host.Comment(0).LineColor, ColorValue::clRed) << "comments keep their style";
+    EXPECT_EQ(host.Comment(0).Style.lineColor, ColorValue::clRed) << "comments keep their style";
 }
 
 TEST_F(AnnotateCommandsTest, CropKeepsTheSelectionAndMovesTheComments) {
@@ -281,7 +281,7 @@ TEST_F(AnnotateCommandsTest, CropAnsweredNoOnlyHidesTheSelection) {
 
 TEST_F(AnnotateCommandsTest, CropWithoutASelectionSwitchesToCropMode) {
     commands.bnCropClick(true);
-    EXPECT_EQ(host.modesSet, std::vector<int>{AnnotateHost::Crop});
+    EXPECT_EQ(host.modesSet, std::vector<MouseMode>{MouseMode::Crop});
     EXPECT_TRUE(prompts.asked().empty());
     EXPECT_EQ(host.tab.CleanImage.size(), QSize(800, 600));
 }

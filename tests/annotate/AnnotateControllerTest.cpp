@@ -23,6 +23,7 @@
 #include "compose/ImagePagesLegend.h"
 #include "compose/LegendCommands.h"
 #include "compose/LegendModel.h"
+#include "settings/Settings.h"
 #include "util/ColorValue.h"
 
 namespace {
@@ -48,19 +49,17 @@ class AnnotateControllerTest : public ::testing::Test {
         layout->addWidget(tabs);
         tabs->addTab(new QWidget, QStringLiteral("EMail"));
         window.resize(500, 400);
-        AnnotateController::Links links;
-        links.mode = [this] { return mode; };
-        links.setMode = [this](int m) {
-            controller.HideCropSelection();
-            mode = m;
-        };
-        links.drawingSettings = [this] { return settings; };
-        links.showDrawingProperties = [](const std::optional<CommentStyle>&) { return false; };
-        links.addMissingLegendEntries = [this] { legend.AddMissingEntries(); };
-        links.removeLegendEntry = [this](const TComment& c) { legend.RemoveEntryOf(c); };
-        links.replaceLegendText = [this](const TComment& c) { legend.ReplaceEntryTextOf(c); };
-        controller.setLinks(links);
-        controller.setDrawingDefaults(settings);
+        Settings::Values v = live.values();
+        v.drawing = settings;
+        live.commit(v);
+        // As the main window wires them.
+        QObject::connect(&controller, &AnnotateController::commentsAdded, &legend,
+                         &LegendCommands::AddMissingEntries);
+        QObject::connect(&controller, &AnnotateController::commentRemoving, &legend,
+                         &LegendCommands::RemoveEntryOf);
+        QObject::connect(&controller, &AnnotateController::commentTextChanged, &legend,
+                         &LegendCommands::ReplaceEntryTextOf);
+        controller.takeDrawingDefaults();
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
@@ -76,9 +75,7 @@ class AnnotateControllerTest : public ::testing::Test {
 
     TComment& AddComment(TImageTab& tab, QPoint tip, QPoint text, const QString& words) {
         const CommentStyle& s = settings;
-        tab.Comments.push_back(std::make_unique<TComment>(
-            &tab, tip.x(), tip.y(), text.x(), text.y(), s.PenWidth, words, s.LineColor, s.FontColor,
-            s.FontBackgroundColor, s.FontName, s.FontSize));
+        tab.Comments.push_back(std::make_unique<TComment>(tip, text, words, s));
         tab.Redraw();
         return *tab.Comments.back();
     }
@@ -130,8 +127,8 @@ class AnnotateControllerTest : public ::testing::Test {
     ImagePagesLegend legendComments{pages};
     LegendModel model{&legendComments};
     LegendCommands legend{model, pages};
-    AnnotateController controller{pages, &window};
-    int mode = AnnotateHost::Draw;
+    Settings live;
+    AnnotateController controller{pages, live, &window};
     CommentStyle settings{2,
                           ColorValue::clRed,
                           ColorValue::clBlack,
@@ -215,7 +212,7 @@ TEST_F(AnnotateControllerTest, RightClickMenusAndTheirCommands) {
     EXPECT_EQ(RightClick(tab.View, {105, 103}), controller.mnuArrow);
     EXPECT_EQ(RightClick(tab.View, {600, 500}), controller.mnuImage);
     EXPECT_EQ(pages.CurIndex, -1);
-    mode = AnnotateHost::Crop;
+    controller.SetMode(MouseMode::Crop);
     EXPECT_EQ(RightClick(tab.View, {305, 205}), controller.mnuCrop);
 
     QStringList captions;
@@ -229,7 +226,7 @@ TEST_F(AnnotateControllerTest, RightClickMenusAndTheirCommands) {
     }
     EXPECT_EQ(captions, (QStringList{"&Save image", "&Delete image", "&Clear"}));
 
-    mode = AnnotateHost::Draw;
+    controller.SetMode(MouseMode::Draw);
     RightClick(tab.View, {305, 205});
     controller.mnuText->actions().at(2)->trigger();
     EXPECT_TRUE(tab.Comments.empty());
@@ -279,7 +276,8 @@ TEST_F(AnnotateControllerTest, CropOnAScrolledPictureTakesThePartUnderTheSelecti
     tab.ScrollBox->verticalScrollBar()->setValue(200);
     QApplication::processEvents();
     controller.bnCropClick();
-    EXPECT_EQ(mode, AnnotateHost::Crop) << "without a selection the button switches modes";
+    EXPECT_EQ(controller.Mode(), MouseMode::Crop)
+        << "without a selection the button switches modes";
     EXPECT_TRUE(prompts.asked().empty());
 
     QTest::mousePress(tab.View, Qt::LeftButton, {}, QPoint(450, 350));
@@ -305,7 +303,7 @@ TEST_F(AnnotateControllerTest, CropOnAScrolledPictureTakesThePartUnderTheSelecti
     EXPECT_FALSE(frame->isVisible());
     EXPECT_EQ(QPoint(tab.Comments[0]->TipX, tab.Comments[0]->TipY), QPoint(10, 10));
     EXPECT_FALSE(tab.Modified);
-    EXPECT_EQ(mode, AnnotateHost::Crop);
+    EXPECT_EQ(controller.Mode(), MouseMode::Crop);
 
     controller.mnuCropPopup();
     EXPECT_TRUE(controller.UndoCropItem->isEnabled());
@@ -316,7 +314,7 @@ TEST_F(AnnotateControllerTest, CropOnAScrolledPictureTakesThePartUnderTheSelecti
 
 TEST_F(AnnotateControllerTest, TheSelectionResizedByItsEdgeAndCroppedFromItsFrame) {
     TImageTab& tab = AddTab(QStringLiteral("one"));
-    mode = AnnotateHost::Crop;
+    controller.SetMode(MouseMode::Crop);
     QTest::mousePress(tab.View, Qt::LeftButton, {}, QPoint(100, 50));
     QTest::mouseMove(tab.View, QPoint(300, 250));
     QTest::mouseRelease(tab.View, Qt::LeftButton, {}, QPoint(300, 250));
@@ -337,7 +335,7 @@ TEST_F(AnnotateControllerTest, TheSelectionResizedByItsEdgeAndCroppedFromItsFram
 
 TEST_F(AnnotateControllerTest, TheToolbarCropAsksAndAModeOrTabSwitchDropsTheSelection) {
     TImageTab& first = AddTab(QStringLiteral("one"));
-    mode = AnnotateHost::Crop;
+    controller.SetMode(MouseMode::Crop);
     QTest::mousePress(first.View, Qt::LeftButton, {}, QPoint(100, 50));
     QTest::mouseMove(first.View, QPoint(300, 250));
     QTest::mouseRelease(first.View, Qt::LeftButton, {}, QPoint(300, 250));

@@ -44,9 +44,9 @@ TEST_F(AnnotateMouseTest, DrawingMakesACommentFromThePressToTheRelease) {
     EXPECT_EQ(QPoint(c.TipX, c.TipY), QPoint(50, 60));
     EXPECT_EQ(QPoint(c.TextX, c.TextY), QPoint(200, 120));
     EXPECT_EQ(c.Text, QStringLiteral("Look here"));
-    EXPECT_EQ(c.PenWidth, host.settings.PenWidth);
-    EXPECT_EQ(c.FontSize, host.settings.FontSize);
-    EXPECT_EQ(c.LineColor, host.settings.LineColor);
+    EXPECT_EQ(c.Style.penWidth, host.settings.penWidth);
+    EXPECT_EQ(c.Style.fontSize, host.settings.fontSize);
+    EXPECT_EQ(c.Style.lineColor, host.settings.lineColor);
     EXPECT_EQ(host.editorShown, QStringList{QString()});
     EXPECT_TRUE(host.tab.Modified);
     EXPECT_EQ(host.legendAdds, 1);
@@ -116,7 +116,7 @@ TEST_F(AnnotateMouseTest, PositionsAreLimitedToThePicture) {
 // One comment, its arrow from the text at (300, 200) to the point (100, 100).
 struct DragCase {
     const char* name;
-    int mode;
+    MouseMode mode;
     QPoint press;  // (305, 205) is in the text, (105, 103) in the arrow head
     bool aiming, draggingText, moving;
     QPoint tip, text;  // after the pointer went 30 right of the press (plus the 4-pixel offset)
@@ -164,7 +164,7 @@ TEST_P(CommentDragTest, DragsThePartUnderThePointer) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommentDragTest,
                          ::testing::Values(DragCase{"TextDragInDrawMode",
-                                                    AnnotateHost::Draw,
+                                                    MouseMode::Draw,
                                                     {305, 205},
                                                     false,
                                                     true,
@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommentDragTest,
                                                     {100, 100},
                                                     {330, 200}},
                                            DragCase{"ReAimInDrawMode",
-                                                    AnnotateHost::Draw,
+                                                    MouseMode::Draw,
                                                     {105, 103},
                                                     true,
                                                     false,
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommentDragTest,
                                                     {130, 100},
                                                     {300, 200}},
                                            DragCase{"MoveByTheText",
-                                                    AnnotateHost::Move,
+                                                    MouseMode::Move,
                                                     {305, 205},
                                                     false,
                                                     false,
@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommentDragTest,
                                                     {130, 100},
                                                     {330, 200}},
                                            DragCase{"MoveByTheHead",
-                                                    AnnotateHost::Move,
+                                                    MouseMode::Move,
                                                     {105, 103},
                                                     false,
                                                     false,
@@ -233,7 +233,7 @@ TEST_F(AnnotateMouseTest, HitTestTriesTextBeforeHeadAndTellsNothingElsewhere) {
 // the pointer.
 struct MenuCase {
     const char* name;
-    int mode;
+    MouseMode mode;
     bool comments;
     QPoint at;
     Menu menu;
@@ -264,47 +264,40 @@ TEST_P(RightClickTest, MenuFollowsModeAndPointer) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RightClickTest,
     ::testing::Values(
-        MenuCase{
-            "DrawOnText", AnnotateHost::Draw, true, {305, 205}, Menu::Text, 0, Qt::IBeamCursor},
+        MenuCase{"DrawOnText", MouseMode::Draw, true, {305, 205}, Menu::Text, 0, Qt::IBeamCursor},
         MenuCase{"DrawOnHead",
-                 AnnotateHost::Draw,
+                 MouseMode::Draw,
                  true,
                  {105, 103},
                  Menu::Arrow,
                  0,
                  Qt::PointingHandCursor},
         MenuCase{"DrawOnEmptyPicture",
-                 AnnotateHost::Draw,
+                 MouseMode::Draw,
                  true,
                  {600, 50},
                  Menu::Image,
                  -1,
                  Qt::ArrowCursor},
         MenuCase{"DrawWithoutComments",
-                 AnnotateHost::Draw,
+                 MouseMode::Draw,
                  false,
                  {305, 205},
                  Menu::Image,
                  -1,
                  Qt::ArrowCursor},
-        MenuCase{"MoveOnText",
-                 AnnotateHost::Move,
-                 true,
-                 {305, 205},
-                 Menu::Text,
-                 0,
-                 Qt::PointingHandCursor},
+        MenuCase{
+            "MoveOnText", MouseMode::Move, true, {305, 205}, Menu::Text, 0, Qt::PointingHandCursor},
         MenuCase{"MoveOnHead",
-                 AnnotateHost::Move,
+                 MouseMode::Move,
                  true,
                  {105, 103},
                  Menu::Arrow,
                  0,
                  Qt::PointingHandCursor},
-        MenuCase{
-            "CropOnText", AnnotateHost::Crop, true, {305, 205}, Menu::Crop, 0, Qt::CrossCursor},
+        MenuCase{"CropOnText", MouseMode::Crop, true, {305, 205}, Menu::Crop, 0, Qt::CrossCursor},
         MenuCase{"CropOnEmptyPicture",
-                 AnnotateHost::Crop,
+                 MouseMode::Crop,
                  false,
                  {600, 50},
                  Menu::Crop,
@@ -320,7 +313,7 @@ TEST_F(AnnotateMouseTest, NoMenuDuringADrag) {
 }
 
 TEST_F(AnnotateMouseTest, MoveModeWithoutCommentsIgnoresPresses) {
-    host.mode = AnnotateHost::Move;
+    host.mode = MouseMode::Move;
     mouse.ImageMouseDown(Qt::LeftButton, 50, 60);
     EXPECT_TRUE(NoDrag());
     host.AddComment(100, 100, 300, 200, QStringLiteral("Note"));
@@ -362,7 +355,7 @@ TEST_F(AnnotateMouseTest, DoubleClickOnATextEditsItAndTheNextMovementDropsTheDra
 }
 
 TEST_F(AnnotateMouseTest, CropModeSpansTheSelectionEitherWay) {
-    host.mode = AnnotateHost::Crop;
+    host.mode = MouseMode::Crop;
     mouse.ImageMouseDown(Qt::LeftButton, 300, 250);
     EXPECT_TRUE(mouse.Dragging);
     EXPECT_FALSE(host.selectionShowing) << "the selection appears with the first movement";
@@ -380,7 +373,7 @@ TEST_F(AnnotateMouseTest, CropModeSpansTheSelectionEitherWay) {
 }
 
 TEST_F(AnnotateMouseTest, DoubleClickInsideTheSelectionCropsWithoutAsking) {
-    host.mode = AnnotateHost::Crop;
+    host.mode = MouseMode::Crop;
     host.AddComment(150, 100, 200, 150, QStringLiteral("in"));
     host.SetSelection(QRect(100, 50, 200, 200));
     mouse.ImageDblClick(50, 50);

@@ -34,9 +34,10 @@ class FakeAnnotateHost : public AnnotateHost {
     }
 
     TComment& AddComment(int tipX, int tipY, int textX, int textY, const QString& text) {
-        tab.Comments.push_back(std::make_unique<TComment>(&tab, tipX, tipY, textX, textY, 2, text,
-                                                          ColorValue::clRed, ColorValue::clBlack,
-                                                          ColorValue::clWhite, kFont, 10));
+        tab.Comments.push_back(
+            std::make_unique<TComment>(QPoint(tipX, tipY), QPoint(textX, textY), text,
+                                       CommentStyle{2, ColorValue::clRed, ColorValue::clBlack,
+                                                    ColorValue::clWhite, kFont, 10}));
         tab.Redraw();
         return *tab.Comments.back();
     }
@@ -56,8 +57,8 @@ class FakeAnnotateHost : public AnnotateHost {
 
     TImageTab* CurrentTab() override { return hasTab ? &tab : nullptr; }
     int& CurIndex() override { return curIndex; }
-    int Mode() const override { return mode; }
-    void SetMode(int m) override {
+    MouseMode Mode() const override { return mode; }
+    void SetMode(MouseMode m) override {
         modesSet.push_back(m);
         HideSelection();
         mode = m;
@@ -76,7 +77,7 @@ class FakeAnnotateHost : public AnnotateHost {
         return chosen.has_value();
     }
     CommentStyle DrawingDefaults() const override { return defaults; }
-    void SetDrawingDefaults(const CommentStyle& style) override { defaults = style; }
+    void takeDrawingDefaults() override { defaults = settings; }
     std::optional<QString> AskCommentText(const QString& text) override {
         editorShown << text;
         if (whileEditing) {
@@ -110,8 +111,8 @@ class FakeAnnotateHost : public AnnotateHost {
     TImageTab tab;
     bool hasTab = true;
     int curIndex = -1;
-    int mode = Draw;
-    std::vector<int> modesSet;
+    MouseMode mode = MouseMode::Draw;
+    std::vector<MouseMode> modesSet;
     CommentStyle settings{3, ColorValue::clRed, ColorValue::clBlack, ColorValue::clWhite, kFont,
                           12};
     CommentStyle defaults{2, 0x00FF0000u, ColorValue::clBlack, ColorValue::clWhite, kFont, 10};

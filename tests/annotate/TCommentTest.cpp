@@ -16,8 +16,8 @@ const QString kFont = QStringLiteral("DejaVu Sans");
 
 TComment MakeComment(int tipX, int tipY, int textX, int textY, const QString& text = QString(),
                      int pen = 1, uint32_t background = ColorValue::clNone) {
-    return TComment(nullptr, tipX, tipY, textX, textY, pen, text, ColorValue::clRed, kBlue,
-                    background, kFont, 12);
+    return TComment(QPoint(tipX, tipY), QPoint(textX, textY), text,
+                    CommentStyle{pen, ColorValue::clRed, kBlue, background, kFont, 12});
 }
 
 QImage WhitePicture(int width = 320, int height = 240) {
@@ -237,8 +237,8 @@ TEST(TComment, EmptyTextStillDrawsTheArrow) {
 }
 
 TEST(TComment, ExtremePositionsNeitherOverflowNorFail) {
-    TComment comment(nullptr, INT_MAX, INT_MIN, INT_MIN, INT_MAX, INT_MAX,
-                     QStringLiteral("far away"), 0, 0, 0, kFont, INT_MIN);
+    TComment comment(QPoint(INT_MAX, INT_MIN), QPoint(INT_MIN, INT_MAX), QStringLiteral("far away"),
+                     CommentStyle{INT_MAX, 0, 0, 0, kFont, INT_MIN});
     EXPECT_FALSE(comment.HitHead(0, 0));
     EXPECT_FALSE(comment.HitText(0, 0));
     QImage picture = WhitePicture(50, 50);

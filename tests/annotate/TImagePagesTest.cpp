@@ -18,6 +18,21 @@ namespace {
 
 using Button = Prompts::Button;
 
+// The documents behind the tabs, recording what the pages ask of them.
+class RecordingDocuments : public TabDocuments {
+  public:
+    void discardDocument(TImageTab& tab) override { discarded << tab.FileName; }
+    bool renameDocument(TImageTab& tab, const QString& newPath) override {
+        if (refuseRenames) {
+            return false;
+        }
+        tab.FileName = newPath;
+        return true;
+    }
+    QStringList discarded;
+    bool refuseRenames = false;
+};
+
 class TImagePagesTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -34,8 +49,8 @@ class TImagePagesTest : public ::testing::Test {
         tab.CleanImage.fill(Qt::white);
         for (int i = 0; i < comments; ++i) {
             tab.Comments.push_back(std::make_unique<TComment>(
-                &tab, 10 * i, 5, 60, 40, 1, QStringLiteral("c%1").arg(i), 0, 0, ColorValue::clNone,
-                QStringLiteral("DejaVu Sans"), 10));
+                QPoint(10 * i, 5), QPoint(60, 40), QStringLiteral("c%1").arg(i),
+                CommentStyle{1, 0, 0, ColorValue::clNone, QStringLiteral("DejaVu Sans"), 10}));
         }
         tab.Redraw();
         return tab;
@@ -47,6 +62,7 @@ class TImagePagesTest : public ::testing::Test {
     ScriptedPrompts prompts;
     QTabWidget tabs;
     TImagePages pages{&tabs};
+    RecordingDocuments documents;
 };
 
 class RecordingHandler : public ImageMouseHandler {
@@ -110,8 +126,8 @@ TEST_F(TImagePagesTest, ClosingPicksTheRightNeighbourElseTheLastElseEmail) {
     Add(QStringLiteral("a"));
     Add(QStringLiteral("b"));
     Add(QStringLiteral("c"));
-    QStringList discarded;
-    pages.discardDocument = [&](TImageTab& tab) { discarded << tab.FileName; };
+    pages.setDocuments(&documents);
+    const QStringList& discarded = documents.discarded;
     QSignalSpy changed(&pages, &TImagePages::pagesChanged);
 
     pages.ActivateTab(1);
@@ -143,12 +159,12 @@ TEST_F(TImagePagesTest, ClosingPicksTheRightNeighbourElseTheLastElseEmail) {
 TEST_F(TImagePagesTest, ClosingOnlyOnYesAndCommentsGoLastToFirst) {
     TImageTab& tab = Add(QStringLiteral("a"), 3);
     std::vector<int> deleted;
-    pages.deleteComment = [&](TImageTab& owner, int index) {
-        EXPECT_EQ(&owner, &tab);
-        EXPECT_EQ(pages.CurIndex, index);
-        deleted.push_back(index);
-        owner.Comments.erase(owner.Comments.begin() + index);
-    };
+    QObject::connect(&pages, &TImagePages::commentRemoving, [&](const TComment& c) {
+        // Announced while still in the tab, at CurIndex, so the legend can find it.
+        ASSERT_LT(pages.CurIndex, static_cast<int>(tab.Comments.size()));
+        EXPECT_EQ(tab.Comments[static_cast<std::size_t>(pages.CurIndex)].get(), &c);
+        deleted.push_back(pages.CurIndex);
+    });
     prompts.answer(Button::No);
     pages.bnCloseTabClick();
     EXPECT_EQ(pages.TabCount(), 1);
@@ -163,10 +179,10 @@ TEST_F(TImagePagesTest, ClosingOnlyOnYesAndCommentsGoLastToFirst) {
 TEST_F(TImagePagesTest, NewClearsEveryTabAndResetsTheMail) {
     Add(QStringLiteral("a"), 2);
     Add(QStringLiteral("b"));
-    QStringList discarded;
-    pages.discardDocument = [&](TImageTab& tab) { discarded << tab.FileName; };
+    pages.setDocuments(&documents);
+    const QStringList& discarded = documents.discarded;
     int commentDeletes = 0;
-    pages.deleteComment = [&](TImageTab&, int) { ++commentDeletes; };
+    QObject::connect(&pages, &TImagePages::commentRemoving, [&] { ++commentDeletes; });
     QSignalSpy reset(&pages, &TImagePages::mailResetRequested);
     QSignalSpy changed(&pages, &TImagePages::pagesChanged);
 
@@ -215,9 +231,9 @@ TEST_F(TImagePagesTest, RenameTable) {
         SCOPED_TRACE(c.name);
         TImageTab& tab = Add(QStringLiteral("screen01"));
         QStringList captionChanges;
-        pages.changeCaption = [&](const QString& from, const QString& to) {
-            captionChanges << from + ">" + to;
-        };
+        const auto recording = QObject::connect(
+            &pages, &TImagePages::captionChanged,
+            [&](const QString& from, const QString& to) { captionChanges << from + ">" + to; });
         prompts.answerText(c.typed);
         pages.PageControl1DblClick();
         ASSERT_FALSE(prompts.asked().empty());
@@ -230,13 +246,15 @@ TEST_F(TImagePagesTest, RenameTable) {
             EXPECT_EQ(captionChanges, QStringList{"screen01>" + c.caption});
         }
         pages.RemoveTab(tab);
+        QObject::disconnect(recording);
     }
 }
 
 TEST_F(TImagePagesTest, RefusedRenameChangesNothing) {
     TImageTab& tab = Add(QStringLiteral("screen01"));
     const QString before = tab.FileName;
-    pages.renameDocument = [](TImageTab&, const QString&) { return false; };
+    documents.refuseRenames = true;
+    pages.setDocuments(&documents);
     prompts.answerText(QStringLiteral("report"));
     pages.PageControl1DblClick();
     EXPECT_EQ(CurrentCaption(), QStringLiteral("screen01"));

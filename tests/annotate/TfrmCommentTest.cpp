@@ -6,16 +6,29 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QTabWidget>
+
+#include "annotate/AnnotateController.h"
+#include "annotate/TImagePages.h"
 #include "annotate/TfrmComment.h"
+#include "settings/DrawingStyleDialog.h"
+#include "settings/Settings.h"
 #include "util/ColorValue.h"
 
 namespace {
+
+void setDrawing(Settings& settings, const CommentStyle& style) {
+    Settings::Values v = settings.values();
+    v.drawing = style;
+    settings.commit(v);
+}
 
 const CommentStyle kStyle{
     2, ColorValue::clRed, 0x0000FF00u, 0x00FFFF00u, QStringLiteral("DejaVu Serif"), 15};
 
 TEST(TfrmComment, LooksAsTheEditorShould) {
-    TfrmComment editor;
+    Settings settings;
+    TfrmComment editor(settings);
     EXPECT_EQ(editor.windowTitle(), QStringLiteral("Comment"));
     EXPECT_EQ(editor.minimumSize(), QSize(320, 160));
     const Qt::WindowFlags flags = editor.windowFlags();
@@ -39,7 +52,8 @@ TEST(TfrmComment, LooksAsTheEditorShould) {
 }
 
 TEST(TfrmComment, EscCancelsAndOkAccepts) {
-    TfrmComment editor;
+    Settings settings;
+    TfrmComment editor(settings);
     editor.open();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
     QTest::keyClicks(editor.Memo1, QStringLiteral("ab"));
@@ -56,46 +70,63 @@ TEST(TfrmComment, EscCancelsAndOkAccepts) {
 }
 
 TEST(TfrmComment, StyleEditorGivesTheFieldTheDrawingSettings) {
-    TfrmComment editor;
-    editor.drawingSettings = [] { return kStyle; };
+    Settings settings;
+    TfrmComment editor(settings);
+    setDrawing(settings, kStyle);
     editor.StyleEditor();
     const QPalette palette = editor.Memo1->palette();
-    EXPECT_EQ(palette.color(QPalette::Text), ColorValue::toQColor(kStyle.FontColor));
-    EXPECT_EQ(palette.color(QPalette::Base), ColorValue::toQColor(kStyle.FontBackgroundColor));
-    EXPECT_EQ(editor.Memo1->font().family(), kStyle.FontName);
+    EXPECT_EQ(palette.color(QPalette::Text), ColorValue::toQColor(kStyle.fontColor));
+    EXPECT_EQ(palette.color(QPalette::Base), ColorValue::toQColor(kStyle.fontBackgroundColor));
+    EXPECT_EQ(editor.Memo1->font().family(), kStyle.fontName);
     EXPECT_EQ(editor.Memo1->font().pixelSize(), 20) << "15 points at 96 pixels an inch";
 
     CommentStyle none = kStyle;
-    none.FontBackgroundColor = ColorValue::clNone;
-    editor.drawingSettings = [none] { return none; };
+    none.fontBackgroundColor = ColorValue::clNone;
+    setDrawing(settings, none);
     editor.StyleEditor();
     EXPECT_EQ(editor.Memo1->palette().color(QPalette::Base).alpha(), 255)
         << "no background colour keeps the platform's";
 }
 
-TEST(TfrmComment, PropertiesRestylesOnOkOnly) {
-    TfrmComment editor;
-    CommentStyle current = kStyle;
-    editor.drawingSettings = [&current] { return current; };
+// A Drawing page that turns the text red whatever the answer, as the switches it shows keep
+// their changes on Cancel too.
+struct RedDrawingPage : DrawingStyleDialog {
+    explicit RedDrawingPage(Settings& s) : settings(s) {}
+    bool editDrawingStyle(const std::optional<CommentStyle>&) override {
+        ++shown;
+        CommentStyle red = settings.drawing();
+        red.fontColor = ColorValue::clRed;
+        setDrawing(settings, red);
+        return answer;
+    }
+    Settings& settings;
     bool answer = false;
     int shown = 0;
-    editor.showDrawingProperties = [&] {
-        ++shown;
-        current.FontColor = ColorValue::clRed;
-        return answer;
-    };
+};
+
+TEST(TfrmComment, PropertiesRestylesOnOkOnly) {
+    QWidget window;
+    QTabWidget tabs(&window);
+    TImagePages pages(&tabs);
+    Settings settings;
+    setDrawing(settings, kStyle);
+    AnnotateController controller(pages, settings, &window);
+    RedDrawingPage page(settings);
+    controller.setDrawingStyleDialog(&page);
+    TfrmComment& editor = *controller.commentEditor();
     editor.StyleEditor();
     QTest::mouseClick(editor.bnProperties, Qt::LeftButton);
-    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(page.shown, 1);
     EXPECT_EQ(editor.Memo1->palette().color(QPalette::Text),
-              ColorValue::toQColor(kStyle.FontColor));
-    answer = true;
+              ColorValue::toQColor(kStyle.fontColor));
+    page.answer = true;
     QTest::mouseClick(editor.bnProperties, Qt::LeftButton);
     EXPECT_EQ(editor.Memo1->palette().color(QPalette::Text), QColor(Qt::red));
 }
 
 TEST(TfrmComment, SetTextFillsTheFieldWithoutSoftBreaks) {
-    TfrmComment editor;
+    Settings settings;
+    TfrmComment editor(settings);
     editor.SetText(QStringLiteral("a \r\r\nb\r\nc"));
     EXPECT_EQ(editor.Memo1->toPlainText(), QStringLiteral("a b\nc"));
 }
@@ -108,7 +139,8 @@ TEST(TfrmComment, OpensInTheMiddleOfTheScreenUntilPlacedElsewhere) {
     QWidget owner;
     owner.setGeometry(10, 10, 200, 150);
     owner.show();
-    TfrmComment editor(&owner);
+    Settings settings;
+    TfrmComment editor(settings, &owner);
     editor.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
     const QPoint middle = editor.screen()->availableGeometry().center();

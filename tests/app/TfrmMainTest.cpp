@@ -4,12 +4,14 @@
 #include <QSettings>
 #include <QTabWidget>
 
+#include "annotate/AnnotateController.h"
 #include "annotate/TImagePages.h"
 #include "annotate/TImageTab.h"
 #include "app/MainActions.h"
 #include "app/TfrmMain.h"
 #include "common/ScriptedPrompts.h"
 #include "common/TempDir.h"
+#include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "settings/TfrmEmailProperties.h"
 
@@ -25,8 +27,9 @@ std::unique_ptr<SettingsStore> storeIn(const TempDir& dir) {
 TEST(TfrmMain, StartsHiddenInNoTabStateAndCloseOnlyHides) {
     TempDir dir;
     auto store = storeIn(dir);
-    TfrmEmailProperties editor;
-    TfrmMain w(store.get());
+    Settings settings;
+    TfrmEmailProperties editor(settings.accounts());
+    TfrmMain w(settings, store.get());
     ASSERT_TRUE(w.InitMain(editor, nullptr));
     EXPECT_FALSE(w.isVisible()) << "\"Start minimized\" is on by default";
     EXPECT_EQ(w.windowTitle(), "Shotwire");
@@ -48,16 +51,17 @@ TEST(TfrmMain, StartsHiddenInNoTabStateAndCloseOnlyHides) {
 TEST(TfrmMain, ModeButtonsAndMenuItemsMoveTogether) {
     TempDir dir;
     auto store = storeIn(dir);
-    TfrmEmailProperties editor;
-    TfrmMain w(store.get());
+    Settings settings;
+    TfrmEmailProperties editor(settings.accounts());
+    TfrmMain w(settings, store.get());
     w.InitMain(editor, nullptr);
     EXPECT_TRUE(w.actions()->drawButton()->isChecked());
     EXPECT_TRUE(w.actions()->drawItem()->isChecked());
     w.actions()->moveItem()->trigger();
-    EXPECT_EQ(w.Mode, TfrmMain::Move);
+    EXPECT_EQ(w.annotate()->Mode(), MouseMode::Move);
     EXPECT_TRUE(w.actions()->moveButton()->isChecked());
     EXPECT_FALSE(w.actions()->drawButton()->isChecked());
-    w.SetMode(TfrmMain::Crop);
+    w.SetMode(MouseMode::Crop);
     EXPECT_TRUE(w.actions()->cropItem()->isChecked());
 }
 
@@ -70,8 +74,9 @@ TEST(TfrmMain, UnwritableStoreSaysSoAndKeepsTheWindowHidden) {
     prompts.answer(Prompts::Button::Ok);
     SettingsStore store(
         std::make_unique<QSettings>(dir.file("config/Shotwire.conf"), QSettings::IniFormat));
-    TfrmEmailProperties editor;
-    TfrmMain w(&store);
+    Settings settings;
+    TfrmEmailProperties editor(settings.accounts());
+    TfrmMain w(settings, &store);
     EXPECT_FALSE(w.InitMain(editor, nullptr));
     EXPECT_EQ(prompts.askedTexts(),
               QStringList{"Unable to create application key: Software\\Quillmark\\Shotwire"});
@@ -89,7 +94,8 @@ TEST(TfrmMain, ExitDeletesOnlyWorkingFilesThatWereNotKept) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     {
-        TfrmMain w(store.get());
+        Settings settings;
+        TfrmMain w(settings, store.get());
         w.files().WorkingFiles = {grab, saved, dir.file("gone.sw")};
         w.files().KeptFiles = {saved};
     }
@@ -108,7 +114,8 @@ TEST(TfrmMain, ExitWithoutQuestionsKeepsModifiedWork) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     {
-        TfrmMain w(store.get());
+        Settings settings;
+        TfrmMain w(settings, store.get());
         w.files().WorkingFiles = {modified, clean};
         TImageTab& tab = w.pages()->AddTab("screen01");
         tab.FileName = modified;

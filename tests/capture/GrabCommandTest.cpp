@@ -8,13 +8,50 @@
 #include "capture/GrabCommand.h"
 #include "common/ScriptedPrompts.h"
 #include "common/TempDir.h"
+#include "settings/Settings.h"
 #include "util/ShotwireError.h"
 
 namespace {
 
+// Records each step the grab asks of the program, in order.
+class RecordingTarget : public GrabTarget {
+  public:
+    int pageCount() const override { return pages; }
+    QString folder() const override { return dir.path() + "/"; }
+    void writeCaptureDocument(const QString& name, const QImage& picture, int quality) override {
+        steps << QStringLiteral("write %1 q%2").arg(name.section('/', -1)).arg(quality);
+        written = picture;
+        QFile file(name);
+        file.open(QIODevice::WriteOnly);
+        file.write("J partial");
+        if (failWrite) {
+            throw ShotwireError(QStringLiteral("No space left on device"));
+        }
+    }
+    void addWorkingFile(const QString& name) override {
+        steps << "working " + name.section('/', -1);
+    }
+    void openCaptureDocument(const QString& name, const QImage& picture) override {
+        steps << "open " + name.section('/', -1);
+        opened = picture;
+        ++pages;
+    }
+
+    TempDir dir;
+    int pages = 1;
+    bool failWrite = false;
+    QStringList steps;
+    QImage written;
+    QImage opened;
+};
+
 class GrabCommandTest : public ::testing::Test {
   protected:
-    GrabCommandTest() : grab(makeBackend()), command(grab, hooks()) {}
+    GrabCommandTest() : grab(makeBackend()), command(grab, settings, target) {
+        setMode(GrabCommand::WholeScreen);
+        QObject::connect(&command, &GrabCommand::grabbed,
+                         [this] { target.steps << QStringLiteral("show"); });
+    }
 
     std::unique_ptr<ScreenBackend> makeBackend() {
         auto backend = std::make_unique<FakeScreenBackend>();
@@ -22,42 +59,23 @@ class GrabCommandTest : public ::testing::Test {
         return backend;
     }
 
-    GrabCommand::Hooks hooks() {
-        GrabCommand::Hooks h;
-        h.PageCount = [this] { return pages; };
-        h.CaptureMode = [this] { return mode; };
-        h.JpegQuality = [] { return 73; };
-        h.WriteCaptureDocument = [this](const QString& name, const QImage& picture, int quality) {
-            steps << QStringLiteral("write %1 q%2").arg(name.section('/', -1)).arg(quality);
-            written = picture;
-            QFile file(name);
-            file.open(QIODevice::WriteOnly);
-            file.write("J partial");
-            if (failWrite) {
-                throw ShotwireError(QStringLiteral("No space left on device"));
-            }
-        };
-        h.AddWorkingFile = [this](const QString& name) {
-            steps << "working " + name.section('/', -1);
-        };
-        h.OpenImageDocument = [this](const QString& name) {
-            steps << "open " + name.section('/', -1);
-            ++pages;
-        };
-        h.ShowAndRaise = [this] { steps << QStringLiteral("show"); };
-        h.TempFolder = [this] { return dir.path() + "/"; };
-        return h;
+    void setMode(const QString& mode) {
+        Settings::Values v = settings.values();
+        v.captureMode = mode;
+        v.jpegQuality = 73;
+        settings.commit(v);
     }
 
-    TempDir dir;
+    Settings settings;
+    RecordingTarget target;
+    TempDir& dir = target.dir;
     FakeScreenBackend* screen = nullptr;
     tScreenGrab grab;
     GrabCommand command;
-    int pages = 1;
-    QString mode = GrabCommand::WholeScreen;
-    bool failWrite = false;
-    QStringList steps;
-    QImage written;
+    int& pages = target.pages;
+    bool& failWrite = target.failWrite;
+    QStringList& steps = target.steps;
+    QImage& written = target.written;
 };
 
 }  // namespace
@@ -102,14 +120,14 @@ TEST_F(GrabCommandTest, CaptureModeChoosesTheArea) {
         {GrabCommand::ForegroundWindow, CaptureArea::WholeScreen, QSize(320, 200)},
     };
     for (const ModeCase& c : cases) {
-        mode = c.mode;
+        setMode(c.mode);
         ASSERT_TRUE(command.HKHotKey(c.area)) << c.mode.toStdString();
         EXPECT_EQ(written.size(), c.size) << c.mode.toStdString();
     }
 }
 
 TEST_F(GrabCommandTest, NothingCopiedMeansNoDocument) {
-    mode = GrabCommand::ForegroundWindow;
+    setMode(GrabCommand::ForegroundWindow);
     screen->foreground = QRect(-400, 0, 100, 100);
     EXPECT_FALSE(command.HKHotKey());
     QCoreApplication::processEvents();

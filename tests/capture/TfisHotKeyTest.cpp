@@ -4,8 +4,8 @@
 
 #include "FakeHotKeyBackend.h"
 #include "capture/NullHotKeyBackend.h"
-#include "capture/ShortcutText.h"
 #include "capture/TfisHotKey.h"
+#include "util/ShortcutText.h"
 
 namespace {
 

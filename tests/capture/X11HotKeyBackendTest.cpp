@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "X11Display.h"
-#include "capture/ShortcutText.h"
 #include "capture/x11/X11HotKeyBackend.h"
 #include "capture/x11/X11KeyMap.h"
+#include "util/ShortcutText.h"
 
 namespace {
 

@@ -9,12 +9,23 @@
 #include "annotate/TImageTab.h"
 #include "common/ScriptedPrompts.h"
 #include "compose/ImagePagesLegend.h"
+#include "compose/ItemChooser.h"
 #include "compose/LegendCommands.h"
 #include "compose/LegendModel.h"
 
 namespace {
 
 using Button = Prompts::Button;
+
+// The selection dialog, answering as scripted and remembering what it showed.
+struct ScriptedChooser : ItemChooser {
+    std::optional<QList<int>> Choose(const QStringList& items) override {
+        shownItems = items;
+        return choice;
+    }
+    std::optional<QList<int>> choice;
+    QStringList shownItems;
+};
 
 // The main window's pages with real tabs and comments, the legend over them, and a selection
 // dialog that answers as scripted.
@@ -23,17 +34,15 @@ class LegendCommandsTest : public ::testing::Test {
     LegendCommandsTest() : pages(&pageControl), legend(pages), commands(model, pages) {
         pageControl.addTab(new QWidget, QStringLiteral("EMail"));
         model.setComments(&legend);
-        commands.setChooser([this](const QStringList& items) {
-            shownItems = items;
-            return choice;
-        });
+        commands.setChooser(&chooser);
     }
 
     TImageTab& tab(const QString& caption) { return pages.AddTab(caption); }
 
     TComment& comment(TImageTab& t, const QString& text) {
         t.Comments.push_back(std::make_unique<TComment>(
-            &t, 10, 10, 50, 50, 1, text, 0, 0, 0xFFFFFFu, QStringLiteral("DejaVu Sans"), 10));
+            QPoint(10, 10), QPoint(50, 50), text,
+            CommentStyle{1, 0, 0, 0xFFFFFFu, QStringLiteral("DejaVu Sans"), 10}));
         return *t.Comments.back();
     }
 
@@ -56,8 +65,9 @@ class LegendCommandsTest : public ::testing::Test {
     LegendModel model;
     ImagePagesLegend legend;
     LegendCommands commands;
-    std::optional<QList<int>> choice;
-    QStringList shownItems;
+    ScriptedChooser chooser;
+    std::optional<QList<int>>& choice = chooser.choice;
+    QStringList& shownItems = chooser.shownItems;
 };
 
 TEST_F(LegendCommandsTest, ASecondAddLegendAddsOnlyTheCommentsNotInIt) {
@@ -152,10 +162,7 @@ TEST_F(LegendCommandsTest, EditRenameAndNew) {
     commands.AddMissingEntries();
     c.Text = QStringLiteral("the new \r\r\ntext");
     commands.ReplaceEntryTextOf(c);
-    pages.changeCaption = [this](const QString& from, const QString& to) {
-        commands.ChangeCmntFilename(from, to);
-    };
-    pages.changeCaption(QStringLiteral("screen01"), QStringLiteral("report"));
+    // The rename reaches the legend through the pages' own signal.
     pages.SetCaption(t, QStringLiteral("report"));
     EXPECT_EQ(model.PrevMemoText(), QStringLiteral("\r\n1. (report) : the new text"));
     EXPECT_TRUE(consistent());

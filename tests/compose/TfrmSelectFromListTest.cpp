@@ -40,10 +40,6 @@ TEST(TfrmSelectFromList, ButtonsCheckInvertAndClose) {
 
 TEST(TfrmSelectFromList, ChooseGivesTheCheckedItemsOrNothing) {
     TfrmSelectFromList form;
-    int restored = 0;
-    int saved = 0;
-    form.restoreLayout = [&](QWidget&) { ++restored; };
-    form.saveLayout = [&](QWidget&) { ++saved; };
     QTimer::singleShot(0, &form, [&] {
         form.List()->item(0)->setCheckState(Qt::Unchecked);
         click(form, "bnAddAll");
@@ -51,8 +47,6 @@ TEST(TfrmSelectFromList, ChooseGivesTheCheckedItemsOrNothing) {
     EXPECT_EQ(form.Choose({"1. a", "2. b"}), (QList<int>{0, 1}));
     QTimer::singleShot(0, &form, [&] { click(form, "bnCancel"); });
     EXPECT_EQ(form.Choose({"1. a"}), std::nullopt);
-    EXPECT_EQ(restored, 2);
-    EXPECT_EQ(saved, 2);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "documents/DocumentCommands.h"
 #include "documents/DocumentFiles.h"
 #include "documents/ImageDocument.h"
+#include "settings/Settings.h"
 #include "util/ColorValue.h"
 #include "util/TempFolder.h"
 
@@ -34,11 +35,14 @@ class DocumentCommandsTest : public ::testing::Test {
         ASSERT_TRUE(TempFolder::prepare(temp.path(), &error));
         tmp = TempFolder::TempFolderPath();
         QDir().mkpath(temp.file(QStringLiteral("docs")));
-        commands.setSWFolder(temp.file(QStringLiteral("docs")));
+        Settings::Values v = settings.values();
+        v.swFolder = temp.file(QStringLiteral("docs"));
+        settings.commit(v);
         tabs.addTab(new QWidget, QStringLiteral("EMail"));
-        commands.legendRename = [this](const QString& from, const QString& to) {
-            legendRenames << from + ">" + to;
-        };
+        // The legend follows every caption change of the pages.
+        QObject::connect(
+            &pages, &TImagePages::captionChanged,
+            [this](const QString& from, const QString& to) { legendRenames << from + ">" + to; });
     }
 
     // A grab as the capture makes it: a working document opened in a new tab.
@@ -58,9 +62,9 @@ class DocumentCommandsTest : public ::testing::Test {
     }
 
     void AddComment(TImageTab& tab, const QString& text) {
-        tab.Comments.push_back(std::make_unique<TComment>(&tab, 5, 5, 20, 20, 1, text, 0, 0,
-                                                          ColorValue::clNone,
-                                                          QStringLiteral("DejaVu Sans"), 9));
+        tab.Comments.push_back(std::make_unique<TComment>(
+            QPoint(5, 5), QPoint(20, 20), text,
+            CommentStyle{1, 0, 0, ColorValue::clNone, QStringLiteral("DejaVu Sans"), 9}));
         tab.Modified = true;
     }
 
@@ -82,7 +86,8 @@ class DocumentCommandsTest : public ::testing::Test {
     QTabWidget tabs;
     TImagePages pages{&tabs};
     DocumentFiles files;
-    DocumentCommands commands{pages, files};
+    Settings settings;
+    DocumentCommands commands{pages, files, settings};
     QStringList legendRenames;
 };
 
@@ -138,7 +143,7 @@ TEST_F(DocumentCommandsTest, LoadActivatesAnOpenDocumentButTheTrayOpensItAgain) 
     EXPECT_EQ(Caption(), QStringLiteral("mine"));
 
     int shown = 0;
-    commands.showMainWindow = [&shown] { ++shown; };
+    QObject::connect(&commands, &DocumentCommands::showMainWindowRequested, [&shown] { ++shown; });
     prompts.answerText(path);
     commands.Loadimage1Click();
     EXPECT_EQ(pages.TabCount(), 3);

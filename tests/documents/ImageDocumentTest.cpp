@@ -69,8 +69,9 @@ class ImageDocumentTest : public ::testing::Test {
     void AddComment(TImageTab& tab, int tipX, int tipY, int textX, int textY, const QString& text,
                     uint32_t background) {
         tab.Comments.push_back(std::make_unique<TComment>(
-            &tab, tipX, tipY, textX, textY, 2, text, ColorValue::clRed, ColorValue::clBlack,
-            background, QStringLiteral("DejaVu Sans"), 10));
+            QPoint(tipX, tipY), QPoint(textX, textY), text,
+            CommentStyle{2, ColorValue::clRed, ColorValue::clBlack, background,
+                         QStringLiteral("DejaVu Sans"), 10}));
     }
 
     TempDir temp;
@@ -165,16 +166,15 @@ TEST_F(ImageDocumentTest, DocumentRoundTripKeepsPictureAndComments) {
             EXPECT_EQ(b.TipY, a.TipY);
             EXPECT_EQ(b.TextX, a.TextX);
             EXPECT_EQ(b.TextY, a.TextY);
-            EXPECT_EQ(b.PenWidth, a.PenWidth);
+            EXPECT_EQ(b.Style.penWidth, a.Style.penWidth);
             EXPECT_EQ(b.Text, a.Text);
-            EXPECT_EQ(b.FontName, a.FontName);
-            EXPECT_EQ(b.FontSize, a.FontSize);
-            EXPECT_EQ(b.LineColor, a.LineColor);
-            EXPECT_EQ(b.FontColor, a.FontColor);
-            EXPECT_EQ(b.FontBackgroundColor, a.FontBackgroundColor);
+            EXPECT_EQ(b.Style.fontName, a.Style.fontName);
+            EXPECT_EQ(b.Style.fontSize, a.Style.fontSize);
+            EXPECT_EQ(b.Style.lineColor, a.Style.lineColor);
+            EXPECT_EQ(b.Style.fontColor, a.Style.fontColor);
+            EXPECT_EQ(b.Style.fontBackgroundColor, a.Style.fontBackgroundColor);
             EXPECT_EQ(b.TextWidth, a.TextWidth);
             EXPECT_EQ(b.BoundRect(), a.BoundRect());
-            EXPECT_EQ(b.OwnerTab, &loaded);
             EXPECT_EQ(b.LegendNumber, 0) << "a loaded comment is not in the legend";
         }
         EXPECT_LT(MeanDifference(loaded.CleanImage, tab.CleanImage), 3.0);
@@ -226,12 +226,12 @@ TEST_F(ImageDocumentTest, HandMadeDocumentsLoad) {
     const TComment& second = *tab.Comments[1];
     EXPECT_EQ(QPoint(second.TipX, second.TipY), QPoint(20, 3));
     EXPECT_EQ(QPoint(second.TextX, second.TextY), QPoint(4, 12));
-    EXPECT_EQ(second.PenWidth, 3);
-    EXPECT_EQ(second.FontSize, 10);
-    EXPECT_EQ(second.FontColor, 0u);
-    EXPECT_EQ(second.LineColor, 0xFFu);
-    EXPECT_EQ(second.FontBackgroundColor, 0xFFFFFFu);
-    EXPECT_EQ(tab.Comments[0]->FontBackgroundColor, ColorValue::clNone);
+    EXPECT_EQ(second.Style.penWidth, 3);
+    EXPECT_EQ(second.Style.fontSize, 10);
+    EXPECT_EQ(second.Style.fontColor, 0u);
+    EXPECT_EQ(second.Style.lineColor, 0xFFu);
+    EXPECT_EQ(second.Style.fontBackgroundColor, 0xFFFFFFu);
+    EXPECT_EQ(tab.Comments[0]->Style.fontBackgroundColor, ColorValue::clNone);
 }
 
 TEST_F(ImageDocumentTest, DamagedDocumentNamesTheFileAndLeavesTheTabAlone) {

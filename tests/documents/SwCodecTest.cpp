@@ -32,13 +32,13 @@ CommentRecord HandMadeRecord() {
     r.TipY = 20;
     r.TextX = -10;
     r.TextY = 40;
-    r.PenWidth = 3;
+    r.Style.penWidth = 3;
     r.Text = QStringLiteral("hi\r\n!");
-    r.FontName = QStringLiteral("Arial");
-    r.FontSize = 12;
-    r.FontColor = 0x000000FF;
-    r.LineColor = 0x00FF0000;
-    r.FontBackgroundColor = 0x1FFFFFFF;
+    r.Style.fontName = QStringLiteral("Arial");
+    r.Style.fontSize = 12;
+    r.Style.fontColor = 0x000000FF;
+    r.Style.lineColor = 0x00FF0000;
+    r.Style.fontBackgroundColor = 0x1FFFFFFF;
     return r;
 }
 
@@ -79,7 +79,7 @@ TEST(SwCodec, EmptyTextStoresZeroLength) {
 TEST(SwCodec, TextsRoundTripWithTheirBreaksAndAccents) {
     CommentRecord r = HandMadeRecord();
     r.Text = QStringLiteral("Caf\u00e9 wraps \r\r\nhere\r\nand \u20ac here");
-    r.FontName = QStringLiteral("DejaVu Sans");
+    r.Style.fontName = QStringLiteral("DejaVu Sans");
     const QByteArray doc = SwCodec::Encode(QByteArray(), {r, HandMadeRecord()});
     const SwCodec::Content content = SwCodec::Parse(doc);
     ASSERT_EQ(content.Comments.size(), 2u);

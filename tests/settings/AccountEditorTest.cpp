@@ -222,13 +222,13 @@ TEST_F(AccountEditor, CheckSMTPandFromOpensThePropertiesOnlyForAnIncompleteAccou
     int shown = 0;
     const auto showProperties = [&] {
         ++shown;
-        EXPECT_TRUE(TfrmProperties::AccountPromptPending);
+        EXPECT_TRUE(settings->accountPromptPending());
     };
-    EXPECT_FALSE(AccountCheck::CheckSMTPandFrom(accounts(), showProperties));
+    EXPECT_FALSE(AccountCheck::CheckSMTPandFrom(*settings, showProperties));
     editor->edFromEmail->setText(QString());
-    EXPECT_TRUE(AccountCheck::CheckSMTPandFrom(accounts(), showProperties));
+    EXPECT_TRUE(AccountCheck::CheckSMTPandFrom(*settings, showProperties));
     EXPECT_EQ(shown, 1);
-    EXPECT_FALSE(TfrmProperties::AccountPromptPending);
+    EXPECT_FALSE(settings->accountPromptPending());
 }
 
 }  // namespace

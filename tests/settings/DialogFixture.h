@@ -11,41 +11,51 @@
 #include "SettingsFixture.h"
 #include "common/ScriptedPrompts.h"
 #include "settings/MainStart.h"
+#include "settings/Settings.h"
 #include "settings/TfrmEmailProperties.h"
 #include "settings/TfrmProperties.h"
 #include "util/ShotwireError.h"
 
 // The two dialogs as the program makes them at start, over a settings file of the test's own,
-// with a stand-in for the main window's folder, format and data folder.
+// with a stand-in for the mail database's folder change.
 class DialogFixture : public SettingsFixture {
   protected:
-    void TearDown() override { TfrmProperties::AccountPromptPending = false; }
+    // Records the folder changes the dialog asks for; fails them when told to.
+    struct FolderChanger : DataFolderChanger {
+        void changeDataFolder(const QString& folder) override {
+            changes << folder;
+            if (fail) {
+                throw ShotwireError(QStringLiteral("Unable to open some data files."));
+            }
+        }
+        QStringList changes;
+        bool fail = false;
+    };
 
     // Creates the dialogs and runs the start-up reading (FormCreate, then InitMain's part).
     void start() {
         props.reset();
-        editor = std::make_unique<TfrmEmailProperties>();
-        props = std::make_unique<TfrmProperties>(*editor, &secrets);
+        editor.reset();
+        settings = std::make_unique<Settings>();
+        editor = std::make_unique<TfrmEmailProperties>(settings->accounts());
+        props = std::make_unique<TfrmProperties>(*settings, *editor, &secrets);
+        props->setDataFolderChanger(&folderChanger);
         hotKeys = std::make_unique<QSignalSpy>(props.get(), &TfrmProperties::hotKeyChanged);
         switchedOn = std::make_unique<QSignalSpy>(props.get(), &TfrmProperties::hotKeySwitchedOn);
-        TfrmProperties::MainWindowLink link;
-        link.swFolder = [this] { return swFolder; };
-        link.setSWFolder = [this](const QString& f) { swFolder = f; };
-        link.format = [this] { return format; };
-        link.dataFolder = [this] { return dataFolder; };
-        link.changeDataFolder = [this](const QString& f) {
-            dataFolderChanges << f;
-            if (failDataFolderChange) {
-                throw ShotwireError(QStringLiteral("Unable to open some data files."));
-            }
-            dataFolder = f;
-        };
-        props->setMainWindowLink(link);
         restart();
         props->FormCreate(store());
-        main = MainStart::InitMain(store(), *props, programFolder());
-        swFolder = main.swFolder;
-        format = main.format;
+        main = MainStart::InitMain(store(), *settings, *props, programFolder());
+        Settings::Values v = settings->values();
+        v.dataPath = QStringLiteral("/data/mail/");
+        settings->commit(v);
+    }
+    // The live documents folder and attachment format, as the main window keeps them.
+    QString swFolder() const { return settings->values().swFolder; }
+    void setMainValues(const QString& folder, int format) {
+        Settings::Values v = settings->values();
+        v.swFolder = folder;
+        v.format = format;
+        settings->commit(v);
     }
     // Program end: the dialog writes everything back.
     bool stop() {
@@ -53,7 +63,7 @@ class DialogFixture : public SettingsFixture {
         restart();
         return ok;
     }
-    MailAccounts& accounts() { return editor->accounts(); }
+    MailAccounts& accounts() { return settings->accounts(); }
     QString programFolder() const { return dir().file(QStringLiteral("program")); }
 
     // Closes the dialog with OK or Cancel once it is shown (also when it runs modally).
@@ -77,14 +87,11 @@ class DialogFixture : public SettingsFixture {
 
     ScriptedPrompts prompts;
     FakeSecretStore secrets;
+    FolderChanger folderChanger;
+    std::unique_ptr<Settings> settings;
     std::unique_ptr<TfrmEmailProperties> editor;
     std::unique_ptr<TfrmProperties> props;
     std::unique_ptr<QSignalSpy> hotKeys;
     std::unique_ptr<QSignalSpy> switchedOn;
     MainStart::Values main;
-    QString swFolder;
-    int format = 1;
-    QString dataFolder = QStringLiteral("/data/mail/");
-    QStringList dataFolderChanges;
-    bool failDataFolderChange = false;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <QUuid>
 
+#include "ExitSettings.h"
 #include "FakeSecretStore.h"
 #include "SettingsFixture.h"
 #include "settings/KeychainSecretStore.h"
@@ -64,7 +65,7 @@ TEST_F(SecretStoreLive, SavedPasswordsSurviveARestartOutsideTheSettingsFile) {
     v.accounts = {a};
     v.accountSelected = 0;
     PasswordVault vault(&keychain);
-    ASSERT_TRUE(SettingsWriter::write(store(), v, vault));
+    ASSERT_TRUE(writeAtExit(store(), v, vault));
     EXPECT_FALSE(iniText().contains(QStringLiteral("never-in-the-file")));
 
     PasswordVault again(&keychain);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ExitSettings.h"
 #include "FakeSecretStore.h"
 #include "SettingsFixture.h"
 #include "common/ScriptedPrompts.h"
@@ -40,7 +41,7 @@ TEST_F(PasswordMigration, AStoredPasswordMovesIntoTheSecretStoreAndLeavesTheFile
     ExitSettings v;
     v.accountNames = d.accountNames;
     v.accounts = d.accounts;
-    ASSERT_TRUE(SettingsWriter::write(store(), v, vault, d.storedAccountCount));
+    ASSERT_TRUE(writeAtExit(store(), v, vault, d.storedAccountCount));
     EXPECT_FALSE(iniText().contains(PasswordVault::encodeStoredPassword(QStringLiteral("old-pw"))));
     PasswordVault again(&secrets);
     EXPECT_EQ(SettingsReader::readDialog(store(), again).accounts.at(0).SMTPPassword,
@@ -55,7 +56,7 @@ TEST_F(PasswordMigration, AnAccountThatDoesNotSaveItsPasswordLosesItAtTheEnd) {
     ExitSettings v;
     v.accountNames = d.accountNames;
     v.accounts = d.accounts;
-    ASSERT_TRUE(SettingsWriter::write(store(), v, vault));
+    ASSERT_TRUE(writeAtExit(store(), v, vault));
     EXPECT_FALSE(secrets.secrets.contains(PasswordVault::keyFor(0)));
     restart();
     EXPECT_EQ(store().readString(QStringLiteral("SMTPPassword_0")), QString());
@@ -83,7 +84,7 @@ TEST_F(PasswordMigration, WithoutASecretStoreThePasswordLastsThisRunAndTheUserIs
     ExitSettings v;
     v.accountNames = d.accountNames;
     v.accounts = d.accounts;
-    ASSERT_TRUE(SettingsWriter::write(store(), v, vault));
+    ASSERT_TRUE(writeAtExit(store(), v, vault));
     EXPECT_FALSE(iniText().contains(PasswordVault::encodeStoredPassword(QStringLiteral("old-pw"))));
 }
 

@@ -57,6 +57,7 @@ TEST_F(DialogFixture, FirstStartShowsTheDefaultsAndStoresThemAtExit) {
 
 TEST_F(DialogFixture, AChangedSettingSurvivesARestart) {
     start();
+    open();
     props->cbHotKey->setCurrentIndex(props->cbHotKey->findText(QStringLiteral("Ctrl+Alt+S")));
     props->cbCaptureMode->setCurrentIndex(1);
     props->cbStartMinimized->setChecked(false);
@@ -65,8 +66,8 @@ TEST_F(DialogFixture, AChangedSettingSurvivesARestart) {
     props->cbFontColor->setColorValue(ColorValue::clRed);
     props->cbFontBackgroundColor->setColorValue(ColorValue::clNone);
     props->cbLineColor->setColorValue(0x123456);
-    swFolder = dir().path() + QLatin1Char('/');
-    format = 2;
+    props->accept();
+    setMainValues(dir().path() + QLatin1Char('/'), 2);
     ASSERT_TRUE(stop());
 
     start();
@@ -181,7 +182,7 @@ TEST_F(DialogFixture, CancelRestoresListsAndDrawingButNotSwitches) {
     EXPECT_EQ(hotKeys->count(), 0);
     EXPECT_EQ(props->hotKeyText(), QStringLiteral("Ctrl+A"));
     EXPECT_EQ(props->captureModeText(), QStringLiteral("Whole Screen"));
-    const DrawingStyle s = props->drawingStyle();
+    const CommentStyle s = props->drawingStyle();
     EXPECT_EQ(s.fontColor, ColorValue::clBlack);
     EXPECT_EQ(s.lineColor, ColorValue::clBlack);
     EXPECT_EQ(s.fontBackgroundColor, ColorValue::clWhite);
@@ -197,23 +198,24 @@ TEST_F(DialogFixture, CancelRestoresListsAndDrawingButNotSwitches) {
 TEST_F(DialogFixture, OkTakesTheFoldersFromTheEdits) {
     start();
     open(Props::Paths);
-    EXPECT_EQ(props->edSWFilesPAth->text(), swFolder);
-    EXPECT_EQ(props->edDataPath->text(), dataFolder);
+    EXPECT_EQ(props->edSWFilesPAth->text(), swFolder());
+    EXPECT_EQ(props->edDataPath->text(), QStringLiteral("/data/mail/"));
     props->edSWFilesPAth->setText(QStringLiteral("/home/u/shots"));
     props->edDataPath->setText(QStringLiteral("/data/mail"));  // the same folder
     props->accept();
-    EXPECT_EQ(swFolder, QStringLiteral("/home/u/shots/"));
-    EXPECT_TRUE(dataFolderChanges.isEmpty());
+    EXPECT_EQ(swFolder(), QStringLiteral("/home/u/shots/"));
+    EXPECT_TRUE(folderChanger.changes.isEmpty());
 
     open(Props::Paths);
     props->edDataPath->setText(QStringLiteral("/data/Mail/"));  // another letter case
     props->accept();
-    EXPECT_EQ(dataFolderChanges, QStringList{QStringLiteral("/data/Mail/")});
+    EXPECT_EQ(folderChanger.changes, QStringList{QStringLiteral("/data/Mail/")});
+    EXPECT_EQ(settings->values().dataPath, QStringLiteral("/data/Mail/"));
 }
 
 TEST_F(DialogFixture, AFailedDataFolderChangeSkipsTheHotKeyButClosesWithOk) {
     start();
-    failDataFolderChange = true;
+    folderChanger.fail = true;
     open(Props::AllTabs);
     props->edDataPath->setText(QStringLiteral("/elsewhere"));
     hotKeys->clear();
@@ -237,9 +239,9 @@ TEST_F(DialogFixture, FolderButtonsAskWithTheirCaptions) {
     EXPECT_EQ(prompts.asked().at(0).title, QStringLiteral("Select a data folder"));
     EXPECT_EQ(prompts.asked().at(1).title, QStringLiteral("Select a SW Files Folder"));
     EXPECT_EQ(props->edDataPath->text(), QStringLiteral("/picked/data"));
-    EXPECT_EQ(props->edSWFilesPAth->text(), swFolder);
+    EXPECT_EQ(props->edSWFilesPAth->text(), swFolder());
     props->reject();
-    EXPECT_TRUE(dataFolderChanges.isEmpty());
+    EXPECT_TRUE(folderChanger.changes.isEmpty());
 }
 
 TEST_F(DialogFixture, PreviewFollowsPenWidthAndBackground) {
@@ -266,7 +268,7 @@ TEST(DrawingPreviewGeometry, VerticalShaftGivesTheListedCorners) {
 
 TEST_F(DialogFixture, DrawingStyleGoesInAndComesOut) {
     start();
-    DrawingStyle s;
+    CommentStyle s;
     s.penWidth = 3;
     s.lineColor = 0x0000FF;
     s.fontColor = 0x00FF00;
@@ -280,7 +282,7 @@ TEST_F(DialogFixture, DrawingStyleGoesInAndComesOut) {
 
 TEST_F(DialogFixture, AccountPromptWithoutAccountsAddsOneAndOpensTheEditor) {
     start();
-    TfrmProperties::AccountPromptPending = true;
+    settings->setAccountPromptPending(true);
     closeWhenShown(editor.get(), true);
     open();
     EXPECT_TRUE(
@@ -296,7 +298,7 @@ TEST_F(DialogFixture, AccountPromptWithAnAccountOpensItInTheEditor) {
     put(QStringLiteral("AccountCount"), 1);
     put(QStringLiteral("EmailAccount_0"), QStringLiteral("Home"));
     start();
-    TfrmProperties::AccountPromptPending = true;
+    settings->setAccountPromptPending(true);
     closeWhenShown(editor.get(), false);
     open(Props::General);
     EXPECT_TRUE(QTest::qWaitFor(

@@ -2,6 +2,7 @@
 #include <unistd.h>
 #include <QFile>
 
+#include "ExitSettings.h"
 #include "FakeSecretStore.h"
 #include "SettingsFixture.h"
 #include "settings/SettingsReader.h"
@@ -13,13 +14,13 @@ class SettingsWriting : public SettingsFixture {
   protected:
     static ExitSettings sample() {
         ExitSettings v;
-        v.swFolder = QStringLiteral("/home/user/shots/");
-        v.lineColor = 0x0000FF;
-        v.fontColor = 0x00FF00;
-        v.fontBackgroundColor = ColorValue::clNone;
-        v.fontName = QStringLiteral("DejaVu Sans");
-        v.fontSize = 14;
-        v.penWidthIndex = 2;
+        v.values.swFolder = QStringLiteral("/home/user/shots/");
+        v.values.drawing.lineColor = 0x0000FF;
+        v.values.drawing.fontColor = 0x00FF00;
+        v.values.drawing.fontBackgroundColor = ColorValue::clNone;
+        v.values.drawing.fontName = QStringLiteral("DejaVu Sans");
+        v.values.drawing.fontSize = 14;
+        v.values.drawing.penWidth = 3;  // the pen-width list's third entry
         v.accountNames = {QStringLiteral("Home"), QStringLiteral("Work, main")};
         EmailAccountType home;
         home.SMTPServer = QStringLiteral("smtp.home.example");
@@ -37,13 +38,13 @@ class SettingsWriting : public SettingsFixture {
         work.SMTPPassword = QStringLiteral("typed-each-time");
         v.accounts = {home, work};
         v.accountSelected = 1;
-        v.hotKey = QStringLiteral("Ctrl+Alt+S");
-        v.captureMode = QStringLiteral("Foreground Window");
-        v.startMinimized = false;
-        v.autoAddLegend = true;
-        v.moveToSentItems = false;
-        v.jpegQuality = 85;
-        v.format = 2;
+        v.values.hotKey = QStringLiteral("Ctrl+Alt+S");
+        v.values.captureMode = QStringLiteral("Foreground Window");
+        v.values.startMinimized = false;
+        v.values.autoAddLegend = true;
+        v.values.moveToSentItems = false;
+        v.values.jpegQuality = 85;
+        v.values.format = 2;
         return v;
     }
     FakeSecretStore secrets;
@@ -52,13 +53,13 @@ class SettingsWriting : public SettingsFixture {
 TEST_F(SettingsWriting, ExitValuesComeBackAtTheNextStart) {
     const ExitSettings v = sample();
     PasswordVault vault(&secrets);
-    ASSERT_TRUE(SettingsWriter::write(store(), v, vault));
+    ASSERT_TRUE(writeAtExit(store(), v, vault));
     restart();
 
     PasswordVault again(&secrets);
     const DialogSettings d = SettingsReader::readDialog(store(), again);
-    EXPECT_EQ(d.hotKey, v.hotKey);
-    EXPECT_EQ(d.captureMode, v.captureMode);
+    EXPECT_EQ(d.hotKey, v.values.hotKey);
+    EXPECT_EQ(d.captureMode, v.values.captureMode);
     EXPECT_EQ(d.startMinimized, false);
     EXPECT_EQ(d.autoAddLegend, true);
     EXPECT_EQ(d.moveToSentItems, false);
@@ -71,19 +72,19 @@ TEST_F(SettingsWriting, ExitValuesComeBackAtTheNextStart) {
     EXPECT_EQ(d.accounts.at(1), work);
 
     const MainSettings m = SettingsReader::readMain(store(), dir().path());
-    EXPECT_EQ(m.storedSWFolder, v.swFolder);
+    EXPECT_EQ(m.storedSWFolder, v.values.swFolder);
     EXPECT_EQ(m.format, 2);
     EXPECT_EQ(m.penWidthIndex, 2);
-    EXPECT_EQ(m.lineColor, v.lineColor);
-    EXPECT_EQ(m.fontColor, v.fontColor);
+    EXPECT_EQ(m.lineColor, v.values.drawing.lineColor);
+    EXPECT_EQ(m.fontColor, v.values.drawing.fontColor);
     EXPECT_EQ(m.fontBackgroundColor, ColorValue::clNone);
-    EXPECT_EQ(m.fontName, v.fontName);
+    EXPECT_EQ(m.fontName, v.values.drawing.fontName);
     EXPECT_EQ(m.fontSize, 14);
 }
 
 TEST_F(SettingsWriting, TheFileHoldsNoPasswordAndTheStoreHoldsTheSavedOne) {
     PasswordVault vault(&secrets);
-    ASSERT_TRUE(SettingsWriter::write(store(), sample(), vault));
+    ASSERT_TRUE(writeAtExit(store(), sample(), vault));
     const QString text = iniText();
     EXPECT_FALSE(text.contains(QStringLiteral("s3cret")));
     EXPECT_FALSE(text.contains(QStringLiteral("typed-each-time")));
@@ -104,10 +105,10 @@ TEST_F(SettingsWriting, RemovingTheLastOfThreeAccountsKeepsItsOldValuesUnread) {
     v.accounts[2].SMTPPassword = QStringLiteral("p3");
     v.accounts[2].SMTPSavePassword = true;
     PasswordVault vault(&secrets);
-    ASSERT_TRUE(SettingsWriter::write(store(), v, vault));
+    ASSERT_TRUE(writeAtExit(store(), v, vault));
     v.accountNames.removeLast();
     v.accounts.removeLast();
-    ASSERT_TRUE(SettingsWriter::write(store(), v, vault, 3));
+    ASSERT_TRUE(writeAtExit(store(), v, vault, 3));
     restart();
     EXPECT_EQ(store().readInteger(QStringLiteral("AccountCount")), 2);
     EXPECT_EQ(store().readString(QStringLiteral("SMTPServer_2")), QStringLiteral("third.example"));
@@ -116,12 +117,12 @@ TEST_F(SettingsWriting, RemovingTheLastOfThreeAccountsKeepsItsOldValuesUnread) {
     EXPECT_EQ(SettingsReader::readDialog(store(), again).accountNames.size(), 2);
 }
 
-TEST_F(SettingsWriting, MainValuesAreLeftAloneWhenTheMainWindowGaveNone) {
+TEST_F(SettingsWriting, MainValuesAreLeftAloneWhenStartUpResolvedNoFolder) {
     put(QStringLiteral("SWFolder"), QStringLiteral("/kept/"));
     ExitSettings v = sample();
-    v.writeMainValues = false;
+    v.values.swFolder.clear();
     PasswordVault vault(&secrets);
-    ASSERT_TRUE(SettingsWriter::write(store(), v, vault));
+    ASSERT_TRUE(writeAtExit(store(), v, vault));
     restart();
     EXPECT_EQ(store().readString(QStringLiteral("SWFolder")), QStringLiteral("/kept/"));
     EXPECT_FALSE(store().contains(QStringLiteral("Format")));
@@ -136,7 +137,7 @@ TEST_F(SettingsWriting, AReadOnlyFileIsReportedAndLeftAsItWas) {
     QFile::setPermissions(iniPath(), QFile::ReadOwner);
     PasswordVault vault(&secrets);
     EXPECT_FALSE(SettingsReader::readDialog(store(), vault).writable);
-    EXPECT_FALSE(SettingsWriter::write(store(), sample(), vault));
+    EXPECT_FALSE(writeAtExit(store(), sample(), vault));
     EXPECT_EQ(iniText(), before);
     QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::WriteOwner);
 }

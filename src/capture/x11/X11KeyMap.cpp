@@ -2,7 +2,7 @@
 
 #include <xcb/xproto.h>
 
-#include "capture/ShortcutText.h"
+#include "util/ShortcutText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "annotate/PictureMemory.h"
+#include "util/PictureMemory.h"
 
 #include <cstring>
 

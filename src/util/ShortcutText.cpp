@@ -1,4 +1,4 @@
-#include "capture/ShortcutText.h"
+#include "util/ShortcutText.h"
 
 #include <array>
 

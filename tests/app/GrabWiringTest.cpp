@@ -10,13 +10,14 @@
 #include "FakeScreenBackend.h"
 #include "annotate/TImagePages.h"
 #include "annotate/TImageTab.h"
+#include "app/GrabWiring.h"
 #include "capture/GrabCommand.h"
-#include "capture/GrabWiring.h"
 #include "common/ScriptedPrompts.h"
 #include "common/TempDir.h"
 #include "documents/DocumentCommands.h"
 #include "documents/DocumentFiles.h"
 #include "documents/JpegCodec.h"
+#include "settings/Settings.h"
 
 namespace {
 
@@ -25,25 +26,24 @@ class GrabWiringTest : public ::testing::Test {
   protected:
     GrabWiringTest() : grab(std::make_unique<FakeScreenBackend>()) {
         pageControl.addTab(new QWidget, QStringLiteral("EMail"));
-        commands.setJpegQuality(80);
+        Settings::Values v = settings.values();
+        v.jpegQuality = 80;
+        v.captureMode = QStringLiteral("Whole Screen");
+        settings.commit(v);
     }
 
-    std::unique_ptr<GrabCommand> makeCommand(bool fromMemory) {
-        GrabCommand::Hooks hooks = GrabWiring::StandardHooks(
-            pages, commands, files, [] { return QStringLiteral("Whole Screen"); },
-            [this] { ++shown; });
-        hooks.TempFolder = [this] { return dir.path() + "/"; };
-        if (!fromMemory) {
-            hooks.OpenCaptureDocument = nullptr;
-        }
-        return std::make_unique<GrabCommand>(grab, hooks);
+    std::unique_ptr<GrabCommand> makeCommand() {
+        auto command = std::make_unique<GrabCommand>(grab, settings, target);
+        QObject::connect(command.get(), &GrabCommand::grabbed, [this] { ++shown; });
+        return command;
     }
 
     TempDir dir;
+    Settings settings;
     QTabWidget pageControl;
     TImagePages pages{&pageControl};
     DocumentFiles files;
-    DocumentCommands commands{pages, files};
+    GrabWiring target{pages, files, dir.path() + "/"};
     tScreenGrab grab;
     int shown = 0;
 };
@@ -51,8 +51,8 @@ class GrabWiringTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(GrabWiringTest, GrabOpensATabOnAWorkingDocument) {
-    for (bool fromMemory : {true, false}) {
-        auto command = makeCommand(fromMemory);
+    for (int grabs = 0; grabs < 2; ++grabs) {
+        auto command = makeCommand();
         const int before = pages.TabCount();
         ASSERT_TRUE(command->HKHotKey());
         QCoreApplication::processEvents();
@@ -74,7 +74,7 @@ TEST_F(GrabWiringTest, GrabOpensATabOnAWorkingDocument) {
 }
 
 TEST_F(GrabWiringTest, DocumentIsTheJpegAndAZeroCount) {
-    auto command = makeCommand(true);
+    auto command = makeCommand();
     ASSERT_TRUE(command->HKHotKey());
     QFile file(command->lastDocument());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -117,7 +117,7 @@ class FileSizeLimit {
 }  // namespace
 
 TEST_F(GrabWiringTest, FullDiskShowsTheErrorAndLeavesNothingBehind) {
-    auto command = makeCommand(true);
+    auto command = makeCommand();
     ScriptedPrompts prompts;
     prompts.answer(Prompts::Button::Ok);
     {

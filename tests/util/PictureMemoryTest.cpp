@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <QImage>
 
-#include "annotate/PictureMemory.h"
+#include "util/PictureMemory.h"
 
 TEST(PictureMemory, LargeAndSmallPicturesAreUsableAndCopiesAreExact) {
     for (const QSize size : {QSize(64, 48), QSize(3840, 2160), QSize(1921, 1081)}) {

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "capture/ShortcutText.h"
+#include "util/ShortcutText.h"
 
 namespace {
 
