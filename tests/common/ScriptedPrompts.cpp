@@ -36,9 +36,11 @@ std::optional<QString> ScriptedPrompts::nextText(const QString& what, const QStr
         ADD_FAILURE() << "unscripted " << what.toStdString() << ": " << title.toStdString();
         return std::nullopt;
     }
-    auto t = m_texts.front();
+    // Copied out before the pop: GCC 12 at -O2 misreads a moved-from optional as uninitialized.
+    const bool given = m_texts.front().has_value();
+    const QString answer = m_texts.front().value_or(QString());
     m_texts.pop_front();
-    return t;
+    return given ? std::optional<QString>(answer) : std::nullopt;
 }
 
 std::optional<QString> ScriptedPrompts::inputText(const QString& title, const QString& label,
@@ -56,9 +58,10 @@ std::optional<QStringList> ScriptedPrompts::openFiles(const FileQuery& query) {
         ADD_FAILURE() << "unscripted openFiles: " << query.title.toStdString();
         return std::nullopt;
     }
-    auto f = m_files.front();
+    const bool given = m_files.front().has_value();
+    const QStringList files = m_files.front().value_or(QStringList());
     m_files.pop_front();
-    return f;
+    return given ? std::optional<QStringList>(files) : std::nullopt;
 }
 
 std::optional<QString> ScriptedPrompts::saveFile(const FileQuery& query) {
