@@ -68,3 +68,14 @@ std::optional<QString> ScriptedPrompts::saveFile(const FileQuery& query) {
 std::optional<QString> ScriptedPrompts::folder(const QString& title, const QString& start) {
     return nextText(QStringLiteral("folder"), title, start);
 }
+
+Prompts::Button ScriptedPrompts::messageWithCheckBox(const Message& message,
+                                                     const QString& checkBoxText, bool& checked) {
+    const Button b = this->message(message);
+    m_asked.back().checkBoxText = checkBoxText;
+    if (!m_checks.empty()) {
+        checked = m_checks.front();
+        m_checks.pop_front();
+    }
+    return b;
+}
