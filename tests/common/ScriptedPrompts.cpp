@@ -19,7 +19,7 @@ QStringList ScriptedPrompts::askedTexts() const {
 }
 
 Prompts::Button ScriptedPrompts::message(const Message& message) {
-    m_asked.push_back({QStringLiteral("message"), message, message.title, message.text});
+    m_asked.push_back({QStringLiteral("message"), message, message.title, message.text, {}});
     if (m_buttons.empty()) {
         ADD_FAILURE() << "unscripted message: " << message.text.toStdString();
         return message.defaultButton;
@@ -31,7 +31,7 @@ Prompts::Button ScriptedPrompts::message(const Message& message) {
 
 std::optional<QString> ScriptedPrompts::nextText(const QString& what, const QString& title,
                                                  const QString& text) {
-    m_asked.push_back({what, {}, title, text});
+    m_asked.push_back({what, {}, title, text, {}});
     if (m_texts.empty()) {
         ADD_FAILURE() << "unscripted " << what.toStdString() << ": " << title.toStdString();
         return std::nullopt;
@@ -51,7 +51,7 @@ std::optional<QString> ScriptedPrompts::openFile(const FileQuery& query) {
 }
 
 std::optional<QStringList> ScriptedPrompts::openFiles(const FileQuery& query) {
-    m_asked.push_back({QStringLiteral("openFiles"), {}, query.title, query.filter});
+    m_asked.push_back({QStringLiteral("openFiles"), {}, query.title, query.filter, {}});
     if (m_files.empty()) {
         ADD_FAILURE() << "unscripted openFiles: " << query.title.toStdString();
         return std::nullopt;
