@@ -10,7 +10,6 @@ class QSettings;
 class QWidget;
 class RestartTabs;
 class UrlOpener;
-struct UpdateConfig;
 
 // The Help menu's commands and the update check, one slot per menu item, for the main window
 // to connect its actions to.
