@@ -152,6 +152,13 @@ const std::vector<Refusal>& refusals() {
              t.server.put(kInf, "[linux-x86_64]\nVersion=1.2.0\nFile=../../etc/passwd\n");
          },
          "damaged (file name)", false},
+        {"repeated entry",
+         [](WebUpdateTest& t) {
+             // A second value after the signed one must not slip past the signature.
+             t.server.put(kInf,
+                          t.publisher.controlFile(kPlatform, t.release) + "Version=9.0.0\r\n");
+         },
+         "damaged (a repeated entry)", false},
         {"control file missing", [](WebUpdateTest&) {}, "Cannot read the update information",
          false},
         {"wrong checksum",
@@ -218,6 +225,20 @@ TEST_F(WebUpdateTest, UnreachableServerStopsWithCodeTwo) {
     run();
     EXPECT_EQ(events.codes, QList<int>({3, 2}));
     EXPECT_TRUE(events.lastText.startsWith(QStringLiteral("Cannot read the update information")));
+}
+
+TEST_F(WebUpdateTest, BuiltInAddressCanBeOverriddenFromTheEnvironment) {
+    qputenv("SHOTWIRE_UPDATE_URL", "http://127.0.0.1:1/test");
+    const UpdateConfig overridden = UpdateConfig::builtIn();
+    qunsetenv("SHOTWIRE_UPDATE_URL");
+    EXPECT_EQ(overridden.controlFileUrl().toString(),
+              QStringLiteral("http://127.0.0.1:1/test/update/swupdate.INF"));
+    const UpdateConfig builtIn = UpdateConfig::builtIn();
+    EXPECT_NE(builtIn.baseUrl, overridden.baseUrl);
+    EXPECT_EQ(builtIn.platform, QStringLiteral("linux-x86_64"));
+    EXPECT_FALSE(builtIn.currentVersion.isNull());
+    // Only a public key is built in, never anything longer.
+    EXPECT_TRUE(builtIn.publicKey.isEmpty() || builtIn.publicKey.size() == 32);
 }
 
 TEST_F(WebUpdateTest, ControlFileIsLookedUpBelowTheBaseAddress) {
