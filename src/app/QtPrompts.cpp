@@ -1,6 +1,7 @@
 #include "app/QtPrompts.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -51,6 +52,20 @@ QString toQtFilter(const QString& filter) {
     return out.isEmpty() ? filter : out.join(QStringLiteral(";;"));
 }
 
+// The program's texts break lines with CR LF or a lone CR; a message box knows only LF.
+QString toBoxText(const QString& text) {
+    return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
+}
+
+Prompts::Button answerOf(const Prompts::Message& m, int result) {
+    for (Prompts::Button b : m.buttons) {
+        if (toStandard(b) == result) {
+            return b;
+        }
+    }
+    return m.buttons.contains(Prompts::Button::Cancel) ? Prompts::Button::Cancel : m.defaultButton;
+}
+
 }  // namespace
 
 QWidget* QtPrompts::parentWindow() {
@@ -60,19 +75,33 @@ QWidget* QtPrompts::parentWindow() {
 
 Prompts::Button QtPrompts::message(const Message& m) {
     QMessageBox box(toIcon(m.kind), m.title.isEmpty() ? QStringLiteral("Shotwire") : m.title,
-                    QString(m.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
-                    QMessageBox::NoButton, parentWindow());
+                    toBoxText(m.text), QMessageBox::NoButton, parentWindow());
     for (Button b : m.buttons) {
         box.addButton(toStandard(b));
     }
     box.setDefaultButton(toStandard(m.defaultButton));
-    const int result = box.exec();
+    return answerOf(m, box.exec());
+}
+
+Prompts::Button QtPrompts::messageWithCheckBox(const Message& m, const QString& checkBoxText,
+                                               bool& checked) {
+    // No parent: the box is centred on the screen, also while the main window is hidden.
+    QMessageBox box(toIcon(m.kind), m.title.isEmpty() ? QStringLiteral("Shotwire") : m.title,
+                    toBoxText(m.text), QMessageBox::NoButton, nullptr);
     for (Button b : m.buttons) {
-        if (toStandard(b) == result) {
-            return b;
-        }
+        box.addButton(toStandard(b));
     }
-    return m.buttons.contains(Button::Cancel) ? Button::Cancel : m.defaultButton;
+    box.setDefaultButton(toStandard(m.defaultButton));
+    auto* check = new QCheckBox(checkBoxText, &box);
+    check->setAccessibleName(QString(checkBoxText).remove(QLatin1Char('&')));
+    QFont small(QStringLiteral("Tahoma"));
+    small.setPointSize(8);
+    check->setFont(small);
+    check->setChecked(checked);
+    box.setCheckBox(check);
+    const int result = box.exec();
+    checked = check->isChecked();
+    return answerOf(m, result);
 }
 
 std::optional<QString> QtPrompts::inputText(const QString& title, const QString& label,

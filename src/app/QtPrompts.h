@@ -14,6 +14,8 @@ class QtPrompts : public Prompts {
     std::optional<QStringList> openFiles(const FileQuery& query) override;
     std::optional<QString> saveFile(const FileQuery& query) override;
     std::optional<QString> folder(const QString& title, const QString& start) override;
+    Button messageWithCheckBox(const Message& message, const QString& checkBoxText,
+                               bool& checked) override;
 
   private:
     static QWidget* parentWindow();

@@ -21,6 +21,10 @@ bool Prompts::confirm(const QString& text, const QString& title, Button defaultB
            Button::Yes;
 }
 
+Prompts::Button Prompts::messageWithCheckBox(const Message& message, const QString&, bool&) {
+    return this->message(message);
+}
+
 Prompts::Button Prompts::yesNoCancel(const QString& text, const QString& title) {
     return message(
         {Kind::Confirmation, title, text, {Button::Yes, Button::No, Button::Cancel}, Button::Yes});

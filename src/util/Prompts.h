@@ -37,6 +37,11 @@ class Prompts {
     virtual std::optional<QStringList> openFiles(const FileQuery& query) = 0;
     virtual std::optional<QString> saveFile(const FileQuery& query) = 0;
     virtual std::optional<QString> folder(const QString& title, const QString& start) = 0;
+    // A question with a check box under its text (such as "don't ask again"); `checked` gives
+    // the box's first state and receives its state when the box closes. Implementations that
+    // cannot show a check box ask the plain question and leave `checked` as it was.
+    virtual Button messageWithCheckBox(const Message& message, const QString& checkBoxText,
+                                       bool& checked);
 
     // Conveniences over message().
     void error(const QString& text, const QString& title = QString());

@@ -19,7 +19,7 @@ QStringList ScriptedPrompts::askedTexts() const {
 }
 
 Prompts::Button ScriptedPrompts::message(const Message& message) {
-    m_asked.push_back({QStringLiteral("message"), message, message.title, message.text});
+    m_asked.push_back({QStringLiteral("message"), message, message.title, message.text, {}});
     if (m_buttons.empty()) {
         ADD_FAILURE() << "unscripted message: " << message.text.toStdString();
         return message.defaultButton;
@@ -31,7 +31,7 @@ Prompts::Button ScriptedPrompts::message(const Message& message) {
 
 std::optional<QString> ScriptedPrompts::nextText(const QString& what, const QString& title,
                                                  const QString& text) {
-    m_asked.push_back({what, {}, title, text});
+    m_asked.push_back({what, {}, title, text, {}});
     if (m_texts.empty()) {
         ADD_FAILURE() << "unscripted " << what.toStdString() << ": " << title.toStdString();
         return std::nullopt;
@@ -53,7 +53,7 @@ std::optional<QString> ScriptedPrompts::openFile(const FileQuery& query) {
 }
 
 std::optional<QStringList> ScriptedPrompts::openFiles(const FileQuery& query) {
-    m_asked.push_back({QStringLiteral("openFiles"), {}, query.title, query.filter});
+    m_asked.push_back({QStringLiteral("openFiles"), {}, query.title, query.filter, {}});
     if (m_files.empty()) {
         ADD_FAILURE() << "unscripted openFiles: " << query.title.toStdString();
         return std::nullopt;
@@ -70,4 +70,15 @@ std::optional<QString> ScriptedPrompts::saveFile(const FileQuery& query) {
 
 std::optional<QString> ScriptedPrompts::folder(const QString& title, const QString& start) {
     return nextText(QStringLiteral("folder"), title, start);
+}
+
+Prompts::Button ScriptedPrompts::messageWithCheckBox(const Message& message,
+                                                     const QString& checkBoxText, bool& checked) {
+    const Button b = this->message(message);
+    m_asked.back().checkBoxText = checkBoxText;
+    if (!m_checks.empty()) {
+        checked = m_checks.front();
+        m_checks.pop_front();
+    }
+    return b;
 }

@@ -1,0 +1,32 @@
+#include "update/RestartRound.h"
+
+#include <QFileInfo>
+
+#include "update/RestartTabs.h"
+#include "util/CommandGuard.h"
+#include "util/Prompts.h"
+
+bool RestartRound::run(RestartTabs& tabs) {
+    for (int i = 0; i < tabs.tabCount(); ++i) {
+        if (!tabs.isModified(i)) {
+            continue;
+        }
+        tabs.showTab(i);
+        const QString file = tabs.fileName(i);
+        if (!Prompts::instance().confirm(QStringLiteral("Save changes?"))) {
+            tabs.dropWorkingFile(file);
+            continue;
+        }
+        // A grab lives in the private temporary folder, where a saved copy would be lost to
+        // the user; it goes to the documents folder, as at shutdown.
+        const bool working = tabs.isWorkingFile(file);
+        const QString target = working ? tabs.swFolder() + QFileInfo(file).fileName() : file;
+        if (!RunGuarded([&] { tabs.writeTab(i, target); })) {
+            return false;
+        }
+        if (working && target != file) {
+            tabs.dropWorkingFile(file);
+        }
+    }
+    return true;
+}

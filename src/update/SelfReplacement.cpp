@@ -1,0 +1,67 @@
+#include "update/SelfReplacement.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "update/ReplaceFileSystem.h"
+
+SelfReplacement::SelfReplacement(const QString& programPath, ReplaceFileSystem& files)
+    : m_program(programPath), m_files(files) {}
+
+QString SelfReplacement::keptPath() const {
+    return m_program + QStringLiteral(".old");
+}
+
+QString SelfReplacement::preparedPath() const {
+    const QFileInfo info(m_program);
+    return info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() +
+                                       QStringLiteral(".update"));
+}
+
+QString SelfReplacement::prepare(const QString& newProgram) {
+    // A leftover of an update that was interrupted is ours to replace.
+    m_files.remove(preparedPath());
+    const QString error = m_files.writeExecutable(newProgram, preparedPath());
+    if (!error.isEmpty()) {
+        return QStringLiteral(
+                   "Shotwire cannot write to its program folder %1 (%2).\rIf Shotwire was "
+                   "installed with your system's package manager, please update it there.")
+            .arg(QDir::toNativeSeparators(QFileInfo(m_program).absolutePath()), error);
+    }
+    m_prepared = true;
+    return {};
+}
+
+QString SelfReplacement::commit() {
+    if (!m_prepared) {
+        return QStringLiteral("No new program file has been prepared.");
+    }
+    QString error = m_files.keepCopy(m_program, keptPath());
+    if (error.isEmpty()) {
+        error = m_files.replace(preparedPath(), m_program);
+    }
+    if (!error.isEmpty()) {
+        discard();
+        return QStringLiteral("Shotwire could not replace %1 (%2). Nothing was changed.")
+            .arg(QDir::toNativeSeparators(m_program), error);
+    }
+    m_prepared = false;
+    return {};
+}
+
+void SelfReplacement::discard() {
+    if (m_prepared) {
+        m_files.remove(preparedPath());
+        m_prepared = false;
+    }
+}
+
+bool SelfReplacement::startAfterExit(qint64 waitFor) const {
+    const QString script =
+        QStringLiteral("while kill -0 \"$1\" 2>/dev/null; do sleep 0.2; done; exec \"$2\"");
+    return QProcess::startDetached(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), script, QStringLiteral("shotwire-restart"), QString::number(waitFor),
+         m_program});
+}

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include "FailingFileSystem.h"
+#include "SmallProgram.h"
+#include "common/TempDir.h"
+#include "update/SelfReplacement.h"
+
+namespace {
+
+class SelfReplacementTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        program = folder.file(QStringLiteral("shotwire"));
+        download = downloads.file(QStringLiteral("shotwire-update-1"));
+        SmallProgram::write(program, SmallProgram::oldVersion());
+        SmallProgram::write(download, SmallProgram::newVersion());
+    }
+
+    QStringList folderEntries() const {
+        return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    TempDir folder;
+    TempDir downloads;
+    QString program;
+    QString download;
+};
+
+TEST_F(SelfReplacementTest, NewProgramTakesThePlaceKeepsTheOldAndStartsAfterThisOneEnds) {
+    PosixReplaceFileSystem files;
+    SelfReplacement replacement(program, files);
+    ASSERT_EQ(replacement.prepare(download), QString());
+    ASSERT_EQ(replacement.commit(), QString());
+
+    EXPECT_EQ(SmallProgram::read(program), SmallProgram::newVersion());
+    EXPECT_EQ(SmallProgram::read(folder.file(QStringLiteral("shotwire.old"))),
+              SmallProgram::oldVersion());
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(program).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0755u);
+    EXPECT_EQ(folderEntries(),
+              QStringList({QStringLiteral("shotwire"), QStringLiteral("shotwire.old")}));
+
+    // The process standing in for the running program ends a little later.
+    QProcess running;
+    running.start(QStringLiteral("/bin/sleep"), {QStringLiteral("0.6")});
+    ASSERT_TRUE(running.waitForStarted());
+    ASSERT_TRUE(replacement.startAfterExit(running.processId()));
+    const QString mark = folder.file(QStringLiteral("started"));
+    QTest::qWait(300);
+    EXPECT_FALSE(QFile::exists(mark)) << "started before the old program ended";
+    ASSERT_TRUE(running.waitForFinished(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mark), 5000);
+    EXPECT_EQ(SmallProgram::read(mark), QByteArray("started\n"));
+}
+
+TEST_F(SelfReplacementTest, AnOlderKeptCopyIsReplacedByTheCurrentProgram) {
+    SmallProgram::write(folder.file(QStringLiteral("shotwire.old")), "#!/bin/sh\necho older\n");
+    PosixReplaceFileSystem files;
+    SelfReplacement replacement(program, files);
+    ASSERT_EQ(replacement.prepare(download), QString());
+    ASSERT_EQ(replacement.commit(), QString());
+    EXPECT_EQ(SmallProgram::read(folder.file(QStringLiteral("shotwire.old"))),
+              SmallProgram::oldVersion());
+}
+
+TEST_F(SelfReplacementTest, AFailingStepLeavesTheProgramAsItWas) {
+    using Step = FailingFileSystem::Step;
+    struct Case {
+        Step step;
+        const char* inMessage;
+        bool failsAtPrepare;
+    };
+    for (const Case& c : {Case{Step::Write, "package manager", true},
+                          Case{Step::Keep, "No space left on device", false},
+                          Case{Step::Replace, "Input/output error", false}}) {
+        SmallProgram::write(program, SmallProgram::oldVersion());
+        QFile::remove(folder.file(QStringLiteral("shotwire.old")));
+        FailingFileSystem files(c.step);
+        SelfReplacement replacement(program, files);
+        const QString prepared = replacement.prepare(download);
+        const QString message = c.failsAtPrepare ? prepared : replacement.commit();
+        EXPECT_EQ(prepared.isEmpty(), !c.failsAtPrepare);
+        EXPECT_TRUE(message.contains(QString::fromLatin1(c.inMessage))) << message.toStdString();
+        EXPECT_EQ(SmallProgram::read(program), SmallProgram::oldVersion());
+        // Nothing half-done stays behind but, at most, the kept copy of the same program.
+        for (const QString& name : folderEntries()) {
+            EXPECT_TRUE(name == QStringLiteral("shotwire") ||
+                        name == QStringLiteral("shotwire.old"))
+                << name.toStdString();
+        }
+    }
+}
+
+TEST_F(SelfReplacementTest, ReadOnlyFolderMessageNamesTheFolderAndThePackageManager) {
+    FailingFileSystem files(FailingFileSystem::Step::Write);
+    SelfReplacement replacement(program, files);
+    const QString message = replacement.prepare(download);
+    EXPECT_TRUE(message.contains(folder.path())) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("Read-only file system")));
+    EXPECT_EQ(replacement.commit(), QStringLiteral("No new program file has been prepared."));
+    EXPECT_EQ(SmallProgram::read(program), SmallProgram::oldVersion());
+}
+
+}  // namespace
