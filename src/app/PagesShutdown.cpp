@@ -20,6 +20,10 @@ QString PagesShutdown::fileName(int index) const {
     return m_pages.Tab(index).FileName;
 }
 
+bool PagesShutdown::isWorkingFile(const QString& path) const {
+    return m_window.files().MayDelete(path);
+}
+
 void PagesShutdown::showTab(int index) {
     if (!m_window.isVisible()) {
         m_window.showAndRaise();

@@ -20,6 +20,7 @@
 #include "settings/TfrmEmailProperties.h"
 #include "settings/TfrmProperties.h"
 #include "settings/WindowLayout.h"
+#include "update/HelpCommands.h"
 
 ShotwireApp::ShotwireApp(const CommandLine& commandLine) : m_commandLine(commandLine) {}
 
@@ -70,7 +71,12 @@ bool ShotwireApp::start() {
     if (m_started) {
         // Queued, so the tray icon is up before the account question can open a dialog.
         QMetaObject::invokeMethod(
-            m_main.get(), [this] { m_main->CheckSMTPandFrom(); }, Qt::QueuedConnection);
+            m_main.get(),
+            [this] {
+                m_main->CheckSMTPandFrom();
+                m_main->help()->CheckForUpdate();
+            },
+            Qt::QueuedConnection);
     }
     if (m_commandLine.grab == CommandLine::Grab::None && WaylandNotice::Applies()) {
         WaylandNotice::ShowOnce();

@@ -2,11 +2,11 @@
 
 #include <QFileInfo>
 
-#include "app/ShutdownTabs.h"
 #include "util/CommandGuard.h"
+#include "util/OpenTabs.h"
 #include "util/Prompts.h"
 
-bool ShutdownRoutine::run(ShutdownTabs& tabs) {
+bool ShutdownRoutine::run(OpenTabs& tabs) {
     for (int i = 0; i < tabs.tabCount(); ++i) {
         if (!tabs.isModified(i)) {
             continue;

@@ -1,10 +1,10 @@
 #pragma once
 
-class ShutdownTabs;
+class OpenTabs;
 
 // Offers to save each modified tab before the program ends. Returns false when the user
 // cancelled (or a save failed): the program then keeps running with nothing lost.
 class ShutdownRoutine {
   public:
-    static bool run(ShutdownTabs& tabs);
+    static bool run(OpenTabs& tabs);
 };

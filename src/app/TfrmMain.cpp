@@ -23,7 +23,6 @@
 #include "app/MainActions.h"
 #include "app/PagesShutdown.h"
 #include "app/ShutdownRoutine.h"
-#include "app/ShutdownTabs.h"
 #include "app/TrayIcon.h"
 #include "capture/CaptureBackends.h"
 #include "capture/GrabCommand.h"
@@ -42,7 +41,10 @@
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "settings/TfrmProperties.h"
+#include "update/HelpCommands.h"
+#include "update/UpdateConfig.h"
 #include "util/CommandGuard.h"
+#include "util/OpenTabs.h"
 #include "util/Prompts.h"
 
 using C = CommandState::Command;
@@ -72,6 +74,7 @@ TfrmMain::TfrmMain(Settings& settings, SettingsStore* registry, QWidget* parent)
     buildCapture();
     buildLegend();
     buildAnnotate();
+    buildHelp();
     m_tray->show();
 }
 
@@ -202,6 +205,34 @@ void TfrmMain::buildAnnotate() {
     guarded(m_actions->action(C::ClearButton), [a] { a->bnClearClick(); });
     guarded(m_actions->action(C::EditClear), [a] { a->bnClearClick(); });
     guarded(m_actions->action(C::DrawingPropertiesButton), [a] { a->bnPropertiesClick(); });
+}
+
+void TfrmMain::buildHelp() {
+    m_updateIni = SettingsStore::openIniFile(QStringLiteral("shotwire.ini"));
+    m_help = new HelpCommands(UpdateConfig::builtIn(), *m_updateIni, *m_shutdownTabs,
+                              {m_status1, m_progress}, this, nullptr, this);
+    const std::pair<const char*, void (HelpCommands::*)()> items[] = {
+        {"Help Contents", &HelpCommands::HelpContents1Click},
+        {"&Whats New", &HelpCommands::WhatsNew1Click},
+        {"FA&Q", &HelpCommands::ShotwireFAQ1Click},
+        {"&Forum", &HelpCommands::ShotwireForum1Click},
+        {"Report a bug", &HelpCommands::Reportabug1Click},
+        {"Tell a friend", &HelpCommands::Tellafriend1Click},
+        {"Tell us what you think", &HelpCommands::Telluswhatyouthink1Click},
+        {"Shotwire Update", &HelpCommands::ShotwireUpdate1Click},
+        {"A&bout", &HelpCommands::About1Click},
+    };
+    for (const auto& [caption, slot] : items) {
+        if (QAction* item = m_actions->helpItem(QString::fromLatin1(caption))) {
+            connect(item, &QAction::triggered, m_help, slot);
+        }
+    }
+    // The update's restart ends the program as a confirmed shutdown does: settings written,
+    // working documents that no save kept removed.
+    connect(m_help, &HelpCommands::restartRequested, this, [this] {
+        m_shutdownConfirmed = true;
+        emit terminateRequested();
+    });
 }
 
 void TfrmMain::HKHotKey(CaptureArea area) {

@@ -12,6 +12,8 @@
 
 class AnnotateController;
 class GrabWiring;
+class HelpCommands;
+class QSettings;
 class Settings;
 class MainFromList;
 class SecretStore;
@@ -34,7 +36,7 @@ class QProgressBar;
 class QSessionManager;
 class QTabWidget;
 class SettingsStore;
-class ShutdownTabs;
+class OpenTabs;
 class TrayIcon;
 class PagesShutdown;
 
@@ -98,6 +100,8 @@ class TfrmMain : public QMainWindow {
     AnnotateController* annotate() const { return m_annotate; }
     TfrmProperties* properties() const { return m_properties; }
     LegendCommands& legendCommands() { return *m_legendCommands; }
+    // The Help menu's commands and the update check.
+    HelpCommands* help() const { return m_help; }
     // The selection dialog lives from start-up to exit like the main window.
     void setSelectionDialog(TfrmSelectFromList* dialog);
     // True once the shutdown went through (or an end from outside needs no questions).
@@ -119,6 +123,7 @@ class TfrmMain : public QMainWindow {
     void buildCapture();
     void buildLegend();
     void buildAnnotate();
+    void buildHelp();
     void createProperties(TfrmEmailProperties& accountEditor, SecretStore* secrets);
     void chooseFormat(int format);
     void followPages(int tabCount);
@@ -154,6 +159,8 @@ class TfrmMain : public QMainWindow {
     std::unique_ptr<GrabWiring> m_grabTarget;
     GrabCommand* m_grab = nullptr;
     TfisHotKey* m_hotKey = nullptr;
+    std::unique_ptr<QSettings> m_updateIni;
+    HelpCommands* m_help = nullptr;
     bool Sending = false;
     bool m_shutdownConfirmed = false;
     bool m_activated = false;

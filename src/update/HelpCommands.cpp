@@ -11,7 +11,7 @@
 #include "update/UpdateConfig.h"
 #include "util/Prompts.h"
 
-HelpCommands::HelpCommands(const UpdateConfig& config, QSettings& ini, RestartTabs& tabs,
+HelpCommands::HelpCommands(const UpdateConfig& config, QSettings& ini, OpenTabs& tabs,
                            UpdateCheck::StatusBar statusBar, QWidget* owner, UrlOpener* opener,
                            QObject* parent)
     : QObject(parent),

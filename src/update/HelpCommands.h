@@ -8,7 +8,7 @@
 
 class QSettings;
 class QWidget;
-class RestartTabs;
+class OpenTabs;
 class UrlOpener;
 
 // The Help menu's commands and the update check, one slot per menu item, for the main window
@@ -18,7 +18,7 @@ class HelpCommands : public QObject {
   public:
     // `ini` is "shotwire.ini"; `owner` owns the About windows; `opener` defaults to the
     // desktop's. None is owned.
-    HelpCommands(const UpdateConfig& config, QSettings& ini, RestartTabs& tabs,
+    HelpCommands(const UpdateConfig& config, QSettings& ini, OpenTabs& tabs,
                  UpdateCheck::StatusBar statusBar, QWidget* owner, UrlOpener* opener = nullptr,
                  QObject* parent = nullptr);
     ~HelpCommands() override;

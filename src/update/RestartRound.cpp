@@ -2,11 +2,11 @@
 
 #include <QFileInfo>
 
-#include "update/RestartTabs.h"
 #include "util/CommandGuard.h"
+#include "util/OpenTabs.h"
 #include "util/Prompts.h"
 
-bool RestartRound::run(RestartTabs& tabs) {
+bool RestartRound::run(OpenTabs& tabs) {
     for (int i = 0; i < tabs.tabCount(); ++i) {
         if (!tabs.isModified(i)) {
             continue;

@@ -11,8 +11,8 @@
 #include "update/WebUpdate.h"
 #include "util/Prompts.h"
 
-UpdateCheck::UpdateCheck(const UpdateConfig& config, QSettings& ini, RestartTabs& tabs,
-                         StatusBar bar, ReplaceFileSystem* files, QObject* parent)
+UpdateCheck::UpdateCheck(const UpdateConfig& config, QSettings& ini, OpenTabs& tabs, StatusBar bar,
+                         ReplaceFileSystem* files, QObject* parent)
     : QObject(parent),
       m_config(config),
       m_box(ini),

@@ -12,7 +12,7 @@ class QLabel;
 class QProgressBar;
 class QSettings;
 class ReplaceFileSystem;
-class RestartTabs;
+class OpenTabs;
 class WebUpdate;
 
 // The program's side of the update: starts the check at start-up or from the menu, shows its
@@ -28,7 +28,7 @@ class UpdateCheck : public QObject, public WebUpdateEvents {
     };
 
     // `ini` is "shotwire.ini"; `files` defaults to the real file system. None is owned.
-    UpdateCheck(const UpdateConfig& config, QSettings& ini, RestartTabs& tabs, StatusBar bar,
+    UpdateCheck(const UpdateConfig& config, QSettings& ini, OpenTabs& tabs, StatusBar bar,
                 ReplaceFileSystem* files = nullptr, QObject* parent = nullptr);
     ~UpdateCheck() override;
 
@@ -67,7 +67,7 @@ class UpdateCheck : public QObject, public WebUpdateEvents {
 
     UpdateConfig m_config;
     RememberAnswerBox m_box;
-    RestartTabs& m_tabs;
+    OpenTabs& m_tabs;
     StatusBar m_bar;
     std::unique_ptr<ReplaceFileSystem> m_ownFiles;
     ReplaceFileSystem* m_files;

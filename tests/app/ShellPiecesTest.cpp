@@ -4,8 +4,8 @@
 #include "app/CommandLine.h"
 #include "app/HeaderLayout.h"
 #include "app/ShutdownRoutine.h"
-#include "app/ShutdownTabs.h"
 #include "common/ScriptedPrompts.h"
+#include "util/OpenTabs.h"
 #include "util/ShotwireError.h"
 
 TEST(HeaderLayout, AttachmentGroupTakesAThirdAtTheRight) {
@@ -56,7 +56,7 @@ struct FakeTab {
 };
 
 // Tabs in memory; records what the shutdown did to them.
-class FakeTabs : public ShutdownTabs {
+class FakeTabs : public OpenTabs {
   public:
     std::vector<FakeTab> tabs;
     QStringList written;
@@ -67,6 +67,7 @@ class FakeTabs : public ShutdownTabs {
     int tabCount() const override { return static_cast<int>(tabs.size()); }
     bool isModified(int i) const override { return tabs[i].modified; }
     QString fileName(int i) const override { return tabs[i].fileName; }
+    bool isWorkingFile(const QString&) const override { return true; }
     void showTab(int i) override { shown << i; }
     void writeTab(int, const QString& path) override {
         if (failWrites) {

@@ -8,7 +8,6 @@
 #include "settings/ColorPicker.h"
 #include "settings/FontSampleDelegate.h"
 #include "settings/PenWidthList.h"
-#include "settings/UpdatePromptIni.h"
 #include "util/ColorValue.h"
 
 namespace {
@@ -86,28 +85,6 @@ TEST(PenWidthListEntries, FiveWidthsDrawnAsLines) {
         }
         EXPECT_EQ(dark, width);
     }
-}
-
-TEST(UpdateIniFile, KeepsTheQuestionsStateAsText) {
-    TempDir dir;
-    const QString path = dir.file(QStringLiteral("shotwire.ini"));
-    {
-        UpdatePromptIni ini(std::make_unique<QSettings>(path, QSettings::IniFormat));
-        EXPECT_FALSE(ini.dontShowAgain());
-        EXPECT_FALSE(ini.msgDlgValue().has_value());
-        ini.setDontShowAgain(true);
-        ini.setMsgDlgValue(UpdatePromptIni::kNo);
-        ASSERT_TRUE(ini.flush());
-    }
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(file.readAll());
-    EXPECT_TRUE(text.contains(QStringLiteral("[Update]")));
-    EXPECT_TRUE(text.contains(QStringLiteral("DontShowThisMessageAgaing=1")));
-    EXPECT_TRUE(text.contains(QStringLiteral("MsgDlgValue=7")));
-    UpdatePromptIni again(std::make_unique<QSettings>(path, QSettings::IniFormat));
-    EXPECT_TRUE(again.dontShowAgain());
-    EXPECT_EQ(again.msgDlgValue(), 7);
 }
 
 }  // namespace

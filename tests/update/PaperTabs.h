@@ -4,11 +4,11 @@
 #include <QStringList>
 #include <vector>
 
-#include "update/RestartTabs.h"
+#include "util/OpenTabs.h"
 
 // Image tabs reduced to what the restart needs: each writes its own bytes when saved, and the
 // lists say which files the program made itself.
-class PaperTabs : public RestartTabs {
+class PaperTabs : public OpenTabs {
   public:
     struct Tab {
         QString file;
