@@ -102,10 +102,6 @@ bool DatabaseMaintenance::sequenceSound() {
 
 QStringList DatabaseMaintenance::rebuild() {
     MailDatabase& db = m_dm.database();
-    std::map<Table, bool> sound;
-    for (Table table : kRepairOrder) {
-        sound[table] = db.isOpen(table);
-    }
     const QString original = db.filePath();
     const QString rebuilt = original + QStringLiteral(".rebuild");
     db.disconnect();
@@ -113,57 +109,49 @@ QStringList DatabaseMaintenance::rebuild() {
     removeJournals(rebuilt);
     QStringList failed;
     {
-        SqlConnection work(rebuilt);
-        const QSqlDatabase& h = work.handle();
-        SqlStatement::run(h, QStringLiteral("PRAGMA cell_size_check = ON"));
-        SqlStatement(h, QStringLiteral("ATTACH DATABASE :file AS old"))
-            .bind(QStringLiteral(":file"), original)
-            .exec();
-        SqlStatement::run(h, QStringLiteral("BEGIN IMMEDIATE"));
+        SqlConnection source(original, SqlConnection::Mode::ReadOnly);
+        SqlConnection target(rebuilt);
+        const QSqlDatabase& to = target.handle();
+        SqlStatement::run(source.handle(), QStringLiteral("PRAGMA cell_size_check = ON"));
+        SqlStatement::run(to, QStringLiteral("BEGIN IMMEDIATE"));
         for (Table table : kRepairOrder) {
             for (const QString& statement : MailSchema::createStatements(table)) {
-                SqlStatement::run(h, statement);
+                SqlStatement::run(to, statement);
             }
             try {
-                rebuildTable(h, table, sound[table]);
+                rebuildTable(source.handle(), to, table);
             } catch (const ShotwireError&) {
                 failed << MailSchema::name(table);
-                SqlStatement::run(
-                    h, QStringLiteral("DELETE FROM main.%1").arg(MailSchema::name(table)));
+                SqlStatement::run(to,
+                                  QStringLiteral("DELETE FROM %1").arg(MailSchema::name(table)));
             }
         }
-        fillRebuild(h);
-        SqlStatement::run(h, QStringLiteral("COMMIT"));
-        SqlStatement::run(h, QStringLiteral("DETACH DATABASE old"));
+        fillRebuild(source.handle(), to);
+        SqlStatement::run(to, QStringLiteral("COMMIT"));
     }
     swapInRebuild(rebuilt);
     return failed;
 }
 
-void DatabaseMaintenance::rebuildTable(const QSqlDatabase& db, Table table, bool sound) {
-    TableSalvage salvage(db, table);
-    if (sound) {
-        salvage.copyAll();
-    } else {
-        salvage.copyReadableRows();
-    }
+void DatabaseMaintenance::rebuildTable(const QSqlDatabase& source, const QSqlDatabase& target,
+                                       Table table) {
+    TableSalvage(source, target, table).copyReadableRows();
 }
 
-void DatabaseMaintenance::fillRebuild(const QSqlDatabase& h) {
+void DatabaseMaintenance::fillRebuild(const QSqlDatabase& source, const QSqlDatabase& target) {
     // Attachments whose message was lost can never be reached again.
-    SqlStatement::run(h, QStringLiteral("DELETE FROM main.Attachment WHERE EmailID NOT IN "
-                                        "(SELECT ID FROM main.Outbox UNION SELECT ID FROM "
-                                        "main.Sent)"));
+    SqlStatement::run(target, QStringLiteral("DELETE FROM Attachment WHERE EmailID NOT IN "
+                                             "(SELECT ID FROM Outbox UNION SELECT ID FROM Sent)"));
     for (const QString& statement : MailSchema::createSequenceStatements()) {
-        SqlStatement::run(h, statement);
+        SqlStatement::run(target, statement);
     }
     // The sequence goes on after every ID the old file still shows, so none is reused.
     const qint64 last =
-        std::max(readableNumber(h, QStringLiteral("SELECT max(LastID) FROM old.MessageSequence")),
-                 readableNumber(h, QStringLiteral("SELECT max(EmailID) FROM old.Attachment")));
-    SqlStatement(h, QStringLiteral("UPDATE main.MessageSequence SET LastID = max(:last, "
-                                   "(SELECT coalesce(max(ID), 0) FROM main.Outbox), "
-                                   "(SELECT coalesce(max(ID), 0) FROM main.Sent))"))
+        std::max(readableNumber(source, QStringLiteral("SELECT max(LastID) FROM MessageSequence")),
+                 readableNumber(source, QStringLiteral("SELECT max(EmailID) FROM Attachment")));
+    SqlStatement(target, QStringLiteral("UPDATE MessageSequence SET LastID = max(:last, "
+                                        "(SELECT coalesce(max(ID), 0) FROM Outbox), "
+                                        "(SELECT coalesce(max(ID), 0) FROM Sent))"))
         .bind(QStringLiteral(":last"), last)
         .exec();
 }

@@ -29,16 +29,17 @@ class DatabaseMaintenance {
     static QString backupFileName() { return QStringLiteral("Shotwire-backup.db"); }
 
   protected:
-    // Fills one table of the rebuilt file from the damaged one ("old"); the sound tables are
-    // copied whole. Throws ShotwireError when the table cannot be rebuilt.
-    virtual void rebuildTable(const QSqlDatabase& db, MailSchema::Table table, bool sound);
+    // Fills one table of the rebuilt file with what the damaged one still gives. Throws
+    // ShotwireError when the table cannot be rebuilt.
+    virtual void rebuildTable(const QSqlDatabase& source, const QSqlDatabase& target,
+                              MailSchema::Table table);
 
   private:
     QStringList repairTables();
     bool tableSound(MailSchema::Table table);
     bool sequenceSound();
     QStringList rebuild();
-    void fillRebuild(const QSqlDatabase& db);
+    void fillRebuild(const QSqlDatabase& source, const QSqlDatabase& target);
     void swapInRebuild(const QString& rebuilt);
     void optimise();
     void empty();

@@ -5,11 +5,14 @@
 
 #include "util/ShotwireError.h"
 
-SqlConnection::SqlConnection(const QString& file) {
+SqlConnection::SqlConnection(const QString& file, Mode mode) {
     static std::atomic<int> counter{0};
     m_name = QStringLiteral("SW_DB_work_%1").arg(++counter);
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     m_db.setDatabaseName(file);
+    if (mode == Mode::ReadOnly) {
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    }
     if (!m_db.open()) {
         const QString reason = m_db.lastError().text();
         m_db = QSqlDatabase();

@@ -7,8 +7,9 @@
 // and unregisters itself when it goes.
 class SqlConnection {
   public:
-    // Opens (and creates) the file; throws ShotwireError when it cannot.
-    explicit SqlConnection(const QString& file);
+    enum class Mode { ReadWrite, ReadOnly };
+    // Opens the file (creating it for writing); throws ShotwireError when it cannot.
+    explicit SqlConnection(const QString& file, Mode mode = Mode::ReadWrite);
     ~SqlConnection();
     SqlConnection(const SqlConnection&) = delete;
     SqlConnection& operator=(const SqlConnection&) = delete;

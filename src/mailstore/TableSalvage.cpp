@@ -22,15 +22,10 @@ QVariantList rowValues(const QSqlQuery& query) {
 
 }  // namespace
 
-TableSalvage::TableSalvage(const QSqlDatabase& db, MailSchema::Table table)
-    : m_db(db), m_table(MailSchema::name(table)) {
+TableSalvage::TableSalvage(const QSqlDatabase& source, const QSqlDatabase& target,
+                           MailSchema::Table table)
+    : m_source(source), m_target(target), m_table(MailSchema::name(table)) {
     m_columns = MailSchema::columns(table).join(QStringLiteral(", "));
-}
-
-void TableSalvage::copyAll() {
-    SqlStatement::run(m_db, QStringLiteral("INSERT INTO main.%1 (rowid, %2) SELECT rowid, %2 "
-                                           "FROM old.%1 ORDER BY rowid")
-                                .arg(m_table, m_columns));
 }
 
 qint64 TableSalvage::copyReadableRows() {
@@ -48,10 +43,10 @@ qint64 TableSalvage::copyReadableRows() {
 }
 
 bool TableSalvage::readForward(qint64& last) {
-    QSqlQuery query(m_db);
+    QSqlQuery query(m_source);
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT rowid, %1 FROM old.%2 ORDER BY rowid")
-                        .arg(m_columns, m_table))) {
+    if (!query.exec(
+            QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid").arg(m_columns, m_table))) {
         return false;
     }
     while (query.next()) {
@@ -62,9 +57,9 @@ bool TableSalvage::readForward(qint64& last) {
 }
 
 bool TableSalvage::readBackward(qint64 stop, qint64& first) {
-    QSqlQuery query(m_db);
+    QSqlQuery query(m_source);
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT rowid, %1 FROM old.%2 ORDER BY rowid DESC")
+    if (!query.exec(QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid DESC")
                         .arg(m_columns, m_table))) {
         return false;
     }
@@ -80,9 +75,9 @@ bool TableSalvage::readBackward(qint64 stop, qint64& first) {
 }
 
 qint64 TableSalvage::highestRowid() {
-    QSqlQuery query(m_db);
+    QSqlQuery query(m_source);
     const qint64 highest =
-        query.exec(QStringLiteral("SELECT max(rowid) FROM old.%1").arg(m_table)) && query.next()
+        query.exec(QStringLiteral("SELECT max(rowid) FROM %1").arg(m_table)) && query.next()
             ? query.value(0).toLongLong()
             : qint64(0);
     query.finish();
@@ -93,10 +88,10 @@ void TableSalvage::probeGap(qint64 after, qint64 before) {
     if (after == std::numeric_limits<qint64>::min()) {
         after = 0;  // nothing read from the start: rowids begin at 1
     }
-    QSqlQuery query(m_db);
+    QSqlQuery query(m_source);
     query.setForwardOnly(true);
     query.prepare(
-        QStringLiteral("SELECT rowid, %1 FROM old.%2 WHERE rowid = :r").arg(m_columns, m_table));
+        QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid = :r").arg(m_columns, m_table));
     qint64 probes = 0;
     for (qint64 r = after + 1; r < before && probes < kMaxProbes; ++r, ++probes) {
         query.bindValue(QStringLiteral(":r"), r);
@@ -112,8 +107,8 @@ void TableSalvage::insertRow(const QVariantList& values) {
     for (qsizetype i = 0; i < values.size(); ++i) {
         marks << QStringLiteral(":v%1").arg(i);
     }
-    SqlStatement insert(m_db, QStringLiteral("INSERT INTO main.%1 (rowid, %2) VALUES (%3)")
-                                  .arg(m_table, m_columns, marks.join(QStringLiteral(", "))));
+    SqlStatement insert(m_target, QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (%3)")
+                                      .arg(m_table, m_columns, marks.join(QStringLiteral(", "))));
     for (qsizetype i = 0; i < values.size(); ++i) {
         insert.bind(marks.at(i), values.at(i));
     }

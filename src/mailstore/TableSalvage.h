@@ -6,19 +6,18 @@
 
 #include "mailstore/MailSchema.h"
 
-// Copies what can still be read of one table of a damaged database (attached as "old") into
-// the same table of a fresh one ("main"). A damaged page stops a scan, so the table is read
-// from its start until the first failure, from its end back to the last failure, and the
-// rows in between are looked up one by one. Every row keeps its rowid, so rows stay in the
-// order they were added and IDs stay what they were. A row is copied whole or not at all.
+// Copies what can still be read of one table of a damaged database into the same table of a
+// fresh one. A damaged page stops a scan, so the table is read from its start until the first
+// failure, from its end back to the last failure, and the rows in between are looked up one
+// by one. Every row keeps its rowid, so rows stay in the order they were added and IDs stay
+// what they were. A row is copied whole or not at all. Reading and writing use separate
+// connections: a read that meets damage must not spoil the transaction that writes.
 class TableSalvage {
   public:
-    TableSalvage(const QSqlDatabase& db, MailSchema::Table table);
+    TableSalvage(const QSqlDatabase& source, const QSqlDatabase& target, MailSchema::Table table);
 
     // Copies the readable rows; returns how many. Throws ShotwireError when writing fails.
     qint64 copyReadableRows();
-    // Copies the whole table in one statement, for a table that checked sound.
-    void copyAll();
 
   private:
     bool readForward(qint64& last);
@@ -27,7 +26,8 @@ class TableSalvage {
     qint64 highestRowid();
     void insertRow(const QVariantList& values);
 
-    const QSqlDatabase& m_db;
+    const QSqlDatabase& m_source;
+    const QSqlDatabase& m_target;
     QString m_table;
     QString m_columns;
     qint64 m_copied = 0;
