@@ -32,6 +32,8 @@ class MemoryDataPath : public DataPathSetting {
 // A data folder with a fresh database, a private temporary folder and scripted prompts.
 class MailStoreFixture : public ::testing::Test {
   public:
+    // Bytes that differ for every seed.
+    static QByteArray pattern(int size, int seed);
     // Runs the sqlite3 command line on a database file; its standard output, trimmed.
     static QString cli(const QString& file, const QString& sql, bool mustSucceed = true);
 
@@ -46,7 +48,6 @@ class MailStoreFixture : public ::testing::Test {
 
     // A file of the given bytes in a folder of its own (the composer's temporary files).
     QString makeFile(const QString& name, const QByteArray& bytes);
-    static QByteArray pattern(int size, int seed);
 
     QString cli(const QString& sql) const { return cli(dbFile(), sql); }
 
