@@ -62,6 +62,9 @@ QString DatabaseMaintenance::Repair() {
         }
     } catch (const ShotwireError&) {
         text = QStringLiteral("Database Repair failed!");
+        // Whatever still opens stays usable.
+        m_dm.database().connect(m_dm.database().folder());
+        m_dm.openTables();
     }
     return report(text, kRepairCaption);
 }
@@ -108,7 +111,7 @@ QStringList DatabaseMaintenance::rebuild() {
     QFile::remove(rebuilt);
     removeJournals(rebuilt);
     QStringList failed;
-    {
+    try {
         SqlConnection source(original, SqlConnection::Mode::ReadOnly);
         SqlConnection target(rebuilt);
         const QSqlDatabase& to = target.handle();
@@ -128,6 +131,10 @@ QStringList DatabaseMaintenance::rebuild() {
         }
         fillRebuild(source.handle(), to);
         SqlStatement::run(to, QStringLiteral("COMMIT"));
+    } catch (const ShotwireError&) {
+        QFile::remove(rebuilt);
+        removeJournals(rebuilt);
+        throw;
     }
     swapInRebuild(rebuilt);
     return failed;

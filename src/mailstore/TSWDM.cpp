@@ -173,25 +173,22 @@ QStringList TSWDM::bodyLines(const QString& text) {
 }
 
 std::optional<qint64> TSWDM::StoreMessage(MailTable table, const MailMessage& message) {
+    qint64 id = 0;
     try {
         requireTables(table);
-        const qint64 id = [&] {
-            qint64 drawn = 0;
-            inTransaction([&] {
-                drawn = drawMessageId();
-                insertMessageRow(table, drawn, message);
-                for (const MailPart& part : message.parts) {
-                    if (part.isAttachment()) {
-                        insertAttachmentRow(drawn, part);
-                    }
+        inTransaction([&] {
+            id = drawMessageId();
+            insertMessageRow(table, id, message);
+            for (const MailPart& part : message.parts) {
+                if (part.isAttachment()) {
+                    insertAttachmentRow(id, part);
                 }
-            });
-            return drawn;
-        }();
-        return id;
+            }
+        });
     } catch (const ShotwireError&) {
-        return std::nullopt;
+        return std::nullopt;  // rolled back whole; the caller carries on without it
     }
+    return id;
 }
 
 qint64 TSWDM::drawMessageId() {

@@ -196,9 +196,12 @@ TEST_F(Crash, KilledWhileStoringAndMovingTheDatabaseStaysWhole) {
         const QString where = found == place.end() ? QStringLiteral("gone") : found->second;
         if (journal.deleted.count(id)) {
             EXPECT_EQ(where, QStringLiteral("gone")) << id;
+        } else if (journal.deleting.count(id)) {
+            continue;  // killed during the delete: either way is whole
         } else if (journal.moved.count(id)) {
             EXPECT_EQ(where, QStringLiteral("Sent")) << id;
-        } else if (!journal.deleting.count(id) && !journal.moving.count(id)) {
+        } else {
+            // Killed during a move or never moved: in exactly one table, never lost.
             EXPECT_NE(where, QStringLiteral("gone")) << id;
         }
     }

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "DatabaseDamage.h"
@@ -87,6 +88,36 @@ TEST_F(Startup, ADataPathWithoutTablesShowsTheRepairMessageAndRepairs) {
     EXPECT_EQ(prompts.asked()[1].message.title, QStringLiteral("Database Repair Report"));
     EXPECT_EQ(prompts.asked()[1].message.text, kAllPassed);
     EXPECT_TRUE(store.isUsable());
+}
+
+TEST_F(Startup, ADataPathThatIsGoneReportsAFailedRepairAndTheProgramRunsOn) {
+    dataPath.value = home.path() + QStringLiteral("/removed");
+    prompts.answer(Prompts::Button::Ok);
+    prompts.answer(Prompts::Button::Ok);
+    TSWDM& store = start();
+    ASSERT_EQ(prompts.asked().size(), 2u);
+    EXPECT_EQ(prompts.asked()[1].message.text, QStringLiteral("Database Repair failed!"));
+    EXPECT_FALSE(store.isUsable());
+    EXPECT_EQ(store.unavailableText(), QStringLiteral("Unable to open some data files."));
+    EXPECT_FALSE(QFileInfo::exists(dataPath.value));
+}
+
+TEST_F(Startup, AFileThatIsNoDatabaseAtAllIsSetAsideAndReplaced) {
+    TempDir data;
+    QFile junk(data.file(QStringLiteral("Shotwire.db")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(20000, '\x33'));
+    junk.close();
+    dataPath.value = data.path();
+    prompts.answer(Prompts::Button::Ok);
+    prompts.answer(Prompts::Button::Ok);
+    TSWDM& store = start();
+    ASSERT_EQ(prompts.asked().size(), 2u);
+    EXPECT_EQ(prompts.asked()[1].message.text, kAllPassed);
+    EXPECT_TRUE(store.isUsable());
+    const QStringList kept = QDir(data.path()).entryList({QStringLiteral("Shotwire-damaged-*.db")});
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(QFileInfo(QDir(data.path()).filePath(kept[0])).size(), 20000);
 }
 
 // Many small rows, so the middle of the file is Outbox pages.
