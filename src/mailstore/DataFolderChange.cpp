@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "mailstore/DataPathSetting.h"
+#include "mailstore/FileReplace.h"
 #include "mailstore/SqlStatement.h"
 #include "mailstore/TSWDM.h"
 #include "util/Paths.h"
@@ -109,6 +110,9 @@ bool DataFolderChange::copyDatabase(TSWDM& dm, const QString& toFolder) {
     for (const char* suffix : {"-journal", "-wal", "-shm"}) {
         QFile::remove(target + QLatin1String(suffix));
     }
-    QFile::remove(target);
-    return QFile::rename(fresh, target);
+    if (!replaceFile(fresh, target)) {
+        QFile::remove(fresh);
+        return false;
+    }
+    return true;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <map>
 
+#include "mailstore/FileReplace.h"
 #include "mailstore/SqlConnection.h"
 #include "mailstore/SqlStatement.h"
 #include "mailstore/TSWDM.h"
@@ -166,22 +167,23 @@ void DatabaseMaintenance::fillRebuild(const QSqlDatabase& source, const QSqlData
 void DatabaseMaintenance::swapInRebuild(const QString& rebuilt) {
     MailDatabase& db = m_dm.database();
     const QString original = db.filePath();
-    // The damaged file is kept for anyone who wants to look for more in it.
-    const QString kept =
-        QDir(db.folder())
-            .filePath(
-                QStringLiteral("Shotwire-damaged-%1.db")
-                    .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
-    QFile::remove(kept);
-    if (!QFile::rename(original, kept)) {
-        throw ShotwireError(QStringLiteral("Cannot set the damaged database aside"));
+    // The damaged file is kept for anyone who wants to look for more in it. It is closed, so a
+    // plain copy is a faithful one; the rebuilt file then takes its name in one step.
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString kept = QDir(db.folder()).filePath(QStringLiteral("Shotwire-damaged-%1.db").arg(stamp));
+    for (int n = 2; QFileInfo::exists(kept); ++n) {
+        kept = QDir(db.folder())
+                   .filePath(QStringLiteral("Shotwire-damaged-%1-%2.db").arg(stamp).arg(n));
+    }
+    if (!QFile::copy(original, kept)) {
+        throw ShotwireError(QStringLiteral("Cannot keep the damaged database as %1").arg(kept));
     }
     // A journal left by the damaged file must never be played into the rebuilt one.
     for (const char* suffix : {"-journal", "-wal", "-shm"}) {
         QFile::rename(original + QLatin1String(suffix), kept + QLatin1String(suffix));
     }
     removeJournals(original);
-    if (!QFile::rename(rebuilt, original)) {
+    if (!replaceFile(rebuilt, original)) {
         throw ShotwireError(QStringLiteral("Cannot put the rebuilt database in place"));
     }
     db.connect(db.folder());
@@ -214,8 +216,7 @@ void DatabaseMaintenance::optimise() {
     SqlStatement(db.handle(), QStringLiteral("VACUUM INTO :file"))
         .bind(QStringLiteral(":file"), fresh)
         .exec();
-    QFile::remove(backup);
-    if (!QFile::rename(fresh, backup)) {
+    if (!replaceFile(fresh, backup)) {
         throw ShotwireError(QStringLiteral("Cannot keep the backup %1").arg(backup));
     }
     SqlStatement::run(db.handle(), QStringLiteral("VACUUM"));
