@@ -1,7 +1,9 @@
 // StoreMessage and LoadMessage of a message with ten temporary attachments of 3 MiB each,
 // against the sqlite3 command line doing the same with readfile() and writefile() on the same
-// table layout, with the same journal and sync settings, on the same disk.
+// table layout, with the same journal and sync settings, on the same disk. The bare engine
+// called in this process, with buffers reused, shows the floor without a process start.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -180,11 +182,90 @@ void BM_CliWritefile(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * kFiles * kFileSize);
 }
 
+void exec(sqlite3* db, const char* sql) {
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        qFatal("sqlite: %s", sqlite3_errmsg(db));
+    }
+}
+
+void step(sqlite3_stmt* statement, int expected) {
+    if (sqlite3_step(statement) != expected) {
+        qFatal("sqlite step: %s", sqlite3_errmsg(sqlite3_db_handle(statement)));
+    }
+}
+
+void BM_BareEngineStore(benchmark::State& state) {
+    QByteArray buffer;
+    for (auto _ : state) {
+        state.PauseTiming();
+        g_ws->freshStore().reset();
+        state.ResumeTiming();
+        sqlite3* db = nullptr;
+        sqlite3_open(g_ws->dbFile().toUtf8().constData(), &db);
+        exec(db,
+             "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL; BEGIN IMMEDIATE; "
+             "INSERT INTO Outbox (ID, \"From\", Too, Subject, Body, Date, Size) VALUES (1, "
+             "'Ann Roe <ann@example.com>', 'bob@example.com', 'Screens', 'See the pictures.', "
+             "datetime('now', 'localtime'), 31457299)");
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO Attachment (EmailID, AttachmentFileName, AttachmentBody) "
+                           "VALUES (1, ?, ?)",
+                           -1, &insert, nullptr);
+        for (int f = 0; f < kFiles; ++f) {
+            QFile file(g_ws->sourceFile(f));
+            file.open(QIODevice::ReadOnly);
+            buffer.resize(file.size());
+            file.read(buffer.data(), buffer.size());
+            const QByteArray name = QFileInfo(file).fileName().toUtf8();
+            sqlite3_bind_text(insert, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_blob(insert, 2, buffer.constData(), int(buffer.size()), SQLITE_STATIC);
+            step(insert, SQLITE_DONE);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        exec(db, "COMMIT");
+        sqlite3_close(db);
+    }
+    state.SetBytesProcessed(state.iterations() * kFiles * kFileSize);
+}
+
+void BM_BareEngineLoad(benchmark::State& state) {
+    g_ws->freshStore()->StoreMessage(TSWDM::MailTable::Outbox, g_ws->message());
+    sqlite3* db = nullptr;
+    sqlite3_open(g_ws->dbFile().toUtf8().constData(), &db);
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT AttachmentFileName, AttachmentBody FROM Attachment WHERE "
+                       "EmailID = 1 ORDER BY ID",
+                       -1, &select, nullptr);
+    for (auto _ : state) {
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            const QString name = QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(select, 0)) + 1);
+            QFile file(QDir(g_ws->out).filePath(name));
+            file.open(QIODevice::WriteOnly);
+            file.write(static_cast<const char*>(sqlite3_column_blob(select, 1)),
+                       sqlite3_column_bytes(select, 1));
+        }
+        sqlite3_reset(select);
+        state.PauseTiming();
+        QDir(g_ws->out).removeRecursively();
+        QDir().mkpath(g_ws->out);
+        state.ResumeTiming();
+    }
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    state.SetBytesProcessed(state.iterations() * kFiles * kFileSize);
+}
+
 // Pairs run back to back so the ratios come from the same conditions.
 BENCHMARK(BM_StoreMessage)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_CliReadfile)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_BareEngineStore)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_LoadMessage)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_CliWritefile)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_BareEngineLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
 

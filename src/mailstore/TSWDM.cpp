@@ -29,16 +29,17 @@ QDateTime parseDate(const QVariant& value) {
     return date.isValid() ? date : QDateTime::fromString(text, Qt::ISODate);
 }
 
-QByteArray readWholeFile(const QString& path) {
+// Reads the file into buffer, whose memory is reused from one attachment to the next: fresh
+// memory is dear here, and a message may carry many large files.
+void readWholeFile(const QString& path, QByteArray& buffer) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         throw ShotwireError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
     }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    buffer.resize(file.size());
+    if (file.read(buffer.data(), buffer.size()) != buffer.size() || !file.atEnd()) {
         throw ShotwireError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
     }
-    return bytes;
 }
 
 void writeWholeFile(const QString& path, const QByteArray& bytes) {
@@ -179,9 +180,10 @@ std::optional<qint64> TSWDM::StoreMessage(MailTable table, const MailMessage& me
         inTransaction([&] {
             id = drawMessageId();
             insertMessageRow(table, id, message);
+            QByteArray buffer;
             for (const MailPart& part : message.parts) {
                 if (part.isAttachment()) {
-                    insertAttachmentRow(id, part);
+                    insertAttachmentRow(id, part, buffer);
                 }
             }
         });
@@ -220,12 +222,13 @@ void TSWDM::insertMessageRow(MailTable table, qint64 id, const MailMessage& mess
         .exec();
 }
 
-void TSWDM::insertAttachmentRow(qint64 id, const MailPart& part) {
+void TSWDM::insertAttachmentRow(qint64 id, const MailPart& part, QByteArray& buffer) {
     QString name = part.fileName;
     QByteArray body("");  // empty, not NULL, for a file kept outside the database
     if (part.isTemporary()) {
         name = QLatin1Char(':') + QFileInfo(part.fileName).fileName();
-        body = readWholeFile(part.storedPath);
+        readWholeFile(part.storedPath, buffer);
+        body = buffer;  // shared, not copied; released with the statement below
     }
     SqlStatement(m_db.handle(),
                  QStringLiteral("INSERT INTO Attachment (EmailID, AttachmentFileName, "

@@ -77,7 +77,7 @@ class TSWDM {
     void requireTables(MailTable table) const;
     qint64 drawMessageId();
     void insertMessageRow(MailTable table, qint64 id, const MailMessage& message);
-    void insertAttachmentRow(qint64 id, const MailPart& part);
+    void insertAttachmentRow(qint64 id, const MailPart& part, QByteArray& buffer);
     void loadHeaders(MailTable table, qint64 id, MailMessage& message);
     void loadAttachments(qint64 id, MailMessage& message);
     template <typename Work>
