@@ -1,0 +1,118 @@
+#include "mailstore/DataFolderChange.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "mailstore/DataPathSetting.h"
+#include "mailstore/FileReplace.h"
+#include "mailstore/SqlStatement.h"
+#include "mailstore/TSWDM.h"
+#include "util/Paths.h"
+#include "util/Prompts.h"
+#include "util/ShotwireError.h"
+
+namespace {
+
+const QString kCannotOpen = QStringLiteral("Unable to open some data files.");
+
+}  // namespace
+
+DataFolderChange::DataFolderChange(TSWDM& dm) : m_dm(dm) {}
+
+void DataFolderChange::changeDataFolder(const QString& newFolder) {
+    MailDatabase& db = m_dm.database();
+    const QString oldFolder = db.folder();
+    db.connect(newFolder);
+    if (m_dm.openTables()) {
+        writeDataPath();
+        return;
+    }
+    db.closeTables();
+    if (!QFileInfo(Paths::IncludeBackslash(newFolder)).isDir()) {
+        m_dm.prompts().error(QStringLiteral("Data folder change failed!\rThe data folder ") +
+                             newFolder + QStringLiteral(" not exists!"));
+        returnTo(oldFolder);
+        return;
+    }
+    // With no database in use there is nothing to copy; an empty folder then starts afresh.
+    if (oldFolder.isEmpty() && startFresh(newFolder)) {
+        writeDataPath();
+        return;
+    }
+    db.connect(oldFolder);
+    const bool oldOpens = m_dm.openTables();
+    db.closeTables();
+    if (!oldOpens) {
+        m_dm.prompts().error(kCannotOpen);
+        cannotOpen();
+    }
+    const Prompts::Button answer = m_dm.prompts().message(
+        {Prompts::Kind::Warning,
+         QString(),
+         kCannotOpen + QStringLiteral("\r\rDo you want to copy the existing database in the new "
+                                      "data folder?\r\rWarning: the existing files in the new "
+                                      "data folder will be overwritten."),
+         {Prompts::Button::Yes, Prompts::Button::No, Prompts::Button::Cancel},
+         Prompts::Button::Yes});
+    if (answer != Prompts::Button::Yes) {
+        m_dm.prompts().error(QStringLiteral("Data folder change failed!"));
+        returnTo(oldFolder);
+        return;
+    }
+    copyDatabase(m_dm, newFolder);  // whether the copy works shows when it opens
+    db.connect(newFolder);
+    if (!m_dm.openTables()) {
+        cannotOpen();
+    }
+    writeDataPath();
+}
+
+void DataFolderChange::returnTo(const QString& folder) {
+    m_dm.database().connect(folder);
+    m_dm.openTables();
+    writeDataPath();
+}
+
+bool DataFolderChange::startFresh(const QString& folder) {
+    MailDatabase& db = m_dm.database();
+    if (QFileInfo::exists(MailDatabase::filePath(folder))) {
+        return false;
+    }
+    db.connect(folder);
+    return db.create() && m_dm.openTables();
+}
+
+void DataFolderChange::cannotOpen() {
+    writeDataPath();
+    throw ShotwireError(kCannotOpen + QStringLiteral(" (%1)").arg(m_dm.database().filePath()));
+}
+
+void DataFolderChange::writeDataPath() {
+    m_dm.dataPathSetting().writeDataPath(m_dm.database().folder());
+}
+
+bool DataFolderChange::copyDatabase(TSWDM& dm, const QString& toFolder) {
+    MailDatabase& db = dm.database();
+    const QString target = MailDatabase::filePath(toFolder);
+    const QString fresh = target + QStringLiteral(".copy");
+    QFile::remove(fresh);
+    try {
+        // VACUUM INTO writes a consistent copy through the engine, whatever is being written.
+        SqlStatement(db.handle(), QStringLiteral("VACUUM INTO :file"))
+            .bind(QStringLiteral(":file"), fresh)
+            .exec();
+    } catch (const ShotwireError&) {
+        QFile::remove(fresh);
+        return false;
+    }
+    // A journal of the file being replaced must not be played into the copy.
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        QFile::remove(target + QLatin1String(suffix));
+    }
+    if (!replaceFile(fresh, target)) {
+        QFile::remove(fresh);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+class TSWDM;
+
+// Moves the mail database to the folder typed in the Properties dialog's "Data path:" edit.
+// A folder that already holds a sound database is simply used; otherwise the user may copy
+// the database there. Afterwards "DataPath" names the folder the database is connected to,
+// whatever happened.
+class DataFolderChange {
+  public:
+    explicit DataFolderChange(TSWDM& dm);
+
+    // Throws ShotwireError when the database opens neither in the new folder nor in the old
+    // one; the rest of the dialog's OK processing is then skipped.
+    void changeDataFolder(const QString& newFolder);
+
+    // Writes a consistent copy of the open database over the database file of a folder.
+    // False when the copy failed; the folder's file is then left as it was.
+    static bool copyDatabase(TSWDM& dm, const QString& toFolder);
+
+  private:
+    void returnTo(const QString& folder);
+    bool startFresh(const QString& folder);
+    void cannotOpen();
+    void writeDataPath();
+
+    TSWDM& m_dm;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "mailstore/MailSchema.h"
+
+class TSWDM;
+class QSqlDatabase;
+
+// The commands of the Properties dialog's "Database" tab, on the data module's database.
+// Each shows its report through the prompts and returns the text it showed ("" when the user
+// said No). The dialog shows the hourglass cursor around each call.
+class DatabaseMaintenance {
+  public:
+    explicit DatabaseMaintenance(TSWDM& dm);
+    virtual ~DatabaseMaintenance() = default;
+
+    // Checks every table; when one is damaged or missing, rebuilds the file from every row
+    // that can still be read and keeps the damaged file beside it. No question asked.
+    QString Repair();
+    // After a Yes: a backup copy of the database, then its compaction.
+    QString Optimise();
+    // After a Yes: removes every queued and sent message and their attachments; the address
+    // book stays and message IDs are never given out again.
+    QString Empty();
+
+    // The backup the last optimisation kept, in the data folder.
+    static QString backupFileName() { return QStringLiteral("Shotwire-backup.db"); }
+
+  protected:
+    // Fills one table of the rebuilt file with what the damaged one still gives. Throws
+    // ShotwireError when the table cannot be rebuilt.
+    virtual void rebuildTable(const QSqlDatabase& source, const QSqlDatabase& target,
+                              MailSchema::Table table);
+
+  private:
+    QStringList repairTables();
+    bool tableSound(MailSchema::Table table);
+    bool sequenceSound();
+    QStringList rebuild();
+    void fillRebuild(const QSqlDatabase& source, const QSqlDatabase& target);
+    void swapInRebuild(const QString& rebuilt);
+    void optimise();
+    void empty();
+    QString report(const QString& text, const QString& caption);
+
+    TSWDM& m_dm;
+};

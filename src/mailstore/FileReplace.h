@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// Renames from over to in one step: a crash leaves either the old file or the new one under
+// the name, never neither. False when the rename failed (from is then left as it was).
+bool replaceFile(const QString& from, const QString& to);

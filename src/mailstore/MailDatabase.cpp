@@ -1,0 +1,169 @@
+#include "mailstore/MailDatabase.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <atomic>
+
+#include "mailstore/SqlStatement.h"
+#include "util/ShotwireError.h"
+
+namespace {
+
+QString uniqueConnectionName() {
+    static std::atomic<int> counter{0};
+    return QStringLiteral("SW_DB_%1").arg(++counter);
+}
+
+QString unquoted(QString column) {
+    return column.remove(QLatin1Char('"'));
+}
+
+}  // namespace
+
+MailDatabase::MailDatabase() : m_connection(uniqueConnectionName()) {
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+}
+
+MailDatabase::~MailDatabase() {
+    disconnect();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
+QString MailDatabase::filePath(const QString& folder) {
+    return QDir(folder).filePath(MailSchema::fileName());
+}
+
+void MailDatabase::connect(const QString& folder) {
+    disconnect();
+    m_folder = folder;
+    if (!m_folder.isEmpty() && QFileInfo(filePath()).isFile()) {
+        openConnection();
+    }
+}
+
+void MailDatabase::disconnect() {
+    if (m_inTransaction) {
+        rollback();
+    }
+    closeTables();
+    m_db.close();
+}
+
+bool MailDatabase::openConnection() {
+    m_db.setDatabaseName(filePath());
+    if (!m_db.open()) {
+        return false;
+    }
+    applyPragmas();
+    return true;
+}
+
+void MailDatabase::applyPragmas() {
+    // A rollback journal with full sync: the journal is on disk before the file changes and
+    // the file is on disk before the journal goes, so a crash or power cut leaves either the
+    // whole transaction or none of it, in a single file that can be copied on its own.
+    // A damaged file refuses these; its tables then fail to open, which is the point.
+    QSqlQuery query(m_db);
+    query.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    query.exec(QStringLiteral("PRAGMA synchronous = FULL"));
+    query.exec(QStringLiteral("PRAGMA cell_size_check = ON"));
+    query.exec(QStringLiteral("PRAGMA busy_timeout = 5000"));
+}
+
+bool MailDatabase::create() {
+    disconnect();
+    if (m_folder.isEmpty() || !QFileInfo(m_folder).isDir() || QFileInfo::exists(filePath())) {
+        return false;
+    }
+    if (!openConnection()) {
+        return false;
+    }
+    try {
+        begin();
+        for (Table table : MailSchema::kOpenOrder) {
+            for (const QString& statement : MailSchema::createStatements(table)) {
+                SqlStatement::run(m_db, statement);
+            }
+        }
+        for (const QString& statement : MailSchema::createSequenceStatements()) {
+            SqlStatement::run(m_db, statement);
+        }
+        commit();
+        return true;
+    } catch (const ShotwireError&) {
+        if (m_inTransaction) {
+            rollback();
+        }
+        return false;
+    }
+}
+
+bool MailDatabase::openTable(Table table) {
+    if (!m_db.isOpen()) {
+        return false;
+    }
+    const QString name = MailSchema::name(table);
+    bool sound = hasColumns(name, MailSchema::columns(table)) && quickCheck(name);
+    if (sound && (table == Table::Outbox || table == Table::Sent)) {
+        sound = sequenceReadable();
+    }
+    if (sound) {
+        m_open.insert(table);
+    } else {
+        m_open.erase(table);
+    }
+    return sound;
+}
+
+bool MailDatabase::hasColumns(const QString& table, const QStringList& expected) const {
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("SELECT name FROM pragma_table_info(:table)"));
+    query.bindValue(QStringLiteral(":table"), table);
+    if (!query.exec()) {
+        return false;
+    }
+    QStringList found;
+    while (query.next()) {
+        found << query.value(0).toString();
+    }
+    QStringList wanted;
+    for (const QString& column : expected) {
+        wanted << unquoted(column);
+    }
+    return found == wanted;
+}
+
+bool MailDatabase::quickCheck(const QString& table) const {
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("SELECT * FROM pragma_quick_check(:table)"));
+    query.bindValue(QStringLiteral(":table"), table);
+    return query.exec() && query.next() && query.value(0).toString() == QLatin1String("ok") &&
+           !query.next();
+}
+
+bool MailDatabase::sequenceReadable() const {
+    QSqlQuery query(m_db);
+    return query.exec(QStringLiteral("SELECT count(*) FROM MessageSequence")) && query.next() &&
+           query.value(0).toInt() == 1;
+}
+
+void MailDatabase::begin() {
+    if (!m_db.isOpen()) {
+        throw ShotwireError(QStringLiteral("Unable to locate data files."));
+    }
+    SqlStatement::run(m_db, QStringLiteral("BEGIN IMMEDIATE"));
+    m_inTransaction = true;
+}
+
+void MailDatabase::commit() {
+    SqlStatement::run(m_db, QStringLiteral("COMMIT"));
+    m_inTransaction = false;
+}
+
+void MailDatabase::rollback() {
+    m_inTransaction = false;
+    QSqlQuery query(m_db);
+    query.exec(QStringLiteral("ROLLBACK"));
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <set>
+
+#include "mailstore/MailSchema.h"
+
+// The connection to the one database file in the data folder and the open state of its four
+// tables. Connecting never creates a file: a folder without a database makes its tables fail
+// to open, which is what start-up and the data-folder change look for.
+class MailDatabase {
+  public:
+    using Table = MailSchema::Table;
+
+    MailDatabase();
+    ~MailDatabase();
+    MailDatabase(const MailDatabase&) = delete;
+    MailDatabase& operator=(const MailDatabase&) = delete;
+
+    const QString& folder() const { return m_folder; }
+    // The database file of a folder.
+    static QString filePath(const QString& folder);
+    QString filePath() const { return filePath(m_folder); }
+
+    // Sets the folder and opens the connection when the folder holds a database file.
+    void connect(const QString& folder);
+    // Closes the tables and the connection; the folder stays set.
+    void disconnect();
+    bool isConnected() const { return m_db.isOpen(); }
+    // Makes a fresh database file with every table in the folder; false when that fails.
+    bool create();
+
+    // A table opens when its columns are the expected ones and its pages read back sound.
+    bool openTable(Table table);
+    void closeTable(Table table) { m_open.erase(table); }
+    void closeTables() { m_open.clear(); }
+    bool isOpen(Table table) const { return m_open.count(table) > 0; }
+    bool allOpen() const { return m_open.size() == 4; }
+
+    const QSqlDatabase& handle() const { return m_db; }
+
+    // "BEGIN IMMEDIATE": the write lock is taken at the start, so a transaction never fails
+    // halfway for want of it.
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_inTransaction; }
+
+  private:
+    bool openConnection();
+    void applyPragmas();
+    bool hasColumns(const QString& table, const QStringList& expected) const;
+    bool quickCheck(const QString& table) const;
+    bool sequenceReadable() const;
+
+    QString m_connection;
+    QSqlDatabase m_db;
+    QString m_folder;
+    std::set<Table> m_open;
+    bool m_inTransaction = false;
+};

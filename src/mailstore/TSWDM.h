@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+#include "mail/MailMessage.h"
+#include "mailstore/MailDatabase.h"
+
+class DataPathSetting;
+class Prompts;
+
+// The mail data module: the database in the data folder, the conversion between messages and
+// their Outbox, Sent and Attachment rows, and the shared send message Msg. Rows are named by
+// their message ID, which the grids read from their current row.
+class TSWDM {
+  public:
+    enum class MailTable { Outbox, Sent };
+
+    // tempFolder is the program's private temporary folder; each load makes its own folder
+    // inside it.
+    TSWDM(Prompts& prompts, DataPathSetting& dataPath, const QString& tempFolder);
+    ~TSWDM();
+    TSWDM(const TSWDM&) = delete;
+    TSWDM& operator=(const TSWDM&) = delete;
+
+    // Start-up: finds the data folder (asking for one when "DataPath" is empty), opens the
+    // tables, and runs the repair when they do not open.
+    void DataModuleCreate();
+    // Where a new user's data folder is offered: the XDG data folder + "Shotwire".
+    static QString defaultDataFolder();
+
+    // Opens the four tables in start-up order; true when all four opened.
+    bool openTables();
+    // True when every table is open; the mail windows check this before use.
+    bool isUsable() const { return m_db.allOpen(); }
+    // What the mail parts say when the store cannot be used.
+    QString unavailableText() const;
+    QString dataFolder() const { return m_db.folder(); }
+    MailDatabase& database() { return m_db; }
+    Prompts& prompts() { return m_prompts; }
+    DataPathSetting& dataPathSetting() { return m_dataPath; }
+
+    // The message the Outbox and Sent Items windows send through; the before-delete rule
+    // leaves the deleted row's headers in it.
+    MailMessage Msg;
+    bool MovingToSent() const { return m_movingToSent; }
+
+    // Stores the message as a new row with its attachments, all or nothing. Returns the new
+    // ID, or nothing when the message could not be stored (nothing of it is left then).
+    std::optional<qint64> StoreMessage(MailTable table, const MailMessage& message);
+    // Fills the message from row id; temporary attachments come back as files in a private
+    // folder that releaseMessage() removes. Throws ShotwireError on any failure.
+    void LoadMessage(MailTable table, qint64 id, MailMessage& message);
+    // Moves a sent message from Outbox to Sent under the same ID, attachments untouched.
+    bool MoveMessage(qint64 id);
+    // Deletes the message and its attachments. Throws ShotwireError on failure.
+    void DeleteMessage(MailTable table, qint64 id);
+    // Deletes one row as a grid's delete button does, running the before-delete rule.
+    void deleteRow(MailTable table, qint64 id);
+    // The before-delete rule of Outbox and Sent rows.
+    void tbSentBeforeDelete(MailTable table, qint64 id);
+    // Copies row id from source to destination with every stored field, the ID included.
+    void CopyFields(MailTable source, MailTable destination, qint64 id);
+
+    void qrDeleteAttachment(qint64 id);
+    void qrClearSelected();
+
+    // The size recorded for a message: attachment files that exist plus the body text with
+    // a CR LF after each line.
+    static qint64 messageSize(const MailMessage& message);
+    static QString bodyText(const QStringList& lines);
+    static QStringList bodyLines(const QString& text);
+
+  private:
+    static QString tableName(MailTable table);
+    void requireTables(MailTable table) const;
+    qint64 drawMessageId();
+    void insertMessageRow(MailTable table, qint64 id, const MailMessage& message);
+    void insertAttachmentRow(qint64 id, const MailPart& part, QByteArray& buffer);
+    void loadHeaders(MailTable table, qint64 id, MailMessage& message);
+    void loadAttachments(qint64 id, MailMessage& message);
+    template <typename Work>
+    void inTransaction(Work work);
+
+    Prompts& m_prompts;
+    DataPathSetting& m_dataPath;
+    QString m_tempFolder;
+    MailDatabase m_db;
+    bool m_movingToSent = false;
+};
