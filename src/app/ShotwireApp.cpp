@@ -7,13 +7,17 @@
 #include "annotate/AnnotateController.h"
 #include "annotate/FlashingRectangle.h"
 #include "annotate/TfrmComment.h"
+#include "app/MailFolderChanger.h"
 #include "app/PlaceholderWindow.h"
+#include "app/SettingsDataPath.h"
 #include "app/SingleInstance.h"
 #include "app/TfrmMain.h"
 #include "app/TfrmSplash.h"
 #include "app/UnixSignalWatcher.h"
 #include "capture/WaylandNotice.h"
 #include "compose/TfrmSelectFromList.h"
+#include "mailstore/DatabaseMaintenance.h"
+#include "mailstore/TSWDM.h"
 #include "settings/KeychainSecretStore.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
@@ -21,6 +25,10 @@
 #include "settings/TfrmProperties.h"
 #include "settings/WindowLayout.h"
 #include "update/HelpCommands.h"
+#include "util/CommandGuard.h"
+#include "util/Prompts.h"
+#include "util/TempFolder.h"
+#include "util/WaitCursor.h"
 
 ShotwireApp::ShotwireApp(const CommandLine& commandLine) : m_commandLine(commandLine) {}
 
@@ -53,6 +61,9 @@ bool ShotwireApp::start() {
     m_windows.push_back(std::move(select));
     m_secrets = std::make_unique<KeychainSecretStore>();
     m_started = m_main->InitMain(editor, m_secrets.get());
+    if (m_started) {
+        createDataModule();
+    }
     // The comment editor is made with the main window's drawing controller.
     m_layouts->attach(m_main->annotate()->commentEditor(), QStringLiteral("CommentForm"),
                       WindowLayout::Kept::PositionOnly);
@@ -83,6 +94,33 @@ bool ShotwireApp::start() {
     }
     handleArguments(m_commandLine.forwardedArguments(), false);
     return true;
+}
+
+void ShotwireApp::createDataModule() {
+    m_dataPath = std::make_unique<SettingsDataPath>(*m_settings, *m_registry);
+    m_mailStore =
+        std::make_unique<TSWDM>(Prompts::instance(), *m_dataPath, TempFolder::TempFolderPath());
+    {
+        WaitCursor wait;
+        m_mailStore->DataModuleCreate();
+    }
+    m_folderChanger = std::make_unique<MailFolderChanger>(*m_mailStore);
+    TfrmProperties* properties = m_main->properties();
+    properties->setDataFolderChanger(m_folderChanger.get());
+    const auto maintain = [this](QString (DatabaseMaintenance::*command)()) {
+        return [this, command] {
+            RunGuarded([this, command] {
+                WaitCursor wait;
+                (DatabaseMaintenance(*m_mailStore).*command)();
+            });
+        };
+    };
+    connect(properties, &TfrmProperties::repairDatabaseRequested, this,
+            maintain(&DatabaseMaintenance::Repair));
+    connect(properties, &TfrmProperties::optimiseDatabaseRequested, this,
+            maintain(&DatabaseMaintenance::Optimise));
+    connect(properties, &TfrmProperties::emptyDatabaseRequested, this,
+            maintain(&DatabaseMaintenance::Empty));
 }
 
 void ShotwireApp::handleArguments(const QStringList& arguments, bool fromOtherInstance) {

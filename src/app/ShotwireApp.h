@@ -9,6 +9,9 @@
 
 class QWidget;
 class KeychainSecretStore;
+class MailFolderChanger;
+class SettingsDataPath;
+class TSWDM;
 class Settings;
 class SettingsStore;
 class WindowLayout;
@@ -32,6 +35,9 @@ class ShotwireApp : public QObject {
     TfrmMain* mainWindow() const { return m_main.get(); }
 
   private:
+    // The data module: opens the mail database (asking for its folder at a first start) and
+    // serves the Properties dialog's Database page and folder change.
+    void createDataModule();
     void handleArguments(const QStringList& arguments, bool fromOtherInstance);
     void terminate();
 
@@ -40,6 +46,9 @@ class ShotwireApp : public QObject {
     std::unique_ptr<Settings> m_settings;  // outlives every window that reads it
     std::unique_ptr<WindowLayout> m_layouts;
     std::unique_ptr<KeychainSecretStore> m_secrets;
+    std::unique_ptr<SettingsDataPath> m_dataPath;
+    std::unique_ptr<TSWDM> m_mailStore;  // SWDM
+    std::unique_ptr<MailFolderChanger> m_folderChanger;
     std::unique_ptr<TfrmMain> m_main;
     std::vector<std::unique_ptr<QWidget>> m_windows;  // destroyed in reverse order
     SingleInstance* m_instance = nullptr;

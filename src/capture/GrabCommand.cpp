@@ -10,17 +10,9 @@
 #include "capture/ModalDialogs.h"
 #include "settings/Settings.h"
 #include "util/CommandGuard.h"
+#include "util/WaitCursor.h"
 
 namespace {
-
-// The hourglass for the length of the grab, also when a step fails.
-class WaitCursor {
-  public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 double millisecondsSince(const QElapsedTimer& timer) {
     return timer.nsecsElapsed() / 1e6;

@@ -11,11 +11,11 @@
 #include "documents/DocumentFiles.h"
 #include "documents/ImageDocument.h"
 #include "documents/JpegCodec.h"
-#include "documents/WaitCursor.h"
 #include "settings/Settings.h"
 #include "util/CommandGuard.h"
 #include "util/Paths.h"
 #include "util/Prompts.h"
+#include "util/WaitCursor.h"
 
 namespace {
 

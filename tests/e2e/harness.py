@@ -23,6 +23,29 @@ ACCOUNT = {
 }
 
 
+# The mail database as the program lays it out, written by hand so a session starts as a
+# returning user's would.
+MAIL_SCHEMA = """
+CREATE TABLE Recipient (ID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, Name TEXT, Address TEXT,
+  Selected BOOLEAN);
+CREATE TABLE Outbox (ID INTEGER NOT NULL UNIQUE, "From" TEXT, Too TEXT, Subject TEXT, Body TEXT,
+  Date DATETIME, Size INTEGER);
+CREATE TABLE Sent (ID INTEGER NOT NULL UNIQUE, "From" TEXT, Too TEXT, Subject TEXT, Body TEXT,
+  Date DATETIME, Size INTEGER);
+CREATE TABLE Attachment (ID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, EmailID INTEGER,
+  AttachmentFileName TEXT, AttachmentBody BLOB);
+CREATE INDEX AttachmentEmailID ON Attachment (EmailID);
+CREATE TABLE MessageSequence (LastID INTEGER NOT NULL);
+INSERT INTO MessageSequence (LastID) VALUES (0);
+"""
+
+
+def make_mail_database(folder):
+    os.makedirs(folder, mode=0o700, exist_ok=True)
+    subprocess.run(["sqlite3", os.path.join(folder, "Shotwire.db")], input=MAIL_SCHEMA,
+                   text=True, check=True)
+
+
 def wait_until(predicate, timeout=10.0, interval=0.05):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
@@ -47,6 +70,10 @@ class Session:
         self.root = tempfile.mkdtemp(prefix="shotwire-e2e-")
         for sub in ("home", "config", "runtime", "tmp"):
             os.makedirs(os.path.join(self.root, sub), mode=0o700)
+        if self.settings and "DataPath" not in self.settings:
+            # A user who has run the program before has a mail database in a folder of theirs.
+            self.settings["DataPath"] = self.path("home", "mail")
+            make_mail_database(self.settings["DataPath"])
         self.display = self._free_display()
         self.env = dict(os.environ)
         self.env.update({

@@ -82,13 +82,22 @@ class ShellTest(unittest.TestCase):
     def test_first_start_without_account_asks_for_one_and_writes_defaults(self):
         with Session(with_account=False) as s:
             proc = s.start_program()
+            # The mail database's folder comes first, offered where a new user's data goes.
+            self.assertTrue(wait_until(lambda: s.visible_windows("^Select a data folder$"), 15),
+                            "the data folder was not asked for")
+            window = s.visible_windows("^Select a data folder$")[0]
+            s.run(["xdotool", "windowactivate", "--sync", str(window)])
+            s.run(["xdotool", "key", "--window", str(window), "Return"])
             self.assertTrue(wait_until(lambda: s.visible_windows("^Properties$"), 15),
                             "the Properties dialog did not open for the missing account")
+            offered = s.path("home", ".local", "share", "Shotwire")
+            self.assertTrue(os.path.isfile(os.path.join(offered, "Shotwire.db")),
+                            "no mail database in the offered folder")
             self.assertEqual(s.terminate(proc), 0)
             with open(s.settings_file()) as f:
                 text = f.read()
             for line in ("HotKey=Ctrl+A", "CaptureMode=Whole Screen", "StartMinimized=1",
-                         "Format=1"):
+                         "Format=1", "DataPath=" + offered):
                 self.assertIn(line, text)
 
     def test_help_version_and_bad_options(self):

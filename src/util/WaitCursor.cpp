@@ -1,4 +1,4 @@
-#include "documents/WaitCursor.h"
+#include "util/WaitCursor.h"
 
 #include <QCursor>
 #include <QGuiApplication>
