@@ -81,12 +81,12 @@ struct Drag {
         Fill(tab);
         const TComment& c = *tab.Comments[kDragged];
         press = QPoint(c.TextX + 5, c.TextY + 5);
-        mouse.ImageMouseDown(Qt::LeftButton, press.x(), press.y());
+        mouse.imageMouseDown(Qt::LeftButton, press.x(), press.y());
     }
     // One movement: 6 pixels right of the press, then back, and so on.
     void Step(bool right) {
         const int x = press.x() + 4 + (right ? 6 : 0);
-        mouse.ImageMouseMove(x, press.y() + 4);
+        mouse.imageMouseMove(x, press.y() + 4);
     }
 
     TImageTab tab;
@@ -104,7 +104,7 @@ void Report(benchmark::State& state, std::vector<double>& micros) {
 
 void BM_TextDragStep(benchmark::State& state) {
     Drag drag;
-    if (!drag.mouse.DraggingText) {
+    if (drag.mouse.drag() != AnnotateMouse::Drag::Text) {
         state.SkipWithError("the press did not take the text");
         return;
     }

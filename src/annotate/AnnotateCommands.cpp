@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "annotate/AnnotateHost.h"
+#include "annotate/ChosenComment.h"
 #include "annotate/PictureRepair.h"
 #include "annotate/TComment.h"
 #include "annotate/TImageTab.h"
@@ -19,16 +20,7 @@ void Rebuild(TComment& c, const QString& text, const CommentStyle& s) {
 
 }  // namespace
 
-TComment* AnnotateCommands::Chosen() const {
-    TImageTab* tab = m_host.CurrentTab();
-    const int index = m_host.CurIndex();
-    if (tab == nullptr || index < 0 || index >= static_cast<int>(tab->Comments.size())) {
-        return nullptr;
-    }
-    return tab->Comments[static_cast<std::size_t>(index)].get();
-}
-
-void AnnotateCommands::RedrawRebuilt(TImageTab& tab, int index, const QRect& oldArea) {
+void AnnotateCommands::redrawRebuilt(TImageTab& tab, int index, const QRect& oldArea) {
     const TComment& c = *tab.Comments[static_cast<std::size_t>(index)];
     PictureRepair(tab).Repair(QRegion(oldArea) + c.BoundRect(), {}, index, [&c](QPainter& painter) {
         c.DrawArrow(painter);
@@ -36,8 +28,8 @@ void AnnotateCommands::RedrawRebuilt(TImageTab& tab, int index, const QRect& old
     });
 }
 
-void AnnotateCommands::EditText1Click() {
-    TComment* c = Chosen();
+void AnnotateCommands::editCommentText() {
+    TComment* c = chosenComment(m_host);
     if (c == nullptr) {
         return;
     }
@@ -46,40 +38,40 @@ void AnnotateCommands::EditText1Click() {
     const std::optional<QString> text =
         m_host.AskCommentText(SoftBreaks::RemoveSoftBreaks(c->Text));
     // The editor is modal, but whatever ran meanwhile may have taken the comment away.
-    if (Chosen() != c) {
+    if (chosenComment(m_host) != c) {
         return;
     }
     if (text) {
         const QRect oldArea = c->BoundRect();
         Rebuild(*c, *text, m_host.DrawingSettings());
-        RedrawRebuilt(tab, index, oldArea);
+        redrawRebuilt(tab, index, oldArea);
     }
     m_host.ReplaceLegendText(*c);
 }
 
-void AnnotateCommands::Properties1Click() {
-    TComment* c = Chosen();
+void AnnotateCommands::editCommentStyle() {
+    TComment* c = chosenComment(m_host);
     if (c == nullptr) {
         return;
     }
     TImageTab& tab = *m_host.CurrentTab();
     const int index = m_host.CurIndex();
-    if (!m_host.ShowDrawingProperties(c->Style) || Chosen() != c) {
+    if (!m_host.ShowDrawingProperties(c->Style) || chosenComment(m_host) != c) {
         return;
     }
     const QRect oldArea = c->BoundRect();
     Rebuild(*c, c->Text, m_host.DrawingSettings());
-    RedrawRebuilt(tab, index, oldArea);
+    redrawRebuilt(tab, index, oldArea);
 }
 
-void AnnotateCommands::Delete1Click() {
-    if (Chosen() == nullptr) {
+void AnnotateCommands::deleteChosenComment() {
+    if (chosenComment(m_host) == nullptr) {
         return;
     }
-    DeleteComment(*m_host.CurrentTab(), m_host.CurIndex());
+    deleteComment(*m_host.CurrentTab(), m_host.CurIndex());
 }
 
-void AnnotateCommands::DeleteComment(TImageTab& tab, int index) {
+void AnnotateCommands::deleteComment(TImageTab& tab, int index) {
     if (index < 0 || index >= static_cast<int>(tab.Comments.size())) {
         return;
     }
@@ -95,7 +87,7 @@ void AnnotateCommands::DeleteComment(TImageTab& tab, int index) {
     tab.Modified = true;
 }
 
-void AnnotateCommands::bnClearClick() {
+void AnnotateCommands::clearComments() {
     TImageTab* tab = m_host.CurrentTab();
     if (tab == nullptr) {
         return;
@@ -111,13 +103,13 @@ void AnnotateCommands::bnClearClick() {
     tab->UpdateView();
 }
 
-void AnnotateCommands::bnPropertiesClick() {
+void AnnotateCommands::editDrawingDefaults() {
     if (m_host.ShowDrawingProperties(std::nullopt)) {
         m_host.takeDrawingDefaults();
     }
 }
 
-QPoint AnnotateCommands::CropOffset(const TImageTab& tab) const {
+QPoint AnnotateCommands::cropOffset(const TImageTab& tab) const {
     const auto found = m_crops.find(&tab);
     if (found == m_crops.end() || found->second.uncroppedKey != tab.UncroppedImage.cacheKey()) {
         return {};
@@ -125,7 +117,7 @@ QPoint AnnotateCommands::CropOffset(const TImageTab& tab) const {
     return found->second.offset;
 }
 
-void AnnotateCommands::ShiftComments(TImageTab& tab, const QPoint& by) {
+void AnnotateCommands::shiftComments(TImageTab& tab, const QPoint& by) {
     for (const auto& c : tab.Comments) {
         c->TipX += by.x();
         c->TipY += by.y();
@@ -135,7 +127,7 @@ void AnnotateCommands::ShiftComments(TImageTab& tab, const QPoint& by) {
     }
 }
 
-void AnnotateCommands::bnCropClick(bool withSender) {
+void AnnotateCommands::cropImage(bool withSender) {
     TImageTab* tab = m_host.CurrentTab();
     if (tab == nullptr || tab->CleanImage.isNull()) {
         return;
@@ -152,29 +144,29 @@ void AnnotateCommands::bnCropClick(bool withSender) {
     if (!yes || r.isEmpty()) {
         return;
     }
-    const QPoint total = CropOffset(*tab) + r.topLeft();
+    const QPoint total = cropOffset(*tab) + r.topLeft();
     CropX = r.left();
     CropY = r.top();
     tab->CleanImage = tab->CleanImage.copy(r);
-    ShiftComments(*tab, -r.topLeft());
+    shiftComments(*tab, -r.topLeft());
     m_crops[tab] = {tab->UncroppedImage.cacheKey(), total};
     tab->Redraw();
 }
 
-bool AnnotateCommands::CanUndoCrop() {
+bool AnnotateCommands::canUndoCrop() {
     const TImageTab* tab = m_host.CurrentTab();
     return tab != nullptr && (tab->UncroppedImage.width() > tab->CleanImage.width() ||
                               tab->UncroppedImage.height() > tab->CleanImage.height());
 }
 
-void AnnotateCommands::Undocrop1Click() {
+void AnnotateCommands::undoCrop() {
     TImageTab* tab = m_host.CurrentTab();
     if (tab == nullptr || tab->UncroppedImage.isNull()) {
         return;
     }
     // Every crop since the picture was loaded is undone at once, so the comments go back by
     // the sum of their offsets, not by the last crop's alone.
-    ShiftComments(*tab, CropOffset(*tab));
+    shiftComments(*tab, cropOffset(*tab));
     m_crops.erase(tab);
     tab->CleanImage = tab->UncroppedImage;
     tab->Redraw();

@@ -16,28 +16,28 @@ class AnnotateCommands {
   public:
     explicit AnnotateCommands(AnnotateHost& host) : m_host(host) {}
 
-    void EditText1Click();
-    void Properties1Click();
-    void Delete1Click();
+    void editCommentText();
+    void editCommentStyle();
+    void deleteChosenComment();
     // Removes comment `index` of `tab` as Delete does (its legend entry goes too).
-    void DeleteComment(TImageTab& tab, int index);
-    void bnClearClick();
-    void bnPropertiesClick();
+    void deleteComment(TImageTab& tab, int index);
+    void clearComments();
+    void editDrawingDefaults();
 
     // Toolbar "Crop image" (withSender: asks first) and the crop menu's "Crop" (does not ask).
-    void bnCropClick(bool withSender);
-    void Crop2Click() { bnCropClick(false); }
-    void Undocrop1Click();
+    void cropImage(bool withSender);
+    void cropToSelection() { cropImage(false); }
+    void undoCrop();
     // "Undo crop" is offered while the picture from before the crops is larger than the clean
     // picture.
-    bool CanUndoCrop();
+    bool canUndoCrop();
 
     // The top-left corner of the last crop, in the picture as it was before that crop.
     int CropX = 0;
     int CropY = 0;
     // Where the current tab's clean picture lies in its picture from before any crop: the sum
     // of the offsets of every crop since then.
-    QPoint CropOffset(const TImageTab& tab) const;
+    QPoint cropOffset(const TImageTab& tab) const;
 
   private:
     // The offsets are kept per tab and tied to the picture they refer to, so that a tab whose
@@ -47,10 +47,9 @@ class AnnotateCommands {
         QPoint offset;
     };
 
-    TComment* Chosen() const;
     // Erases the comment's old area and draws it again where it is now, above the others.
-    void RedrawRebuilt(TImageTab& tab, int index, const QRect& oldArea);
-    static void ShiftComments(TImageTab& tab, const QPoint& by);
+    void redrawRebuilt(TImageTab& tab, int index, const QRect& oldArea);
+    static void shiftComments(TImageTab& tab, const QPoint& by);
 
     AnnotateHost& m_host;
     std::unordered_map<const TImageTab*, CropRecord> m_crops;

@@ -33,12 +33,12 @@ AnnotateController::AnnotateController(TImagePages& pages, Settings& settings, Q
     connect(m_editor, &TfrmComment::propertiesRequested, this,
             &AnnotateController::showEditorProperties);
     runEditor = [](TfrmComment& editor) { return editor.exec() == QDialog::Accepted; };
-    BuildMenus(window);
+    buildMenus(window);
     m_pages.SetImageMouseHandler(this);
-    connect(&m_pages, &TImagePages::tabMadeCurrent, this, &AnnotateController::TabMadeCurrent);
+    connect(&m_pages, &TImagePages::tabMadeCurrent, this, &AnnotateController::dropHalfDoneActions);
     connect(&m_pages, &TImagePages::pagesChanged, this, [this] {
         if (m_pages.CurrentTab() == nullptr) {
-            TabMadeCurrent();
+            dropHalfDoneActions();
         }
     });
 }
@@ -49,31 +49,32 @@ AnnotateController::~AnnotateController() {
     }
 }
 
-void AnnotateController::BuildMenus(QWidget* window) {
+void AnnotateController::buildMenus(QWidget* window) {
     mnuImage = new QMenu(window);
     mnuImage->addAction(QStringLiteral("&Save image"), this,
                         &AnnotateController::saveImageRequested);
     mnuImage->addAction(QStringLiteral("&Delete image"), &m_pages, &TImagePages::bnCloseTabClick);
-    mnuImage->addAction(QStringLiteral("&Clear"), this, &AnnotateController::bnClearClick);
+    mnuImage->addAction(QStringLiteral("&Clear"), this, &AnnotateController::clearComments);
 
     for (QMenu** menu : {&mnuArrow, &mnuText}) {
         *menu = new QMenu(window);
         (*menu)->addAction(QStringLiteral("&Properties"), this,
-                           &AnnotateController::Properties1Click);
-        (*menu)->addAction(QStringLiteral("&Edit"), this, &AnnotateController::EditText1Click);
-        (*menu)->addAction(QStringLiteral("&Delete"), this, &AnnotateController::Delete1Click);
+                           &AnnotateController::editCommentStyle);
+        (*menu)->addAction(QStringLiteral("&Edit"), this, &AnnotateController::editCommentText);
+        (*menu)->addAction(QStringLiteral("&Delete"), this,
+                           &AnnotateController::deleteChosenComment);
     }
 
     mnuCrop = new QMenu(window);
-    mnuCrop->addAction(QStringLiteral("Crop"), this, &AnnotateController::Crop2Click);
+    mnuCrop->addAction(QStringLiteral("Crop"), this, &AnnotateController::cropToSelection);
     mnuCrop->addSeparator();
     UndoCropItem =
-        mnuCrop->addAction(QStringLiteral("Undo crop"), this, &AnnotateController::Undocrop1Click);
+        mnuCrop->addAction(QStringLiteral("Undo crop"), this, &AnnotateController::undoCrop);
     mnuCrop->addSeparator();
     mnuCrop->addAction(QStringLiteral("Save Image"), this, &AnnotateController::saveImageRequested);
     mnuCrop->addSeparator();
     mnuCrop->addAction(QStringLiteral("Delete Image"), &m_pages, &TImagePages::bnCloseTabClick);
-    connect(mnuCrop, &QMenu::aboutToShow, this, &AnnotateController::mnuCropPopup);
+    connect(mnuCrop, &QMenu::aboutToShow, this, &AnnotateController::updateCropMenu);
 }
 
 QMenu* AnnotateController::menu(AnnotateMouse::Menu which) const {
@@ -90,9 +91,9 @@ QMenu* AnnotateController::menu(AnnotateMouse::Menu which) const {
     return mnuImage;
 }
 
-void AnnotateController::TabMadeCurrent() {
+void AnnotateController::dropHalfDoneActions() {
     HideSelection();
-    m_mouse.ClearDrag();
+    m_mouse.clearDrag();
 }
 
 void AnnotateController::takeDrawingDefaults() {
@@ -101,45 +102,45 @@ void AnnotateController::takeDrawingDefaults() {
 
 // --- mouse -----------------------------------------------------------------------------
 
-void AnnotateController::Apply(ImageView& view) {
+void AnnotateController::applyCursor(ImageView& view) {
     view.setCursor(m_mouse.Cursor);
 }
 
-void AnnotateController::ImageMouseDown(ImageView& view, QMouseEvent& event) {
+void AnnotateController::imageMouseDown(ImageView& view, QMouseEvent& event) {
     const QPoint p = PicturePoint(event);
-    m_mouse.ImageMouseDown(event.button(), p.x(), p.y());
-    Apply(view);
+    m_mouse.imageMouseDown(event.button(), p.x(), p.y());
+    applyCursor(view);
 }
 
-void AnnotateController::ImageMouseMove(ImageView& view, QMouseEvent& event) {
+void AnnotateController::imageMouseMove(ImageView& view, QMouseEvent& event) {
     const QPoint p = PicturePoint(event);
-    m_mouse.ImageMouseMove(p.x(), p.y());
-    Apply(view);
+    m_mouse.imageMouseMove(p.x(), p.y());
+    applyCursor(view);
 }
 
-void AnnotateController::ImageMouseUp(ImageView& view, QMouseEvent& event) {
+void AnnotateController::imageMouseUp(ImageView& view, QMouseEvent& event) {
     const QPoint p = PicturePoint(event);
-    m_mouse.ImageMouseUp(event.button(), p.x(), p.y());
-    Apply(view);
+    m_mouse.imageMouseUp(event.button(), p.x(), p.y());
+    applyCursor(view);
 }
 
-void AnnotateController::ImageDblClick(ImageView& view, QMouseEvent& event) {
+void AnnotateController::imageDoubleClick(ImageView& view, QMouseEvent& event) {
     const QPoint p = PicturePoint(event);
-    m_mouse.ImageDblClick(p.x(), p.y());
+    m_mouse.imageDoubleClick(p.x(), p.y());
     // The second press of a double-click arrives as the double-click alone; it is handed on
     // as the press it also is, which a crop by double-click has marked to be skipped.
-    m_mouse.ImageMouseDown(event.button(), p.x(), p.y());
-    Apply(view);
+    m_mouse.imageMouseDown(event.button(), p.x(), p.y());
+    applyCursor(view);
 }
 
-void AnnotateController::ImageContextMenu(ImageView& view, QContextMenuEvent& event) {
+void AnnotateController::imageContextMenu(ImageView& view, QContextMenuEvent& event) {
     if (event.reason() == QContextMenuEvent::Keyboard) {
         return;
     }
-    if (!m_mouse.ContextMenu(event.pos().x(), event.pos().y())) {
+    if (!m_mouse.contextMenu(event.pos().x(), event.pos().y())) {
         return;
     }
-    Apply(view);
+    applyCursor(view);
     menu(m_mouse.PopupMenu)->exec(event.globalPos());
 }
 
@@ -215,7 +216,7 @@ void AnnotateController::SetSelection(const QRect& rect) {
         FlashingRectangle1 = new FlashingRectangle(tab->View);
         connect(FlashingRectangle1, &FlashingRectangle::doubleClicked, this,
                 [this](const QPoint& p) {
-                    m_mouse.ImageDblClick(p.x(), p.y());
+                    m_mouse.imageDoubleClick(p.x(), p.y());
                     m_mouse.SkipMouseDown = false;
                 });
     } else if (FlashingRectangle1->parentWidget() != tab->View) {
@@ -232,48 +233,48 @@ void AnnotateController::HideSelection() {
 
 // --- commands --------------------------------------------------------------------------
 
-void AnnotateController::bnCropClick() {
-    m_commands.bnCropClick(true);
+void AnnotateController::cropImage() {
+    m_commands.cropImage(true);
 }
 
-void AnnotateController::Crop2Click() {
-    m_commands.Crop2Click();
+void AnnotateController::cropToSelection() {
+    m_commands.cropToSelection();
 }
 
-void AnnotateController::Undocrop1Click() {
-    m_commands.Undocrop1Click();
+void AnnotateController::undoCrop() {
+    m_commands.undoCrop();
 }
 
-void AnnotateController::bnClearClick() {
-    m_commands.bnClearClick();
+void AnnotateController::clearComments() {
+    m_commands.clearComments();
 }
 
-void AnnotateController::bnPropertiesClick() {
-    m_commands.bnPropertiesClick();
+void AnnotateController::editDrawingDefaults() {
+    m_commands.editDrawingDefaults();
 }
 
-void AnnotateController::NormalPointer() {
+void AnnotateController::normalPointer() {
     TImageTab* tab = CurrentTab();
     if (tab != nullptr && tab->View != nullptr) {
         tab->View->setCursor(Qt::ArrowCursor);
     }
 }
 
-void AnnotateController::EditText1Click() {
-    NormalPointer();
-    m_commands.EditText1Click();
+void AnnotateController::editCommentText() {
+    normalPointer();
+    m_commands.editCommentText();
 }
 
-void AnnotateController::Properties1Click() {
-    NormalPointer();
-    m_commands.Properties1Click();
+void AnnotateController::editCommentStyle() {
+    normalPointer();
+    m_commands.editCommentStyle();
 }
 
-void AnnotateController::Delete1Click() {
-    NormalPointer();
-    m_commands.Delete1Click();
+void AnnotateController::deleteChosenComment() {
+    normalPointer();
+    m_commands.deleteChosenComment();
 }
 
-void AnnotateController::mnuCropPopup() {
-    UndoCropItem->setEnabled(m_commands.CanUndoCrop());
+void AnnotateController::updateCropMenu() {
+    UndoCropItem->setEnabled(m_commands.canUndoCrop());
 }

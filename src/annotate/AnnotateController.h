@@ -53,11 +53,11 @@ class AnnotateController : public QObject, public ImageMouseHandler, public Anno
     std::function<bool(TfrmComment&)> runEditor;
 
     // ImageMouseHandler
-    void ImageMouseDown(ImageView& view, QMouseEvent& event) override;
-    void ImageMouseMove(ImageView& view, QMouseEvent& event) override;
-    void ImageMouseUp(ImageView& view, QMouseEvent& event) override;
-    void ImageDblClick(ImageView& view, QMouseEvent& event) override;
-    void ImageContextMenu(ImageView& view, QContextMenuEvent& event) override;
+    void imageMouseDown(ImageView& view, QMouseEvent& event) override;
+    void imageMouseMove(ImageView& view, QMouseEvent& event) override;
+    void imageMouseUp(ImageView& view, QMouseEvent& event) override;
+    void imageDoubleClick(ImageView& view, QMouseEvent& event) override;
+    void imageContextMenu(ImageView& view, QContextMenuEvent& event) override;
 
     // AnnotateHost
     TImageTab* CurrentTab() override;
@@ -88,26 +88,26 @@ class AnnotateController : public QObject, public ImageMouseHandler, public Anno
 
   public slots:
     // Toolbar "Crop image" (asks before cropping).
-    void bnCropClick();
+    void cropImage();
     // Crop menu "Crop" (crops without asking).
-    void Crop2Click();
-    void Undocrop1Click();
-    void bnClearClick();
-    void bnPropertiesClick();
+    void cropToSelection();
+    void undoCrop();
+    void clearComments();
+    void editDrawingDefaults();
     // The drawing defaults take the drawing settings, as after the Properties dialog's OK from
     // the File or tray menu.
     void takeDrawingDefaults() override;
-    void EditText1Click();
-    void Properties1Click();
-    void Delete1Click();
-    void mnuCropPopup();
+    void editCommentText();
+    void editCommentStyle();
+    void deleteChosenComment();
+    void updateCropMenu();
 
   private:
-    void BuildMenus(QWidget* window);
-    void TabMadeCurrent();
-    void Apply(ImageView& view);
+    void buildMenus(QWidget* window);
+    void dropHalfDoneActions();
+    void applyCursor(ImageView& view);
     // The comment commands start with the normal pointer.
-    void NormalPointer();
+    void normalPointer();
     void showEditorProperties();
 
     // The pages may go before the controller when the window takes its children down.

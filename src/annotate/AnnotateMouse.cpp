@@ -7,6 +7,7 @@
 
 #include "annotate/AnnotateCommands.h"
 #include "annotate/AnnotateHost.h"
+#include "annotate/ChosenComment.h"
 #include "annotate/PictureRepair.h"
 #include "annotate/TComment.h"
 #include "annotate/TImageTab.h"
@@ -27,12 +28,12 @@ constexpr int kMoveOffset = 4;
 AnnotateMouse::AnnotateMouse(AnnotateHost& host, AnnotateCommands& commands)
     : m_host(host), m_commands(commands) {}
 
-QRect AnnotateMouse::RubberLineRect(int x1, int y1, int x2, int y2, int w) {
+QRect AnnotateMouse::rubberLineRect(int x1, int y1, int x2, int y2, int w) {
     return QRect(std::min(x1, x2) - w, std::min(y1, y2) - w, std::abs(x1 - x2) + 2 * w + 1,
                  std::abs(y1 - y2) + 2 * w + 1);
 }
 
-AnnotateMouse::Hit AnnotateMouse::HitTest(int x, int y) const {
+AnnotateMouse::Hit AnnotateMouse::hitTest(int x, int y) const {
     TImageTab* tab = m_host.CurrentTab();
     if (tab == nullptr) {
         return {};
@@ -49,34 +50,28 @@ AnnotateMouse::Hit AnnotateMouse::HitTest(int x, int y) const {
     return {};
 }
 
-int AnnotateMouse::HitTestSelect(int x, int y) {
-    const Hit hit = HitTest(x, y);
+int AnnotateMouse::hitTestSelect(int x, int y) {
+    const Hit hit = hitTest(x, y);
     if (hit.result != HitNothing) {
         m_host.CurIndex() = hit.index;
     }
     return hit.result;
 }
 
-TComment* AnnotateMouse::Current() const {
-    TImageTab* tab = m_host.CurrentTab();
-    const int index = m_host.CurIndex();
-    if (tab == nullptr || index < 0 || index >= static_cast<int>(tab->Comments.size())) {
-        return nullptr;
+void AnnotateMouse::endDrag(Drag kind) {
+    if (m_drag == kind) {
+        m_drag = Drag::None;
     }
-    return tab->Comments[static_cast<std::size_t>(index)].get();
 }
 
-void AnnotateMouse::ClearDrag() {
-    Dragging = false;
-    DraggingText = false;
-    AimingArrow = false;
-    Moving = false;
+void AnnotateMouse::clearDrag() {
+    m_drag = Drag::None;
     SkipMouseDown = false;
     JustDoubleClicked = false;
     Cursor = Qt::ArrowCursor;
 }
 
-void AnnotateMouse::ImageMouseDown(Qt::MouseButton button, int x, int y) {
+void AnnotateMouse::imageMouseDown(Qt::MouseButton button, int x, int y) {
     TImageTab* tab = m_host.CurrentTab();
     if (tab == nullptr) {
         return;
@@ -86,8 +81,8 @@ void AnnotateMouse::ImageMouseDown(Qt::MouseButton button, int x, int y) {
     y = Limit(y, 0, tab->Image.height());
     const bool hasComments = !tab->Comments.empty();
     if (button == Qt::RightButton && mode == MouseMode::Draw && hasComments &&
-        !CommentDragUnderWay()) {
-        const int hit = HitTestSelect(x, y);
+        !commentDragUnderWay()) {
+        const int hit = hitTestSelect(x, y);
         if (hit == HitArrowHead) {
             PopupMenu = Menu::Arrow;
             Cursor = Qt::PointingHandCursor;
@@ -107,15 +102,15 @@ void AnnotateMouse::ImageMouseDown(Qt::MouseButton button, int x, int y) {
         return;
     }
     if ((mode == MouseMode::Draw || mode == MouseMode::Move) && hasComments &&
-        !CommentDragUnderWay()) {
-        const int hit = HitTestSelect(x, y);
+        !commentDragUnderWay()) {
+        const int hit = hitTestSelect(x, y);
         if (hit != HitNothing) {
             if (mode == MouseMode::Move) {
-                Moving = true;
+                m_drag = Drag::Move;
             } else if (hit == HitArrowHead) {
-                AimingArrow = true;
+                m_drag = Drag::Aim;
             } else {
-                DraggingText = true;
+                m_drag = Drag::Text;
             }
             Cursor = Qt::DragMoveCursor;
             GrabX = x;
@@ -124,18 +119,18 @@ void AnnotateMouse::ImageMouseDown(Qt::MouseButton button, int x, int y) {
         }
     }
     if (mode == MouseMode::Draw || mode == MouseMode::Crop) {
-        Dragging = true;
+        m_drag = Drag::Span;
         DownX = LastX = x;
         DownY = LastY = y;
     }
 }
 
-void AnnotateMouse::HoverCursor(TImageTab& tab, int x, int y, Qt::CursorShape& cursor) {
+void AnnotateMouse::hoverCursor(TImageTab& tab, int x, int y, Qt::CursorShape& cursor) {
     if (tab.Comments.empty()) {
         return;
     }
     PopupMenu = Menu::Image;
-    const Hit hit = HitTest(x, y);
+    const Hit hit = hitTest(x, y);
     if (hit.result == HitArrowHead) {
         PopupMenu = Menu::Arrow;
         cursor = Qt::PointingHandCursor;
@@ -145,7 +140,7 @@ void AnnotateMouse::HoverCursor(TImageTab& tab, int x, int y, Qt::CursorShape& c
     }
 }
 
-void AnnotateMouse::ImageMouseMove(int x, int y) {
+void AnnotateMouse::imageMouseMove(int x, int y) {
     TImageTab* tab = m_host.CurrentTab();
     if (tab == nullptr) {
         return;
@@ -153,8 +148,8 @@ void AnnotateMouse::ImageMouseMove(int x, int y) {
     const MouseMode mode = m_host.Mode();
     if (JustDoubleClicked) {
         JustDoubleClicked = false;
-        DraggingText = false;
-        Dragging = false;
+        endDrag(Drag::Text);
+        endDrag(Drag::Span);
     }
     Qt::CursorShape cursor = Qt::ArrowCursor;
     if (mode == MouseMode::Crop) {
@@ -162,7 +157,7 @@ void AnnotateMouse::ImageMouseMove(int x, int y) {
         y = Limit(y, 0, tab->Image.height());
         PopupMenu = Menu::Crop;
         Cursor = Qt::CrossCursor;
-        if (Dragging && (x != LastX || y != LastY)) {
+        if (m_drag == Drag::Span && (x != LastX || y != LastY)) {
             m_host.SetSelection(QRect(QPoint(std::min(DownX, x), std::min(DownY, y)),
                                       QPoint(std::max(DownX, x), std::max(DownY, y)))
                                     .adjusted(0, 0, -1, -1));
@@ -173,28 +168,28 @@ void AnnotateMouse::ImageMouseMove(int x, int y) {
     }
     x = Limit(x - kMoveOffset, -kMoveOffset, tab->Image.width() - kMoveOffset);
     y = Limit(y - kMoveOffset, -kMoveOffset, tab->Image.height() - kMoveOffset);
-    HoverCursor(*tab, x, y, cursor);
-    if (Dragging && mode == MouseMode::Draw) {
-        MoveRubberLine(*tab, x, y);
-    } else if (DraggingText) {
-        DragComment(*tab, DragKind::Text, x, y);
-    } else if (AimingArrow) {
-        DragComment(*tab, DragKind::Aim, x, y);
-    } else if (Moving) {
-        DragComment(*tab, DragKind::Move, x, y);
+    hoverCursor(*tab, x, y, cursor);
+    if (m_drag == Drag::Span && mode == MouseMode::Draw) {
+        moveRubberLine(*tab, x, y);
+    } else if (m_drag == Drag::Text) {
+        dragComment(*tab, Drag::Text, x, y);
+    } else if (m_drag == Drag::Aim) {
+        dragComment(*tab, Drag::Aim, x, y);
+    } else if (m_drag == Drag::Move) {
+        dragComment(*tab, Drag::Move, x, y);
     }
     Cursor = cursor;
 }
 
-void AnnotateMouse::MoveRubberLine(TImageTab& tab, int x, int y) {
+void AnnotateMouse::moveRubberLine(TImageTab& tab, int x, int y) {
     const CommentStyle pen = m_host.DrawingDefaults();
     const int w = pen.penWidth;
-    QRegion damaged(RubberLineRect(DownX, DownY, LastX, LastY, w));
+    QRegion damaged(rubberLineRect(DownX, DownY, LastX, LastY, w));
     LastX = x;
     LastY = y;
     PictureRepair::Painting line;
     if (LastX != DownX || LastY != DownY) {
-        damaged += RubberLineRect(DownX, DownY, LastX, LastY, w);
+        damaged += rubberLineRect(DownX, DownY, LastX, LastY, w);
         line = [&](QPainter& painter) {
             painter.setPen(QPen(ColorValue::toQColor(pen.lineColor), w, Qt::SolidLine, Qt::RoundCap,
                                 Qt::RoundJoin));
@@ -205,19 +200,19 @@ void AnnotateMouse::MoveRubberLine(TImageTab& tab, int x, int y) {
     PictureRepair(tab).Repair(damaged, line);
 }
 
-void AnnotateMouse::DragComment(TImageTab& tab, DragKind kind, int x, int y) {
-    TComment* c = Current();
+void AnnotateMouse::dragComment(TImageTab& tab, Drag kind, int x, int y) {
+    TComment* c = chosenComment(m_host);
     if (c == nullptr) {
         return;
     }
     QRegion damaged(c->BoundRect());
     const int dx = x - GrabX;
     const int dy = y - GrabY;
-    if (kind != DragKind::Aim) {
+    if (kind != Drag::Aim) {
         c->TextX += dx;
         c->TextY += dy;
     }
-    if (kind != DragKind::Text) {
+    if (kind != Drag::Text) {
         c->TipX += dx;
         c->TipY += dy;
     }
@@ -225,7 +220,7 @@ void AnnotateMouse::DragComment(TImageTab& tab, DragKind kind, int x, int y) {
     GrabX = x;
     GrabY = y;
     damaged += c->BoundRect();
-    const bool withText = kind != DragKind::Aim;
+    const bool withText = kind != Drag::Aim;
     PictureRepair(tab).Repair(
         damaged,
         [c, withText](QPainter& painter) {
@@ -237,10 +232,10 @@ void AnnotateMouse::DragComment(TImageTab& tab, DragKind kind, int x, int y) {
         m_host.CurIndex());
 }
 
-void AnnotateMouse::FinishCommentDrag(TImageTab& tab) {
+void AnnotateMouse::finishCommentDrag(TImageTab& tab) {
     // The comment is drawn whole again, its text included, beneath the comments drawn after
     // it as during the drag.
-    if (TComment* c = Current()) {
+    if (TComment* c = chosenComment(m_host)) {
         PictureRepair(tab).Repair(
             QRegion(c->BoundRect()),
             [c](QPainter& painter) {
@@ -251,21 +246,21 @@ void AnnotateMouse::FinishCommentDrag(TImageTab& tab) {
     }
 }
 
-void AnnotateMouse::EraseRubberLine() {
+void AnnotateMouse::eraseRubberLine() {
     TImageTab* tab = m_host.CurrentTab();
     if (tab == nullptr) {
         return;
     }
     const int w = m_host.DrawingDefaults().penWidth;
-    PictureRepair(*tab).Repair(QRegion(RubberLineRect(DownX, DownY, LastX, LastY, w)));
+    PictureRepair(*tab).Repair(QRegion(rubberLineRect(DownX, DownY, LastX, LastY, w)));
 }
 
-void AnnotateMouse::CreateComment(TImageTab& tab, int x, int y) {
+void AnnotateMouse::createComment(TImageTab& tab, int x, int y) {
     const std::optional<QString> text = m_host.AskCommentText(QString());
     // The editor is modal, but the tray's commands still run meanwhile and may have closed
     // the tab or switched away from it.
     if (m_host.CurrentTab() != &tab) {
-        Dragging = false;
+        endDrag(Drag::Span);
         return;
     }
     QRegion damaged;
@@ -276,54 +271,55 @@ void AnnotateMouse::CreateComment(TImageTab& tab, int x, int y) {
         tab.Comments.push_back(std::move(comment));
         tab.Modified = true;
     }
-    Dragging = false;
+    endDrag(Drag::Span);
     // Erasing the rubber line and drawing the new comment are one repair of both areas.
     const int w = m_host.DrawingDefaults().penWidth;
-    damaged += RubberLineRect(DownX, DownY, LastX, LastY, w);
+    damaged += rubberLineRect(DownX, DownY, LastX, LastY, w);
     PictureRepair(tab).Repair(damaged);
     m_host.AddMissingLegendEntries();
 }
 
-void AnnotateMouse::ImageMouseUp(Qt::MouseButton button, int x, int y) {
+void AnnotateMouse::imageMouseUp(Qt::MouseButton button, int x, int y) {
     TImageTab* tab = m_host.CurrentTab();
     if (tab == nullptr) {
         return;
     }
     x = Limit(x, 0, tab->Image.width() - kMoveOffset);
     y = Limit(y, 0, tab->Image.height() - kMoveOffset);
-    if (DraggingText || AimingArrow || Moving) {
-        const bool redraw = AimingArrow || Moving;
-        DraggingText = AimingArrow = Moving = false;
+    if (m_drag == Drag::Text || m_drag == Drag::Aim || m_drag == Drag::Move) {
+        const bool redraw = m_drag == Drag::Aim || m_drag == Drag::Move;
+        m_drag = Drag::None;
         tab->Modified = true;
         if (redraw) {
-            FinishCommentDrag(*tab);
+            finishCommentDrag(*tab);
         }
         m_host.CurIndex() = -1;
         Cursor = Qt::ArrowCursor;
-    } else if (Dragging && m_host.Mode() == MouseMode::Draw && button == Qt::LeftButton &&
-               (x != DownX || y != DownY)) {
-        CreateComment(*tab, x, y);
-    } else if (Dragging && m_host.Mode() == MouseMode::Draw && (LastX != DownX || LastY != DownY)) {
+    } else if (m_drag == Drag::Span && m_host.Mode() == MouseMode::Draw &&
+               button == Qt::LeftButton && (x != DownX || y != DownY)) {
+        createComment(*tab, x, y);
+    } else if (m_drag == Drag::Span && m_host.Mode() == MouseMode::Draw &&
+               (LastX != DownX || LastY != DownY)) {
         // A release back at the press point still takes the rubber line away.
-        EraseRubberLine();
+        eraseRubberLine();
     }
     LastIndex = m_host.CurIndex();
     m_host.CurIndex() = -1;
-    Dragging = false;
+    endDrag(Drag::Span);
     if (button == Qt::RightButton) {
-        HitTestSelect(x, y);
+        hitTestSelect(x, y);
     }
 }
 
-bool AnnotateMouse::ContextMenu(int x, int y) {
+bool AnnotateMouse::contextMenu(int x, int y) {
     TImageTab* tab = m_host.CurrentTab();
-    if (tab == nullptr || AnyDrag()) {
+    if (tab == nullptr || anyDrag()) {
         return false;
     }
     m_host.CurIndex() = -1;
     // The menu follows what lies under the click itself, so that its commands always have
     // the comment it was opened for.
-    const int hit = HitTestSelect(Limit(x, 0, tab->Image.width() - kMoveOffset),
+    const int hit = hitTestSelect(Limit(x, 0, tab->Image.width() - kMoveOffset),
                                   Limit(y, 0, tab->Image.height() - kMoveOffset));
     if (m_host.Mode() == MouseMode::Crop) {
         PopupMenu = Menu::Crop;
@@ -335,7 +331,7 @@ bool AnnotateMouse::ContextMenu(int x, int y) {
     return true;
 }
 
-void AnnotateMouse::ImageDblClick(int x, int y) {
+void AnnotateMouse::imageDoubleClick(int x, int y) {
     TImageTab* tab = m_host.CurrentTab();
     if (tab == nullptr) {
         return;
@@ -343,15 +339,15 @@ void AnnotateMouse::ImageDblClick(int x, int y) {
     const MouseMode mode = m_host.Mode();
     if (mode == MouseMode::Crop) {
         if (m_host.SelectionShowing() && m_host.Selection().contains(x, y)) {
-            Dragging = false;
+            endDrag(Drag::Span);
             SkipMouseDown = true;
-            m_commands.bnCropClick(false);
+            m_commands.cropImage(false);
         }
         return;
     }
-    if (mode == MouseMode::Draw && !tab->Comments.empty() && !CommentDragUnderWay() &&
-        HitTestSelect(x, y) == HitTextBlock) {
+    if (mode == MouseMode::Draw && !tab->Comments.empty() && !commentDragUnderWay() &&
+        hitTestSelect(x, y) == HitTextBlock) {
         JustDoubleClicked = true;
-        m_commands.EditText1Click();
+        m_commands.editCommentText();
     }
 }

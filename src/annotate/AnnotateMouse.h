@@ -20,27 +20,30 @@ class AnnotateMouse {
         int index = -1;
     };
     enum class Menu { Image, Arrow, Text, Crop };
+    // What a held press is doing: spanning the rubber line or the crop selection, dragging a
+    // comment's text, re-aiming its arrow, or moving it whole.
+    enum class Drag { None, Span, Text, Aim, Move };
 
     AnnotateMouse(AnnotateHost& host, AnnotateCommands& commands);
 
-    void ImageMouseDown(Qt::MouseButton button, int x, int y);
-    void ImageMouseMove(int x, int y);
-    void ImageMouseUp(Qt::MouseButton button, int x, int y);
-    void ImageDblClick(int x, int y);
+    void imageMouseDown(Qt::MouseButton button, int x, int y);
+    void imageMouseMove(int x, int y);
+    void imageMouseUp(Qt::MouseButton button, int x, int y);
+    void imageDoubleClick(int x, int y);
     // The picture's pop-up menu is about to open at (x, y): the comment under the pointer
     // becomes the one the menu's commands act on. False when no menu should open (a drag with
     // the left button is under way).
-    bool ContextMenu(int x, int y);
+    bool contextMenu(int x, int y);
 
-    Hit HitTest(int x, int y) const;
+    Hit hitTest(int x, int y) const;
     // HitTest; a hit also makes that comment the one the commands act on.
-    int HitTestSelect(int x, int y);
-    void EraseRubberLine();
+    int hitTestSelect(int x, int y);
+    void eraseRubberLine();
     // Drops any half-done drag: the tab changed.
-    void ClearDrag();
+    void clearDrag();
 
     // The rectangle the rubber line from (x1, y1) to (x2, y2) covers with a pen of width w.
-    static QRect RubberLineRect(int x1, int y1, int x2, int y2, int w);
+    static QRect rubberLineRect(int x1, int y1, int x2, int y2, int w);
 
     int DownX = 0;
     int DownY = 0;
@@ -49,28 +52,26 @@ class AnnotateMouse {
     int GrabX = 0;
     int GrabY = 0;
     int LastIndex = -1;
-    bool Dragging = false;
-    bool DraggingText = false;
-    bool AimingArrow = false;
-    bool Moving = false;
     bool SkipMouseDown = false;
     bool JustDoubleClicked = false;
 
     Qt::CursorShape Cursor = Qt::ArrowCursor;
     Menu PopupMenu = Menu::Image;
 
-  private:
-    enum class DragKind { Text, Aim, Move };
+    Drag drag() const { return m_drag; }
 
-    bool CommentDragUnderWay() const { return DraggingText || AimingArrow; }
-    bool AnyDrag() const { return Dragging || DraggingText || AimingArrow || Moving; }
-    TComment* Current() const;
-    void MoveRubberLine(TImageTab& tab, int x, int y);
-    void DragComment(TImageTab& tab, DragKind kind, int x, int y);
-    void FinishCommentDrag(TImageTab& tab);
-    void CreateComment(TImageTab& tab, int x, int y);
-    void HoverCursor(TImageTab& tab, int x, int y, Qt::CursorShape& cursor);
+  private:
+    bool commentDragUnderWay() const { return m_drag == Drag::Text || m_drag == Drag::Aim; }
+    bool anyDrag() const { return m_drag != Drag::None; }
+    // Ends the drag when it is of this kind.
+    void endDrag(Drag kind);
+    void moveRubberLine(TImageTab& tab, int x, int y);
+    void dragComment(TImageTab& tab, Drag kind, int x, int y);
+    void finishCommentDrag(TImageTab& tab);
+    void createComment(TImageTab& tab, int x, int y);
+    void hoverCursor(TImageTab& tab, int x, int y, Qt::CursorShape& cursor);
 
     AnnotateHost& m_host;
     AnnotateCommands& m_commands;
+    Drag m_drag = Drag::None;
 };

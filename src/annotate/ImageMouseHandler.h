@@ -9,10 +9,10 @@ class QMouseEvent;
 class ImageMouseHandler {
   public:
     virtual ~ImageMouseHandler() = default;
-    virtual void ImageMouseDown(ImageView& view, QMouseEvent& event) = 0;
-    virtual void ImageMouseMove(ImageView& view, QMouseEvent& event) = 0;
-    virtual void ImageMouseUp(ImageView& view, QMouseEvent& event) = 0;
-    virtual void ImageDblClick(ImageView& view, QMouseEvent& event) = 0;
+    virtual void imageMouseDown(ImageView& view, QMouseEvent& event) = 0;
+    virtual void imageMouseMove(ImageView& view, QMouseEvent& event) = 0;
+    virtual void imageMouseUp(ImageView& view, QMouseEvent& event) = 0;
+    virtual void imageDoubleClick(ImageView& view, QMouseEvent& event) = 0;
     // The picture's pop-up menu; the default does nothing.
-    virtual void ImageContextMenu(ImageView& /*view*/, QContextMenuEvent& /*event*/) {}
+    virtual void imageContextMenu(ImageView& /*view*/, QContextMenuEvent& /*event*/) {}
 };

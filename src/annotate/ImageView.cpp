@@ -42,30 +42,30 @@ void ImageView::paintEvent(QPaintEvent* event) {
 
 void ImageView::mousePressEvent(QMouseEvent* event) {
     if (m_handler != nullptr) {
-        m_handler->ImageMouseDown(*this, *event);
+        m_handler->imageMouseDown(*this, *event);
     }
 }
 
 void ImageView::mouseMoveEvent(QMouseEvent* event) {
     if (m_handler != nullptr) {
-        m_handler->ImageMouseMove(*this, *event);
+        m_handler->imageMouseMove(*this, *event);
     }
 }
 
 void ImageView::mouseReleaseEvent(QMouseEvent* event) {
     if (m_handler != nullptr) {
-        m_handler->ImageMouseUp(*this, *event);
+        m_handler->imageMouseUp(*this, *event);
     }
 }
 
 void ImageView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (m_handler != nullptr) {
-        m_handler->ImageDblClick(*this, *event);
+        m_handler->imageDoubleClick(*this, *event);
     }
 }
 
 void ImageView::contextMenuEvent(QContextMenuEvent* event) {
     if (m_handler != nullptr) {
-        m_handler->ImageContextMenu(*this, *event);
+        m_handler->imageContextMenu(*this, *event);
     }
 }

@@ -126,24 +126,14 @@ void TImagePages::SetImageMouseHandler(ImageMouseHandler* handler) {
 }
 
 void TImagePages::MakeCurrent(TImageTab& tab) {
-    CurTab = &tab;
-    CurComments = &tab.Comments;
+    m_currentTab = &tab;
     CurIndex = -1;
-    CurScrollBox = tab.ScrollBox;
-    CurImage = &tab.Image;
-    CurCleanImage = &tab.CleanImage;
-    CurUncroppedImage = &tab.UncroppedImage;
     emit tabMadeCurrent(&tab);
 }
 
 void TImagePages::ClearCurrent() {
-    CurTab = nullptr;
-    CurComments = nullptr;
+    m_currentTab = nullptr;
     CurIndex = -1;
-    CurScrollBox = nullptr;
-    CurImage = nullptr;
-    CurCleanImage = nullptr;
-    CurUncroppedImage = nullptr;
 }
 
 void TImagePages::PageControl1Change() {
@@ -167,14 +157,14 @@ void TImagePages::FreeTab(std::size_t index) {
 }
 
 void TImagePages::bnCloseTabClick() {
-    if (EmailPageActive() || CurTab == nullptr) {
+    if (EmailPageActive() || m_currentTab == nullptr) {
         return;
     }
     if (!Prompts::instance().confirm(
             QStringLiteral("Are you sure you want to delete this image?"))) {
         return;
     }
-    TImageTab& tab = *CurTab;
+    TImageTab& tab = *m_currentTab;
     // Last to first, so each legend entry that goes has no later entry of this tab to renumber.
     for (int k = static_cast<int>(tab.Comments.size()) - 1; k >= 0; --k) {
         CurIndex = k;
@@ -224,10 +214,10 @@ QString TImagePages::NewNameFromUser(const QString& caption) const {
 }
 
 void TImagePages::PageControl1DblClick() {
-    if (EmailPageActive() || CurTab == nullptr) {
+    if (EmailPageActive() || m_currentTab == nullptr) {
         return;
     }
-    TImageTab& tab = *CurTab;
+    TImageTab& tab = *m_currentTab;
     const QString caption = Caption(tab);
     const QString name = NewNameFromUser(caption);
     const QString newPath = TempFolder::TempFolderPath() + name;

@@ -15,8 +15,8 @@ class QTabWidget;
 class TImageTab;
 
 // The image pages of the main window's page control. Page 0 is the "EMail" page, owned by
-// the window; page i + 1 shows Tabs[i]. Keeps the references to the current tab's parts that
-// the mouse, comment and save commands work on.
+// the window; page i + 1 shows Tabs[i]. Knows the current tab, whose parts the mouse, comment
+// and save commands work on.
 class TImagePages : public QObject {
     Q_OBJECT
   public:
@@ -40,7 +40,7 @@ class TImagePages : public QObject {
     void ActivateEmailPage();
     bool EmailPageActive() const;
     // The current tab, nullptr on the "EMail" page.
-    TImageTab* CurrentTab() const { return CurTab; }
+    TImageTab* CurrentTab() const { return m_currentTab; }
     QString Caption(const TImageTab& tab) const;
     // Emits captionChanged when the caption is a new one.
     void SetCaption(const TImageTab& tab, const QString& caption);
@@ -59,12 +59,6 @@ class TImagePages : public QObject {
     void PageControl1DblClick();
 
     std::vector<std::unique_ptr<TImageTab>> Tabs;
-    TImageTab* CurTab = nullptr;
-    TCommentList* CurComments = nullptr;  // nullptr on the "EMail" page
-    QImage* CurImage = nullptr;
-    QImage* CurCleanImage = nullptr;
-    QImage* CurUncroppedImage = nullptr;
-    QScrollArea* CurScrollBox = nullptr;
     int CurIndex = -1;  // the comment the commands act on, -1 for none
 
   signals:
@@ -90,6 +84,7 @@ class TImagePages : public QObject {
 
     QTabWidget* PageControl1;
     ImageMouseHandler* m_mouseHandler = nullptr;
+    TImageTab* m_currentTab = nullptr;
     TabDocuments* m_documents = nullptr;
     bool m_restructuring = false;
 };

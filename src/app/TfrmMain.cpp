@@ -201,10 +201,10 @@ void TfrmMain::buildAnnotate() {
     auto guarded = [this](QAction* action, std::function<void()> command) {
         connect(action, &QAction::triggered, this, [command] { RunGuarded(command); });
     };
-    guarded(m_actions->cropButton(), [a] { a->bnCropClick(); });
-    guarded(m_actions->action(C::ClearButton), [a] { a->bnClearClick(); });
-    guarded(m_actions->action(C::EditClear), [a] { a->bnClearClick(); });
-    guarded(m_actions->action(C::DrawingPropertiesButton), [a] { a->bnPropertiesClick(); });
+    guarded(m_actions->cropButton(), [a] { a->cropImage(); });
+    guarded(m_actions->action(C::ClearButton), [a] { a->clearComments(); });
+    guarded(m_actions->action(C::EditClear), [a] { a->clearComments(); });
+    guarded(m_actions->action(C::DrawingPropertiesButton), [a] { a->editDrawingDefaults(); });
 }
 
 void TfrmMain::buildHelp() {

@@ -55,42 +55,43 @@ INSTANTIATE_TEST_SUITE_P(
         ModifiedCase{"EditOk",
                      [](auto&, auto& h, auto& c, auto&) {
                          h.editorAnswers.push_back(QStringLiteral("changed"));
-                         c.EditText1Click();
+                         c.editCommentText();
                      },
                      false},
-        ModifiedCase{"EditCancel", [](auto&, auto&, auto& c, auto&) { c.EditText1Click(); }, false},
+        ModifiedCase{"EditCancel", [](auto&, auto&, auto& c, auto&) { c.editCommentText(); },
+                     false},
         ModifiedCase{"PropertiesOk",
                      [](auto&, auto& h, auto& c, auto&) {
                          h.propertiesAnswers.push_back(kBlue);
-                         c.Properties1Click();
+                         c.editCommentStyle();
                      },
                      false},
-        ModifiedCase{"PropertiesCancel", [](auto&, auto&, auto& c, auto&) { c.Properties1Click(); },
+        ModifiedCase{"PropertiesCancel", [](auto&, auto&, auto& c, auto&) { c.editCommentStyle(); },
                      false},
-        ModifiedCase{"Delete", [](auto&, auto&, auto& c, auto&) { c.Delete1Click(); }, true},
+        ModifiedCase{"Delete", [](auto&, auto&, auto& c, auto&) { c.deleteChosenComment(); }, true},
         ModifiedCase{"ClearYes",
                      [](auto&, auto&, auto& c, auto& p) {
                          p.answer(Button::Yes);
-                         c.bnClearClick();
+                         c.clearComments();
                      },
                      true},
         ModifiedCase{"ClearNo",
                      [](auto&, auto&, auto& c, auto& p) {
                          p.answer(Button::No);
-                         c.bnClearClick();
+                         c.clearComments();
                      },
                      false},
         ModifiedCase{"CropAndUndo",
                      [](auto&, auto& h, auto& c, auto&) {
                          h.SetSelection(QRect(100, 50, 200, 200));
-                         c.Crop2Click();
-                         c.Undocrop1Click();
+                         c.cropToSelection();
+                         c.undoCrop();
                      },
                      false},
         ModifiedCase{"DrawingProperties",
                      [](auto&, auto& h, auto& c, auto&) {
                          h.propertiesAnswers.push_back(kBlue);
-                         c.bnPropertiesClick();
+                         c.editDrawingDefaults();
                      },
                      false}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -99,9 +100,9 @@ TEST_F(AnnotateCommandsTest, WithoutAChosenCommentTheCommentCommandsDoNothing) {
     const QImage before = host.tab.Image;
     for (int index : {-1, 3}) {
         host.curIndex = index;
-        commands.EditText1Click();
-        commands.Properties1Click();
-        commands.Delete1Click();
+        commands.editCommentText();
+        commands.editCommentStyle();
+        commands.deleteChosenComment();
     }
     EXPECT_TRUE(host.editorShown.isEmpty());
     EXPECT_TRUE(host.propertiesShown.empty());
@@ -115,7 +116,7 @@ TEST_F(AnnotateCommandsTest, EditRebuildsTheTextInTheDrawingSettingsStyle) {
     host.Comment(1).Text = QStringLiteral("second \r\r\none");
     host.curIndex = 1;
     host.editorAnswers.push_back(QStringLiteral("new \r\r\ntext"));
-    commands.EditText1Click();
+    commands.editCommentText();
     EXPECT_EQ(host.editorShown, QStringList{QStringLiteral("second one")})
         << "the field wraps the text anew";
     const TComment& c = host.Comment(1);
@@ -132,7 +133,7 @@ TEST_F(AnnotateCommandsTest, EditRebuildsTheTextInTheDrawingSettingsStyle) {
 TEST_F(AnnotateCommandsTest, EditCancelledLeavesTheCommentButStillUpdatesTheLegend) {
     host.curIndex = 0;
     const QImage before = host.tab.Image;
-    commands.EditText1Click();
+    commands.editCommentText();
     EXPECT_EQ(host.Comment(0).Text, QStringLiteral("first"));
     EXPECT_EQ(host.Comment(0).Style.penWidth, 2);
     EXPECT_EQ(host.legendReplaced, QStringList{QStringLiteral("first")});
@@ -143,7 +144,7 @@ TEST_F(AnnotateCommandsTest, PropertiesRestylesOnlyThatCommentAndKeepsTheStyleFo
     host.curIndex = 1;
     host.propertiesAnswers.push_back(kBlue);
     const QString text = host.Comment(1).Text;
-    commands.Properties1Click();
+    commands.editCommentStyle();
     ASSERT_EQ(host.propertiesShown.size(), 1u);
     const CommentStyle shown{
         2, ColorValue::clRed, ColorValue::clBlack, ColorValue::clWhite, FakeAnnotateHost::kFont,
@@ -165,7 +166,7 @@ TEST_F(AnnotateCommandsTest, PropertiesRestylesOnlyThatCommentAndKeepsTheStyleFo
 TEST_F(AnnotateCommandsTest, PropertiesCancelledLeavesTheComment) {
     host.curIndex = 1;
     const QImage before = host.tab.Image;
-    commands.Properties1Click();
+    commands.editCommentStyle();
     EXPECT_EQ(host.propertiesShown.size(), 1u);
     EXPECT_EQ(host.Comment(1).Style.penWidth, 2);
     EXPECT_EQ(host.tab.Image, before);
@@ -173,7 +174,7 @@ TEST_F(AnnotateCommandsTest, PropertiesCancelledLeavesTheComment) {
 
 TEST_F(AnnotateCommandsTest, DeleteRemovesTheCommentAndItsLegendEntry) {
     host.curIndex = 1;
-    commands.Delete1Click();
+    commands.deleteChosenComment();
     EXPECT_EQ(host.legendRemoved, QStringList{QStringLiteral("second one")});
     ASSERT_EQ(host.Count(), 2);
     EXPECT_EQ(host.Comment(1).Text, QStringLiteral("third"));
@@ -183,10 +184,10 @@ TEST_F(AnnotateCommandsTest, DeleteRemovesTheCommentAndItsLegendEntry) {
 
 TEST_F(AnnotateCommandsTest, ClearAsksAndOnYesLeavesTheCleanPicture) {
     prompts.answer(Button::No);
-    commands.bnClearClick();
+    commands.clearComments();
     EXPECT_EQ(host.Count(), 3);
     prompts.answer(Button::Yes);
-    commands.bnClearClick();
+    commands.clearComments();
     EXPECT_EQ(prompts.askedTexts(),
               QStringList(2, QStringLiteral("Are you sure you want to clear all the comments?")));
     EXPECT_EQ(host.Count(), 0);
@@ -196,10 +197,10 @@ TEST_F(AnnotateCommandsTest, ClearAsksAndOnYesLeavesTheCleanPicture) {
 
 TEST_F(AnnotateCommandsTest, DrawingPropertiesTakesOverTheDefaultsOnOkOnly) {
     const CommentStyle before = host.defaults;
-    commands.bnPropertiesClick();
+    commands.editDrawingDefaults();
     EXPECT_EQ(host.defaults, before);
     host.propertiesAnswers.push_back(kBlue);
-    commands.bnPropertiesClick();
+    commands.editDrawingDefaults();
     EXPECT_EQ(host.defaults, kBlue);
     EXPECT_EQ(host.propertiesShown.back(), std::nullopt);
     EXPECT_EQ(host.Comment(0).Style.lineColor, ColorValue::clRed) << "comments keep their style";
@@ -208,7 +209,7 @@ TEST_F(AnnotateCommandsTest, DrawingPropertiesTakesOverTheDefaultsOnOkOnly) {
 TEST_F(AnnotateCommandsTest, CropKeepsTheSelectionAndMovesTheComments) {
     host.SetSelection(QRect(100, 50, 200, 200));
     prompts.answer(Button::Yes);
-    commands.bnCropClick(true);
+    commands.cropImage(true);
     EXPECT_EQ(prompts.askedTexts(), QStringList{QStringLiteral("Do you want to crop the image?")});
     EXPECT_FALSE(host.selectionShowing);
     EXPECT_EQ(host.tab.CleanImage.size(), QSize(200, 200));
@@ -220,67 +221,67 @@ TEST_F(AnnotateCommandsTest, CropKeepsTheSelectionAndMovesTheComments) {
     EXPECT_EQ(Tip(2), QPoint(500, 50));
     EXPECT_EQ(QPoint(commands.CropX, commands.CropY), QPoint(100, 50));
     EXPECT_EQ(host.tab.Image, host.FullRedraw());
-    EXPECT_TRUE(commands.CanUndoCrop());
+    EXPECT_TRUE(commands.canUndoCrop());
     EXPECT_TRUE(host.modesSet.empty()) << "the mode stays Crop";
 
-    commands.Undocrop1Click();
+    commands.undoCrop();
     EXPECT_EQ(host.tab.CleanImage.size(), QSize(800, 600));
     EXPECT_EQ(host.tab.CleanImage, host.tab.UncroppedImage);
     EXPECT_EQ(Tip(0), QPoint(100, 100));
     EXPECT_EQ(Text(0), QPoint(300, 200));
     EXPECT_EQ(Tip(2), QPoint(600, 100));
     EXPECT_EQ(host.tab.Image, host.FullRedraw());
-    EXPECT_FALSE(commands.CanUndoCrop());
+    EXPECT_FALSE(commands.canUndoCrop());
 }
 
 TEST_F(AnnotateCommandsTest, TwoCropsUndoneTogetherPutTheCommentsBack) {
     host.SetSelection(QRect(100, 50, 200, 200));
-    commands.Crop2Click();
+    commands.cropToSelection();
     host.SetSelection(QRect(20, 30, 100, 100));
-    commands.Crop2Click();
+    commands.cropToSelection();
     EXPECT_EQ(host.tab.CleanImage, host.tab.UncroppedImage.copy(120, 80, 100, 100));
     EXPECT_EQ(Tip(0), QPoint(-20, 20));
     EXPECT_EQ(QPoint(commands.CropX, commands.CropY), QPoint(20, 30));
-    EXPECT_EQ(commands.CropOffset(host.tab), QPoint(120, 80));
-    commands.Undocrop1Click();
+    EXPECT_EQ(commands.cropOffset(host.tab), QPoint(120, 80));
+    commands.undoCrop();
     EXPECT_EQ(host.tab.CleanImage.size(), QSize(800, 600));
     EXPECT_EQ(Tip(0), QPoint(100, 100));
     EXPECT_EQ(Text(0), QPoint(300, 200));
     EXPECT_EQ(Tip(1), QPoint(400, 300));
     EXPECT_EQ(Text(2), QPoint(650, 150));
-    EXPECT_EQ(commands.CropOffset(host.tab), QPoint(0, 0));
+    EXPECT_EQ(commands.cropOffset(host.tab), QPoint(0, 0));
     EXPECT_TRUE(prompts.asked().empty()) << "the crop menu's Crop does not ask";
 }
 
 TEST_F(AnnotateCommandsTest, ACommentDrawnAfterACropGoesBackWithTheOthers) {
     host.SetSelection(QRect(100, 50, 200, 200));
-    commands.Crop2Click();
+    commands.cropToSelection();
     host.AddComment(10, 10, 50, 60, QStringLiteral("late"));
-    commands.Undocrop1Click();
+    commands.undoCrop();
     EXPECT_EQ(Tip(3), QPoint(110, 60));
     EXPECT_EQ(Text(3), QPoint(150, 110));
 }
 
 TEST_F(AnnotateCommandsTest, ANewUncroppedPictureForgetsTheOldCrops) {
     host.SetSelection(QRect(100, 50, 200, 200));
-    commands.Crop2Click();
+    commands.cropToSelection();
     // The document is read again: its picture, now the cropped one, is the uncropped one.
     host.tab.UncroppedImage = host.tab.CleanImage.copy();
-    EXPECT_EQ(commands.CropOffset(host.tab), QPoint(0, 0));
-    EXPECT_FALSE(commands.CanUndoCrop());
+    EXPECT_EQ(commands.cropOffset(host.tab), QPoint(0, 0));
+    EXPECT_FALSE(commands.canUndoCrop());
 }
 
 TEST_F(AnnotateCommandsTest, CropAnsweredNoOnlyHidesTheSelection) {
     host.SetSelection(QRect(100, 50, 200, 200));
     prompts.answer(Button::No);
-    commands.bnCropClick(true);
+    commands.cropImage(true);
     EXPECT_FALSE(host.selectionShowing);
     EXPECT_EQ(host.tab.CleanImage.size(), QSize(800, 600));
     EXPECT_EQ(Tip(0), QPoint(100, 100));
 }
 
 TEST_F(AnnotateCommandsTest, CropWithoutASelectionSwitchesToCropMode) {
-    commands.bnCropClick(true);
+    commands.cropImage(true);
     EXPECT_EQ(host.modesSet, std::vector<MouseMode>{MouseMode::Crop});
     EXPECT_TRUE(prompts.asked().empty());
     EXPECT_EQ(host.tab.CleanImage.size(), QSize(800, 600));
@@ -288,23 +289,23 @@ TEST_F(AnnotateCommandsTest, CropWithoutASelectionSwitchesToCropMode) {
 
 TEST_F(AnnotateCommandsTest, CropTakesOnlyThePartOfTheSelectionOnThePicture) {
     host.SetSelection(QRect(700, 500, 300, 300));
-    commands.Crop2Click();
+    commands.cropToSelection();
     EXPECT_EQ(host.tab.CleanImage.size(), QSize(100, 100));
     EXPECT_EQ(QPoint(commands.CropX, commands.CropY), QPoint(700, 500));
     host.SetSelection(QRect(-50, -50, 20, 20));
-    commands.Crop2Click();
+    commands.cropToSelection();
     EXPECT_EQ(host.tab.CleanImage.size(), QSize(100, 100)) << "nothing of the picture selected";
 }
 
 TEST_F(AnnotateCommandsTest, NothingWithoutACurrentTab) {
     host.hasTab = false;
     host.curIndex = 0;
-    commands.EditText1Click();
-    commands.Delete1Click();
-    commands.bnClearClick();
-    commands.bnCropClick(true);
-    commands.Undocrop1Click();
-    EXPECT_FALSE(commands.CanUndoCrop());
+    commands.editCommentText();
+    commands.deleteChosenComment();
+    commands.clearComments();
+    commands.cropImage(true);
+    commands.undoCrop();
+    EXPECT_FALSE(commands.canUndoCrop());
     EXPECT_TRUE(prompts.asked().empty());
     EXPECT_EQ(host.Count(), 3);
 }

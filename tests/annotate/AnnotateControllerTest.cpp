@@ -240,7 +240,7 @@ TEST_F(AnnotateControllerTest, DeletingTheSecondOfThreeLegendCommentsRenumbersTh
     }
     legend.AddMissingEntries();
     pages.CurIndex = 1;
-    controller.Delete1Click();
+    controller.deleteChosenComment();
     EXPECT_EQ(model.PrevMemoText(), QStringLiteral("\r\n1. (shot) : c0\r\n2. (shot) : c2"));
     ASSERT_EQ(tab.Comments.size(), 2u);
     EXPECT_EQ(tab.Comments[1]->LegendNumber, 2);
@@ -275,7 +275,7 @@ TEST_F(AnnotateControllerTest, CropOnAScrolledPictureTakesThePartUnderTheSelecti
     tab.ScrollBox->horizontalScrollBar()->setValue(300);
     tab.ScrollBox->verticalScrollBar()->setValue(200);
     QApplication::processEvents();
-    controller.bnCropClick();
+    controller.cropImage();
     EXPECT_EQ(controller.Mode(), MouseMode::Crop)
         << "without a selection the button switches modes";
     EXPECT_TRUE(prompts.asked().empty());
@@ -293,7 +293,7 @@ TEST_F(AnnotateControllerTest, CropOnAScrolledPictureTakesThePartUnderTheSelecti
     EXPECT_EQ(tab.Image.size(), QSize(800, 600)) << "the frame is not drawn into the picture";
     EXPECT_EQ(tab.View->cursor().shape(), Qt::CrossCursor);
 
-    controller.mnuCropPopup();
+    controller.updateCropMenu();
     EXPECT_FALSE(controller.UndoCropItem->isEnabled());
     QTest::mouseDClick(tab.View, Qt::LeftButton, {}, QPoint(500, 400));
     QTest::mouseRelease(tab.View, Qt::LeftButton, {}, QPoint(500, 400));
@@ -305,9 +305,9 @@ TEST_F(AnnotateControllerTest, CropOnAScrolledPictureTakesThePartUnderTheSelecti
     EXPECT_FALSE(tab.Modified);
     EXPECT_EQ(controller.Mode(), MouseMode::Crop);
 
-    controller.mnuCropPopup();
+    controller.updateCropMenu();
     EXPECT_TRUE(controller.UndoCropItem->isEnabled());
-    controller.Undocrop1Click();
+    controller.undoCrop();
     EXPECT_EQ(tab.View->size(), QSize(800, 600));
     EXPECT_EQ(QPoint(tab.Comments[0]->TipX, tab.Comments[0]->TipY), QPoint(460, 360));
 }
@@ -340,7 +340,7 @@ TEST_F(AnnotateControllerTest, TheToolbarCropAsksAndAModeOrTabSwitchDropsTheSele
     QTest::mouseMove(first.View, QPoint(300, 250));
     QTest::mouseRelease(first.View, Qt::LeftButton, {}, QPoint(300, 250));
     prompts.answer(Button::Yes);
-    controller.bnCropClick();
+    controller.cropImage();
     EXPECT_EQ(prompts.askedTexts(), QStringList{QStringLiteral("Do you want to crop the image?")});
     EXPECT_EQ(first.CleanImage.size(), QSize(200, 200));
 
@@ -349,7 +349,7 @@ TEST_F(AnnotateControllerTest, TheToolbarCropAsksAndAModeOrTabSwitchDropsTheSele
     EXPECT_TRUE(controller.SelectionShowing());
     AddTab(QStringLiteral("two"));
     EXPECT_FALSE(controller.SelectionShowing());
-    EXPECT_FALSE(controller.mouse().Dragging);
+    EXPECT_NE(controller.mouse().drag(), AnnotateMouse::Drag::Span);
     QTest::mouseRelease(first.View, Qt::LeftButton, {}, QPoint(50, 50));
 }
 

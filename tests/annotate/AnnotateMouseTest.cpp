@@ -13,13 +13,11 @@ class AnnotateMouseTest : public ::testing::Test {
   protected:
     // Press, one movement and release with the left button, as the picture reports them.
     void Drag(QPoint from, QPoint pointer, QPoint release) {
-        mouse.ImageMouseDown(Qt::LeftButton, from.x(), from.y());
-        mouse.ImageMouseMove(pointer.x(), pointer.y());
-        mouse.ImageMouseUp(Qt::LeftButton, release.x(), release.y());
+        mouse.imageMouseDown(Qt::LeftButton, from.x(), from.y());
+        mouse.imageMouseMove(pointer.x(), pointer.y());
+        mouse.imageMouseUp(Qt::LeftButton, release.x(), release.y());
     }
-    bool NoDrag() const {
-        return !mouse.Dragging && !mouse.DraggingText && !mouse.AimingArrow && !mouse.Moving;
-    }
+    bool NoDrag() const { return mouse.drag() == AnnotateMouse::Drag::None; }
 
     ScriptedPrompts prompts;
     FakeAnnotateHost host;
@@ -29,15 +27,15 @@ class AnnotateMouseTest : public ::testing::Test {
 
 TEST_F(AnnotateMouseTest, DrawingMakesACommentFromThePressToTheRelease) {
     host.editorAnswers.push_back(QStringLiteral("Look here"));
-    mouse.ImageMouseDown(Qt::LeftButton, 50, 60);
-    EXPECT_TRUE(mouse.Dragging);
+    mouse.imageMouseDown(Qt::LeftButton, 50, 60);
+    EXPECT_EQ(mouse.drag(), AnnotateMouse::Drag::Span);
     EXPECT_EQ(QPoint(mouse.DownX, mouse.DownY), QPoint(50, 60));
     // The rubber line goes somewhere else first, so a forgotten piece of it would show.
-    mouse.ImageMouseMove(150, 300);
+    mouse.imageMouseMove(150, 300);
     EXPECT_EQ(QPoint(mouse.LastX, mouse.LastY), QPoint(146, 296));
     EXPECT_NE(host.tab.Image, host.FullRedraw()) << "the rubber line is shown";
-    mouse.ImageMouseMove(204, 124);
-    mouse.ImageMouseUp(Qt::LeftButton, 200, 120);
+    mouse.imageMouseMove(204, 124);
+    mouse.imageMouseUp(Qt::LeftButton, 200, 120);
 
     ASSERT_EQ(host.Count(), 1);
     const TComment& c = host.Comment(0);
@@ -78,10 +76,10 @@ TEST_F(AnnotateMouseTest, ATabClosedWhileTheEditorIsOpenGetsNoComment) {
 }
 
 TEST_F(AnnotateMouseTest, ReleaseAtThePressPointAsksNothingAndLeavesNoLine) {
-    mouse.ImageMouseDown(Qt::LeftButton, 50, 60);
-    mouse.ImageMouseMove(140, 160);
-    mouse.ImageMouseMove(54, 64);  // back over the press point
-    mouse.ImageMouseUp(Qt::LeftButton, 50, 60);
+    mouse.imageMouseDown(Qt::LeftButton, 50, 60);
+    mouse.imageMouseMove(140, 160);
+    mouse.imageMouseMove(54, 64);  // back over the press point
+    mouse.imageMouseUp(Qt::LeftButton, 50, 60);
     EXPECT_TRUE(host.editorShown.isEmpty());
     EXPECT_EQ(host.legendAdds, 0);
     EXPECT_TRUE(NoDrag());
@@ -89,25 +87,25 @@ TEST_F(AnnotateMouseTest, ReleaseAtThePressPointAsksNothingAndLeavesNoLine) {
 
     // The last movement left a line to 4 pixels up and left of the pointer; a release at the
     // press point still takes it away.
-    mouse.ImageMouseDown(Qt::LeftButton, 50, 60);
-    mouse.ImageMouseMove(50, 60);
+    mouse.imageMouseDown(Qt::LeftButton, 50, 60);
+    mouse.imageMouseMove(50, 60);
     EXPECT_NE(host.tab.Image, host.FullRedraw());
-    mouse.ImageMouseUp(Qt::LeftButton, 50, 60);
+    mouse.imageMouseUp(Qt::LeftButton, 50, 60);
     EXPECT_TRUE(host.editorShown.isEmpty());
     EXPECT_EQ(host.tab.Image, host.FullRedraw());
 }
 
 TEST_F(AnnotateMouseTest, PositionsAreLimitedToThePicture) {
-    mouse.ImageMouseDown(Qt::LeftButton, -10, 700);
+    mouse.imageMouseDown(Qt::LeftButton, -10, 700);
     EXPECT_EQ(QPoint(mouse.DownX, mouse.DownY), QPoint(0, 600));
-    mouse.ImageMouseMove(2, 1);
+    mouse.imageMouseMove(2, 1);
     EXPECT_EQ(QPoint(mouse.LastX, mouse.LastY), QPoint(-2, -3));
-    mouse.ImageMouseMove(-50, -50);
+    mouse.imageMouseMove(-50, -50);
     EXPECT_EQ(QPoint(mouse.LastX, mouse.LastY), QPoint(-4, -4));
-    mouse.ImageMouseMove(5000, 5000);
+    mouse.imageMouseMove(5000, 5000);
     EXPECT_EQ(QPoint(mouse.LastX, mouse.LastY), QPoint(796, 596));
     host.editorAnswers.push_back(QStringLiteral("edge"));
-    mouse.ImageMouseUp(Qt::LeftButton, 900, -30);
+    mouse.imageMouseUp(Qt::LeftButton, 900, -30);
     ASSERT_EQ(host.Count(), 1);
     EXPECT_EQ(QPoint(host.Comment(0).TextX, host.Comment(0).TextY), QPoint(796, 0));
     EXPECT_EQ(QPoint(host.Comment(0).TipX, host.Comment(0).TipY), QPoint(0, 600));
@@ -129,15 +127,15 @@ TEST_P(CommentDragTest, DragsThePartUnderThePointer) {
     host.mode = k.mode;
     host.AddComment(100, 100, 300, 200, QStringLiteral("Note"));
     host.AddComment(600, 500, 650, 520, QStringLiteral("Other"));
-    mouse.ImageMouseDown(Qt::LeftButton, k.press.x(), k.press.y());
-    EXPECT_EQ(mouse.AimingArrow, k.aiming);
-    EXPECT_EQ(mouse.DraggingText, k.draggingText);
-    EXPECT_EQ(mouse.Moving, k.moving);
-    EXPECT_FALSE(mouse.Dragging);
+    mouse.imageMouseDown(Qt::LeftButton, k.press.x(), k.press.y());
+    EXPECT_EQ(mouse.drag() == AnnotateMouse::Drag::Aim, k.aiming);
+    EXPECT_EQ(mouse.drag() == AnnotateMouse::Drag::Text, k.draggingText);
+    EXPECT_EQ(mouse.drag() == AnnotateMouse::Drag::Move, k.moving);
+    EXPECT_NE(mouse.drag(), AnnotateMouse::Drag::Span);
     EXPECT_EQ(host.curIndex, 0);
     EXPECT_EQ(mouse.Cursor, Qt::DragMoveCursor);
 
-    mouse.ImageMouseMove(k.press.x() + 34, k.press.y() + 4);
+    mouse.imageMouseMove(k.press.x() + 34, k.press.y() + 4);
     const TComment& c = host.Comment(0);
     EXPECT_EQ(QPoint(c.TipX, c.TipY), k.tip);
     EXPECT_EQ(QPoint(c.TextX, c.TextY), k.text);
@@ -151,7 +149,7 @@ TEST_P(CommentDragTest, DragsThePartUnderThePointer) {
     }
     EXPECT_FALSE(host.tab.Modified);
 
-    mouse.ImageMouseUp(Qt::LeftButton, k.press.x() + 34, k.press.y() + 4);
+    mouse.imageMouseUp(Qt::LeftButton, k.press.x() + 34, k.press.y() + 4);
     EXPECT_TRUE(NoDrag());
     EXPECT_TRUE(host.tab.Modified);
     EXPECT_EQ(host.curIndex, -1);
@@ -199,8 +197,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommentDragTest,
 
 TEST_F(AnnotateMouseTest, APressAndReleaseOnACommentMarksTheTabWithoutMoving) {
     host.AddComment(100, 100, 300, 200, QStringLiteral("Note"));
-    mouse.ImageMouseDown(Qt::LeftButton, 305, 205);
-    mouse.ImageMouseUp(Qt::LeftButton, 305, 205);
+    mouse.imageMouseDown(Qt::LeftButton, 305, 205);
+    mouse.imageMouseUp(Qt::LeftButton, 305, 205);
     EXPECT_TRUE(host.tab.Modified);
     EXPECT_EQ(QPoint(host.Comment(0).TextX, host.Comment(0).TextY), QPoint(300, 200));
 }
@@ -208,24 +206,24 @@ TEST_F(AnnotateMouseTest, APressAndReleaseOnACommentMarksTheTabWithoutMoving) {
 TEST_F(AnnotateMouseTest, OnOverlappingCommentsTheOlderWins) {
     host.AddComment(100, 100, 300, 200, QStringLiteral("older comment"));
     host.AddComment(500, 500, 310, 205, QStringLiteral("newer comment"));
-    EXPECT_EQ(mouse.HitTest(315, 210).index, 0);
-    mouse.ImageMouseDown(Qt::LeftButton, 315, 210);
+    EXPECT_EQ(mouse.hitTest(315, 210).index, 0);
+    mouse.imageMouseDown(Qt::LeftButton, 315, 210);
     EXPECT_EQ(host.curIndex, 0);
-    EXPECT_TRUE(mouse.DraggingText);
+    EXPECT_EQ(mouse.drag(), AnnotateMouse::Drag::Text);
     // The dragged comment passes beneath the newer one, as while it was drawn.
-    mouse.ImageMouseMove(329, 214);
-    mouse.ImageMouseUp(Qt::LeftButton, 329, 214);
+    mouse.imageMouseMove(329, 214);
+    mouse.imageMouseUp(Qt::LeftButton, 329, 214);
     EXPECT_EQ(host.Comment(0).TextX, 310);
     EXPECT_EQ(host.tab.Image, host.FullRedraw());
 }
 
 TEST_F(AnnotateMouseTest, HitTestTriesTextBeforeHeadAndTellsNothingElsewhere) {
     host.AddComment(100, 100, 300, 200, QStringLiteral("Note"));
-    EXPECT_EQ(mouse.HitTest(305, 205).result, AnnotateMouse::HitTextBlock);
-    EXPECT_EQ(mouse.HitTest(105, 103).result, AnnotateMouse::HitArrowHead);
-    EXPECT_EQ(mouse.HitTest(200, 150).result, AnnotateMouse::HitNothing) << "the line is not hit";
+    EXPECT_EQ(mouse.hitTest(305, 205).result, AnnotateMouse::HitTextBlock);
+    EXPECT_EQ(mouse.hitTest(105, 103).result, AnnotateMouse::HitArrowHead);
+    EXPECT_EQ(mouse.hitTest(200, 150).result, AnnotateMouse::HitNothing) << "the line is not hit";
     host.curIndex = 0;
-    EXPECT_EQ(mouse.HitTestSelect(10, 10), AnnotateMouse::HitNothing);
+    EXPECT_EQ(mouse.hitTestSelect(10, 10), AnnotateMouse::HitNothing);
     EXPECT_EQ(host.curIndex, 0) << "a miss leaves the chosen comment";
 }
 
@@ -249,13 +247,13 @@ TEST_P(RightClickTest, MenuFollowsModeAndPointer) {
     if (k.comments) {
         host.AddComment(100, 100, 300, 200, QStringLiteral("Note"));
     }
-    mouse.ImageMouseMove(k.at.x() + 4, k.at.y() + 4);
+    mouse.imageMouseMove(k.at.x() + 4, k.at.y() + 4);
     EXPECT_EQ(mouse.Cursor, k.hover);
-    mouse.ImageMouseDown(Qt::RightButton, k.at.x(), k.at.y());
-    ASSERT_TRUE(mouse.ContextMenu(k.at.x(), k.at.y()));
+    mouse.imageMouseDown(Qt::RightButton, k.at.x(), k.at.y());
+    ASSERT_TRUE(mouse.contextMenu(k.at.x(), k.at.y()));
     EXPECT_EQ(mouse.PopupMenu, k.menu);
     EXPECT_EQ(host.curIndex, k.curIndex);
-    mouse.ImageMouseUp(Qt::RightButton, k.at.x(), k.at.y());
+    mouse.imageMouseUp(Qt::RightButton, k.at.x(), k.at.y());
     EXPECT_EQ(host.curIndex, k.curIndex) << "the release chooses the same comment";
     EXPECT_TRUE(NoDrag());
     EXPECT_FALSE(host.tab.Modified);
@@ -307,28 +305,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AnnotateMouseTest, NoMenuDuringADrag) {
     host.AddComment(100, 100, 300, 200, QStringLiteral("Note"));
-    mouse.ImageMouseDown(Qt::LeftButton, 305, 205);
-    EXPECT_FALSE(mouse.ContextMenu(305, 205));
-    EXPECT_TRUE(mouse.DraggingText);
+    mouse.imageMouseDown(Qt::LeftButton, 305, 205);
+    EXPECT_FALSE(mouse.contextMenu(305, 205));
+    EXPECT_EQ(mouse.drag(), AnnotateMouse::Drag::Text);
 }
 
 TEST_F(AnnotateMouseTest, MoveModeWithoutCommentsIgnoresPresses) {
     host.mode = MouseMode::Move;
-    mouse.ImageMouseDown(Qt::LeftButton, 50, 60);
+    mouse.imageMouseDown(Qt::LeftButton, 50, 60);
     EXPECT_TRUE(NoDrag());
     host.AddComment(100, 100, 300, 200, QStringLiteral("Note"));
-    mouse.ImageMouseDown(Qt::LeftButton, 50, 60);
+    mouse.imageMouseDown(Qt::LeftButton, 50, 60);
     EXPECT_TRUE(NoDrag()) << "no rubber line in Move mode";
 }
 
 TEST_F(AnnotateMouseTest, ReAimingOntoTheTextOriginDoesNotFail) {
     host.AddComment(100, 100, 300, 200, QStringLiteral("Note"));
-    mouse.ImageMouseDown(Qt::LeftButton, 105, 103);
-    ASSERT_TRUE(mouse.AimingArrow);
+    mouse.imageMouseDown(Qt::LeftButton, 105, 103);
+    ASSERT_EQ(mouse.drag(), AnnotateMouse::Drag::Aim);
     // The tip moves by the pointer's movement: from (105, 103) to (300, 200) puts it on the
     // text origin.
-    mouse.ImageMouseMove(300 + 4 + 5, 200 + 4 + 3);
-    mouse.ImageMouseUp(Qt::LeftButton, 309, 207);
+    mouse.imageMouseMove(300 + 4 + 5, 200 + 4 + 3);
+    mouse.imageMouseUp(Qt::LeftButton, 309, 207);
     const TComment& c = host.Comment(0);
     EXPECT_EQ(QPoint(c.TipX, c.TipY), QPoint(300, 200));
     EXPECT_EQ(host.tab.Image, host.FullRedraw());
@@ -337,17 +335,17 @@ TEST_F(AnnotateMouseTest, ReAimingOntoTheTextOriginDoesNotFail) {
 TEST_F(AnnotateMouseTest, DoubleClickOnATextEditsItAndTheNextMovementDropsTheDrag) {
     host.AddComment(100, 100, 300, 200, QStringLiteral("one two\r\r\nthree"));
     host.editorAnswers.push_back(std::nullopt);
-    mouse.ImageMouseDown(Qt::LeftButton, 305, 205);
-    mouse.ImageMouseUp(Qt::LeftButton, 305, 205);
+    mouse.imageMouseDown(Qt::LeftButton, 305, 205);
+    mouse.imageMouseUp(Qt::LeftButton, 305, 205);
     host.tab.Modified = false;
-    mouse.ImageDblClick(305, 205);
+    mouse.imageDoubleClick(305, 205);
     EXPECT_EQ(host.editorShown, QStringList{QStringLiteral("one twothree")});
     EXPECT_TRUE(mouse.JustDoubleClicked);
     // The press that belongs to the double-click starts a text drag ...
-    mouse.ImageMouseDown(Qt::LeftButton, 305, 205);
-    EXPECT_TRUE(mouse.DraggingText);
+    mouse.imageMouseDown(Qt::LeftButton, 305, 205);
+    EXPECT_EQ(mouse.drag(), AnnotateMouse::Drag::Text);
     // ... which the first movement drops.
-    mouse.ImageMouseMove(340, 240);
+    mouse.imageMouseMove(340, 240);
     EXPECT_TRUE(NoDrag());
     EXPECT_FALSE(mouse.JustDoubleClicked);
     EXPECT_EQ(host.Comment(0).TextX, 300);
@@ -356,18 +354,18 @@ TEST_F(AnnotateMouseTest, DoubleClickOnATextEditsItAndTheNextMovementDropsTheDra
 
 TEST_F(AnnotateMouseTest, CropModeSpansTheSelectionEitherWay) {
     host.mode = MouseMode::Crop;
-    mouse.ImageMouseDown(Qt::LeftButton, 300, 250);
-    EXPECT_TRUE(mouse.Dragging);
+    mouse.imageMouseDown(Qt::LeftButton, 300, 250);
+    EXPECT_EQ(mouse.drag(), AnnotateMouse::Drag::Span);
     EXPECT_FALSE(host.selectionShowing) << "the selection appears with the first movement";
-    mouse.ImageMouseMove(100, 50);
+    mouse.imageMouseMove(100, 50);
     EXPECT_TRUE(host.selectionShowing);
     EXPECT_EQ(host.selection, QRect(100, 50, 200, 200));
     EXPECT_EQ(mouse.Cursor, Qt::CrossCursor);
     EXPECT_EQ(mouse.PopupMenu, Menu::Crop);
-    mouse.ImageMouseMove(900, -20);
+    mouse.imageMouseMove(900, -20);
     EXPECT_EQ(host.selection, QRect(300, 0, 500, 250)) << "limited to the picture";
-    mouse.ImageMouseUp(Qt::LeftButton, 900, -20);
-    EXPECT_FALSE(mouse.Dragging);
+    mouse.imageMouseUp(Qt::LeftButton, 900, -20);
+    EXPECT_NE(mouse.drag(), AnnotateMouse::Drag::Span);
     EXPECT_TRUE(host.selectionShowing) << "the selection stays after the release";
     EXPECT_EQ(host.tab.Image.size(), QSize(800, 600));
 }
@@ -376,42 +374,42 @@ TEST_F(AnnotateMouseTest, DoubleClickInsideTheSelectionCropsWithoutAsking) {
     host.mode = MouseMode::Crop;
     host.AddComment(150, 100, 200, 150, QStringLiteral("in"));
     host.SetSelection(QRect(100, 50, 200, 200));
-    mouse.ImageDblClick(50, 50);
+    mouse.imageDoubleClick(50, 50);
     EXPECT_EQ(host.tab.Image.size(), QSize(800, 600)) << "outside the selection: nothing";
-    mouse.ImageDblClick(150, 150);
+    mouse.imageDoubleClick(150, 150);
     EXPECT_TRUE(prompts.asked().empty());
     EXPECT_EQ(host.tab.Image.size(), QSize(200, 200));
     EXPECT_FALSE(host.selectionShowing);
     EXPECT_TRUE(mouse.SkipMouseDown);
-    mouse.ImageMouseDown(Qt::LeftButton, 150, 150);
-    EXPECT_FALSE(mouse.Dragging) << "the double-click's press is skipped";
+    mouse.imageMouseDown(Qt::LeftButton, 150, 150);
+    EXPECT_NE(mouse.drag(), AnnotateMouse::Drag::Span) << "the double-click's press is skipped";
     EXPECT_FALSE(mouse.SkipMouseDown);
     EXPECT_FALSE(host.tab.Modified);
 }
 
 TEST_F(AnnotateMouseTest, NothingHappensWithoutACurrentTab) {
     host.hasTab = false;
-    mouse.ImageMouseDown(Qt::LeftButton, 50, 60);
-    mouse.ImageMouseMove(100, 100);
-    mouse.ImageMouseUp(Qt::LeftButton, 100, 100);
-    mouse.ImageDblClick(100, 100);
-    EXPECT_FALSE(mouse.ContextMenu(100, 100));
+    mouse.imageMouseDown(Qt::LeftButton, 50, 60);
+    mouse.imageMouseMove(100, 100);
+    mouse.imageMouseUp(Qt::LeftButton, 100, 100);
+    mouse.imageDoubleClick(100, 100);
+    EXPECT_FALSE(mouse.contextMenu(100, 100));
     EXPECT_TRUE(NoDrag());
     EXPECT_TRUE(host.editorShown.isEmpty());
 }
 
 TEST_F(AnnotateMouseTest, ClearDragDropsEveryHalfDoneAction) {
     host.AddComment(100, 100, 300, 200, QStringLiteral("Note"));
-    mouse.ImageMouseDown(Qt::LeftButton, 305, 205);
+    mouse.imageMouseDown(Qt::LeftButton, 305, 205);
     mouse.SkipMouseDown = true;
-    mouse.ClearDrag();
+    mouse.clearDrag();
     EXPECT_TRUE(NoDrag());
     EXPECT_FALSE(mouse.SkipMouseDown);
 }
 
-TEST(RubberLineRect, CoversTheLineWithItsPen) {
-    EXPECT_EQ(AnnotateMouse::RubberLineRect(50, 60, 200, 120, 2), QRect(48, 58, 155, 65));
-    EXPECT_EQ(AnnotateMouse::RubberLineRect(200, 120, 50, 60, 1), QRect(49, 59, 153, 63));
+TEST(rubberLineRect, CoversTheLineWithItsPen) {
+    EXPECT_EQ(AnnotateMouse::rubberLineRect(50, 60, 200, 120, 2), QRect(48, 58, 155, 65));
+    EXPECT_EQ(AnnotateMouse::rubberLineRect(200, 120, 50, 60, 1), QRect(49, 59, 153, 63));
 }
 
 }  // namespace

@@ -67,10 +67,10 @@ class TImagePagesTest : public ::testing::Test {
 
 class RecordingHandler : public ImageMouseHandler {
   public:
-    void ImageMouseDown(ImageView&, QMouseEvent& e) override { events << "down" + Pos(e); }
-    void ImageMouseMove(ImageView&, QMouseEvent& e) override { events << "move" + Pos(e); }
-    void ImageMouseUp(ImageView&, QMouseEvent& e) override { events << "up" + Pos(e); }
-    void ImageDblClick(ImageView&, QMouseEvent& e) override { events << "dbl" + Pos(e); }
+    void imageMouseDown(ImageView&, QMouseEvent& e) override { events << "down" + Pos(e); }
+    void imageMouseMove(ImageView&, QMouseEvent& e) override { events << "move" + Pos(e); }
+    void imageMouseUp(ImageView&, QMouseEvent& e) override { events << "up" + Pos(e); }
+    void imageDoubleClick(ImageView&, QMouseEvent& e) override { events << "dbl" + Pos(e); }
     static QString Pos(const QMouseEvent& e) {
         return QStringLiteral(" %1,%2").arg(e.position().x()).arg(e.position().y());
     }
@@ -88,11 +88,6 @@ TEST_F(TImagePagesTest, NewTabBecomesCurrentAndShowsItsPicture) {
     EXPECT_EQ(tabs.currentIndex(), 1);
     EXPECT_EQ(CurrentCaption(), QStringLiteral("screen01"));
     EXPECT_EQ(pages.CurrentTab(), &tab);
-    EXPECT_EQ(pages.CurComments, &tab.Comments);
-    EXPECT_EQ(pages.CurImage, &tab.Image);
-    EXPECT_EQ(pages.CurCleanImage, &tab.CleanImage);
-    EXPECT_EQ(pages.CurUncroppedImage, &tab.UncroppedImage);
-    EXPECT_EQ(pages.CurScrollBox, tab.ScrollBox);
     EXPECT_EQ(pages.CurIndex, -1);
     ASSERT_FALSE(changed.isEmpty());
     EXPECT_EQ(changed.last(), (QList<QVariant>{1, false}));
@@ -112,9 +107,7 @@ TEST_F(TImagePagesTest, EmailPageHasNoCurrentTab) {
     QSignalSpy changed(&pages, &TImagePages::pagesChanged);
     pages.ActivateEmailPage();
     EXPECT_TRUE(pages.EmailPageActive());
-    EXPECT_EQ(pages.CurComments, nullptr);
     EXPECT_EQ(pages.CurrentTab(), nullptr);
-    EXPECT_EQ(pages.CurImage, nullptr);
     ASSERT_EQ(changed.size(), 1);
     EXPECT_EQ(changed.last(), (QList<QVariant>{2, true}));
     pages.ActivateTab(0);
@@ -145,7 +138,7 @@ TEST_F(TImagePagesTest, ClosingPicksTheRightNeighbourElseTheLastElseEmail) {
     pages.bnCloseTabClick();
     EXPECT_TRUE(pages.EmailPageActive());
     EXPECT_EQ(pages.TabCount(), 0);
-    EXPECT_EQ(pages.CurComments, nullptr);
+    EXPECT_EQ(pages.CurrentTab(), nullptr);
     EXPECT_EQ(changed.last(), (QList<QVariant>{0, true}));
     EXPECT_EQ(discarded.size(), 3);
     EXPECT_TRUE(discarded[0].endsWith("b.sw"));
