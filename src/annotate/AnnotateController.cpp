@@ -22,8 +22,7 @@ QPoint PicturePoint(const QMouseEvent& event) {
 }  // namespace
 
 AnnotateController::AnnotateController(TImagePages& pages, Settings& settings, QWidget* window)
-    : QObject(window),
-      m_pagesAlive(&pages),
+    : m_pagesAlive(&pages),
       m_pages(pages),
       m_settings(settings),
       m_defaults(settings.drawing()),

@@ -57,8 +57,8 @@ TfrmMain::TfrmMain(Settings& settings, SettingsStore* registry, QWidget* parent)
       m_pageControl(new QTabWidget(this)),
       m_emailPage(new EmailPage(m_pageControl)),
       m_tray(new TrayIcon(this)),
-      m_pages(new TImagePages(m_pageControl, this)),
-      m_documents(new DocumentCommands(*m_pages, m_files, settings, this)) {
+      m_pages(std::make_unique<TImagePages>(m_pageControl)),
+      m_documents(std::make_unique<DocumentCommands>(*m_pages, m_files, settings)) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Shotwire"));
     setWindowIcon(Glyphs::appIcon());
@@ -80,12 +80,6 @@ TfrmMain::TfrmMain(Settings& settings, SettingsStore* registry, QWidget* parent)
 
 TfrmMain::~TfrmMain() {
     FormDestroy();
-    delete m_grab;
-    delete m_annotate;
-    m_memoBinding.reset();
-    // The tabs go while the page control still exists, each removing its own page.
-    delete m_documents;
-    delete m_pages;
 }
 
 void TfrmMain::buildStatusBar() {
@@ -136,8 +130,8 @@ void TfrmMain::connectDocumentCommands() {
     auto guarded = [this](QAction* a, std::function<void()> command) {
         connect(a, &QAction::triggered, this, [command] { RunGuarded(command); });
     };
-    DocumentCommands* d = m_documents;
-    TImagePages* p = m_pages;
+    DocumentCommands* d = m_documents.get();
+    TImagePages* p = m_pages.get();
     guarded(m_actions->action(C::NewButton), [p] { p->bnDeleteAllClick(); });
     guarded(m_actions->action(C::FileNew), [p] { p->bnDeleteAllClick(); });
     guarded(m_actions->action(C::LoadImageButton), [d] { d->bnLoadFromFileClick(); });
@@ -150,8 +144,9 @@ void TfrmMain::connectDocumentCommands() {
     guarded(m_actions->action(C::FileSaveAll), [d] { d->bnSaveAllClick(); });
     guarded(m_actions->action(C::DeleteTabButton), [p] { p->bnCloseTabClick(); });
     guarded(m_actions->action(C::EditDeleteTab), [p] { p->bnCloseTabClick(); });
-    connect(m_documents, &DocumentCommands::showMainWindowRequested, this, &TfrmMain::showAndRaise);
-    connect(m_pages, &TImagePages::pagesChanged, this,
+    connect(m_documents.get(), &DocumentCommands::showMainWindowRequested, this,
+            &TfrmMain::showAndRaise);
+    connect(m_pages.get(), &TImagePages::pagesChanged, this,
             [this](int tabCount, bool) { followPages(tabCount); });
     m_shutdownTabs = std::make_unique<PagesShutdown>(*this, *m_pages, *m_documents);
 }
@@ -159,9 +154,9 @@ void TfrmMain::connectDocumentCommands() {
 void TfrmMain::buildCapture() {
     m_screenGrab = std::make_unique<tScreenGrab>(CaptureBackends::CreateScreenBackend());
     m_grabTarget = std::make_unique<GrabWiring>(*m_pages, m_files);
-    m_grab = new GrabCommand(*m_screenGrab, m_settings, *m_grabTarget);
+    m_grab = std::make_unique<GrabCommand>(*m_screenGrab, m_settings, *m_grabTarget);
     m_grab->setMainWindow(this);
-    connect(m_grab, &GrabCommand::grabbed, this, &TfrmMain::showAndRaise);
+    connect(m_grab.get(), &GrabCommand::grabbed, this, &TfrmMain::showAndRaise);
     m_hotKey = new TfisHotKey(CaptureBackends::CreateHotKeyBackend(), this);
     connect(m_hotKey, &TfisHotKey::OnHotKey, this, [this] { HKHotKey(); });
 }
@@ -171,12 +166,13 @@ void TfrmMain::buildLegend() {
     m_legendLinks = std::make_unique<ImagePagesLegend>(*m_pages);
     m_legend->setComments(m_legendLinks.get());
     m_memoBinding = std::make_unique<MemoBinding>(m_emailPage->Memo1(), *m_legend);
-    m_legendCommands = new LegendCommands(*m_legend, *m_pages, this);
+    m_legendCommands = std::make_unique<LegendCommands>(*m_legend, *m_pages);
     for (C c : {C::AddLegendButton, C::EditAddLegend}) {
         connect(m_actions->action(c), &QAction::triggered, this,
                 [this] { RunGuarded([this] { m_legendCommands->bnLegendClick(); }); });
     }
-    connect(m_pages, &TImagePages::mailResetRequested, m_legendCommands, &LegendCommands::New);
+    connect(m_pages.get(), &TImagePages::mailResetRequested, m_legendCommands.get(),
+            &LegendCommands::New);
 }
 
 void TfrmMain::setSelectionDialog(TfrmSelectFromList* dialog) {
@@ -185,19 +181,19 @@ void TfrmMain::setSelectionDialog(TfrmSelectFromList* dialog) {
 }
 
 void TfrmMain::buildAnnotate() {
-    m_annotate = new AnnotateController(*m_pages, m_settings, this);
-    connect(m_annotate, &AnnotateController::modeChanged, this,
+    m_annotate = std::make_unique<AnnotateController>(*m_pages, m_settings, this);
+    connect(m_annotate.get(), &AnnotateController::modeChanged, this,
             [this](MouseMode mode) { m_actions->showMode(static_cast<int>(mode)); });
-    connect(m_annotate, &AnnotateController::commentsAdded, m_legendCommands,
+    connect(m_annotate.get(), &AnnotateController::commentsAdded, m_legendCommands.get(),
             &LegendCommands::AddMissingEntries);
-    connect(m_annotate, &AnnotateController::commentRemoving, m_legendCommands,
+    connect(m_annotate.get(), &AnnotateController::commentRemoving, m_legendCommands.get(),
             &LegendCommands::RemoveEntryOf);
-    connect(m_annotate, &AnnotateController::commentTextChanged, m_legendCommands,
+    connect(m_annotate.get(), &AnnotateController::commentTextChanged, m_legendCommands.get(),
             &LegendCommands::ReplaceEntryTextOf);
-    connect(m_annotate, &AnnotateController::saveImageRequested, m_documents,
+    connect(m_annotate.get(), &AnnotateController::saveImageRequested, m_documents.get(),
             [this] { RunGuarded([this] { m_documents->bnSaveToFileClick(); }); });
 
-    AnnotateController* a = m_annotate;
+    AnnotateController* a = m_annotate.get();
     auto guarded = [this](QAction* action, std::function<void()> command) {
         connect(action, &QAction::triggered, this, [command] { RunGuarded(command); });
     };

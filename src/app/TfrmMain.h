@@ -91,13 +91,13 @@ class TfrmMain : public QMainWindow {
     QLabel* statusPane1() const { return m_status1; }
     QLabel* statusPane2() const { return m_status2; }
     QProgressBar* progressBar() const { return m_progress; }
-    TImagePages* pages() const { return m_pages; }
-    DocumentCommands* documents() const { return m_documents; }
+    TImagePages* pages() const { return m_pages.get(); }
+    DocumentCommands* documents() const { return m_documents.get(); }
     DocumentFiles& files() { return m_files; }
     TfisHotKey* hotKey() const { return m_hotKey; }
-    GrabCommand* grabCommand() const { return m_grab; }
+    GrabCommand* grabCommand() const { return m_grab.get(); }
     LegendModel& legend() { return *m_legend; }
-    AnnotateController* annotate() const { return m_annotate; }
+    AnnotateController* annotate() const { return m_annotate.get(); }
     TfrmProperties* properties() const { return m_properties; }
     LegendCommands& legendCommands() { return *m_legendCommands; }
     // The Help menu's commands and the update check.
@@ -143,21 +143,23 @@ class TfrmMain : public QMainWindow {
     QLabel* m_status1 = nullptr;
     QLabel* m_status2 = nullptr;
     QProgressBar* m_progress = nullptr;
+    // Owned here and declared in the order they depend on each other, so they go in the
+    // reverse order by themselves, before the window's widgets.
     DocumentFiles m_files;
-    TImagePages* m_pages;
-    DocumentCommands* m_documents;
+    std::unique_ptr<TImagePages> m_pages;
+    std::unique_ptr<DocumentCommands> m_documents;
     std::unique_ptr<PagesShutdown> m_shutdownTabs;
     std::unique_ptr<LegendModel> m_legend;
     std::unique_ptr<ImagePagesLegend> m_legendLinks;
     std::unique_ptr<MemoBinding> m_memoBinding;
-    LegendCommands* m_legendCommands = nullptr;
+    std::unique_ptr<LegendCommands> m_legendCommands;
     TfrmSelectFromList* m_selectDialog = nullptr;
-    AnnotateController* m_annotate = nullptr;
+    std::unique_ptr<AnnotateController> m_annotate;
     TfrmProperties* m_properties = nullptr;
     MainFromList* m_fromList = nullptr;
     std::unique_ptr<tScreenGrab> m_screenGrab;
     std::unique_ptr<GrabWiring> m_grabTarget;
-    GrabCommand* m_grab = nullptr;
+    std::unique_ptr<GrabCommand> m_grab;
     TfisHotKey* m_hotKey = nullptr;
     std::unique_ptr<QSettings> m_updateIni;
     HelpCommands* m_help = nullptr;
