@@ -71,7 +71,7 @@ void BM_HotKeyToTabPicture(benchmark::State& state) {
     double write = 0;
     double open = 0;
     for (auto _ : state) {
-        if (!g_program->command.HKHotKey(CaptureArea::WholeScreen)) {
+        if (!g_program->command.grab(CaptureArea::WholeScreen)) {
             state.SkipWithError("the grab failed");
             break;
         }

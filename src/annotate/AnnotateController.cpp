@@ -53,7 +53,7 @@ void AnnotateController::buildMenus(QWidget* window) {
     mnuImage->addAction(QStringLiteral("&Save image"), this,
                         &AnnotateController::saveImageRequested);
     mnuImage->addAction(QStringLiteral("&Delete image"), &m_pages, &TImagePages::bnCloseTabClick);
-    mnuImage->addAction(QStringLiteral("&Clear"), this, &AnnotateController::clearComments);
+    mnuImage->addAction(QStringLiteral("&Clear"), this, [this] { m_commands.clearComments(); });
 
     for (QMenu** menu : {&mnuArrow, &mnuText}) {
         *menu = new QMenu(window);
@@ -65,10 +65,10 @@ void AnnotateController::buildMenus(QWidget* window) {
     }
 
     mnuCrop = new QMenu(window);
-    mnuCrop->addAction(QStringLiteral("Crop"), this, &AnnotateController::cropToSelection);
+    mnuCrop->addAction(QStringLiteral("Crop"), this, [this] { m_commands.cropToSelection(); });
     mnuCrop->addSeparator();
     UndoCropItem =
-        mnuCrop->addAction(QStringLiteral("Undo crop"), this, &AnnotateController::undoCrop);
+        mnuCrop->addAction(QStringLiteral("Undo crop"), this, [this] { m_commands.undoCrop(); });
     mnuCrop->addSeparator();
     mnuCrop->addAction(QStringLiteral("Save Image"), this, &AnnotateController::saveImageRequested);
     mnuCrop->addSeparator();
@@ -231,26 +231,6 @@ void AnnotateController::HideSelection() {
 }
 
 // --- commands --------------------------------------------------------------------------
-
-void AnnotateController::cropImage() {
-    m_commands.cropImage(true);
-}
-
-void AnnotateController::cropToSelection() {
-    m_commands.cropToSelection();
-}
-
-void AnnotateController::undoCrop() {
-    m_commands.undoCrop();
-}
-
-void AnnotateController::clearComments() {
-    m_commands.clearComments();
-}
-
-void AnnotateController::editDrawingDefaults() {
-    m_commands.editDrawingDefaults();
-}
 
 void AnnotateController::normalPointer() {
     TImageTab* tab = CurrentTab();

@@ -87,16 +87,10 @@ class AnnotateController : public QObject, public ImageMouseHandler, public Anno
     void saveImageRequested();
 
   public slots:
-    // Toolbar "Crop image" (asks before cropping).
-    void cropImage();
-    // Crop menu "Crop" (crops without asking).
-    void cropToSelection();
-    void undoCrop();
-    void clearComments();
-    void editDrawingDefaults();
     // The drawing defaults take the drawing settings, as after the Properties dialog's OK from
     // the File or tray menu.
     void takeDrawingDefaults() override;
+    // The pop-up menus' comment commands start with the normal pointer.
     void editCommentText();
     void editCommentStyle();
     void deleteChosenComment();

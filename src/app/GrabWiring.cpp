@@ -5,7 +5,6 @@
 
 #include "annotate/TImagePages.h"
 #include "annotate/TImageTab.h"
-#include "documents/DocumentCommands.h"
 #include "documents/DocumentFiles.h"
 #include "documents/ImageDocument.h"
 #include "documents/TempFileName.h"
@@ -35,8 +34,7 @@ void GrabWiring::openCaptureDocument(const QString& name, const QImage& picture)
     // written from this very picture and has no comments. The reserved picture name is made
     // first, so a failure leaves no half-made tab.
     const QString reserved = TempFileName::MakeTempFileName(QStringLiteral("bmp"));
-    TImageTab& tab =
-        m_pages.AddTab(DocumentCommands::CaptionFromFileName(QFileInfo(name).fileName()));
+    TImageTab& tab = m_pages.AddTab(TImagePages::CaptionFromFileName(QFileInfo(name).fileName()));
     tab.FileName = name;
     tab.BitmapFileName = reserved;
     tab.CleanImage = picture;

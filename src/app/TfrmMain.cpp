@@ -193,14 +193,14 @@ void TfrmMain::buildAnnotate() {
     connect(m_annotate.get(), &AnnotateController::saveImageRequested, m_documents.get(),
             [this] { RunGuarded([this] { m_documents->bnSaveToFileClick(); }); });
 
-    AnnotateController* a = m_annotate.get();
     auto guarded = [this](QAction* action, std::function<void()> command) {
         connect(action, &QAction::triggered, this, [command] { RunGuarded(command); });
     };
-    guarded(m_actions->cropButton(), [a] { a->cropImage(); });
-    guarded(m_actions->action(C::ClearButton), [a] { a->clearComments(); });
-    guarded(m_actions->action(C::EditClear), [a] { a->clearComments(); });
-    guarded(m_actions->action(C::DrawingPropertiesButton), [a] { a->editDrawingDefaults(); });
+    AnnotateCommands* c = &m_annotate->commands();
+    guarded(m_actions->cropButton(), [c] { c->cropImage(true); });
+    guarded(m_actions->action(C::ClearButton), [c] { c->clearComments(); });
+    guarded(m_actions->action(C::EditClear), [c] { c->clearComments(); });
+    guarded(m_actions->action(C::DrawingPropertiesButton), [c] { c->editDrawingDefaults(); });
 }
 
 void TfrmMain::buildHelp() {
@@ -232,7 +232,7 @@ void TfrmMain::buildHelp() {
 }
 
 void TfrmMain::HKHotKey(CaptureArea area) {
-    m_grab->HKHotKey(area);
+    m_grab->grab(area);
 }
 
 void TfrmMain::followPages(int tabCount) {

@@ -57,7 +57,7 @@ void GrabCommand::openDocument(const QString& name) {
     m_target.openCaptureDocument(name, picture);
 }
 
-bool GrabCommand::HKHotKey(CaptureArea area) {
+bool GrabCommand::grab(CaptureArea area) {
     // The grab lets pending events run; a second press arriving meanwhile is dropped.
     if (m_running) {
         return false;

@@ -12,7 +12,7 @@
 
 class Settings;
 
-// The grab of the hot key (the main window's HKHotKey): copy the screen or the focused
+// The grab behind the hot key and "shotwire --grab": copy the screen or the focused
 // window, write it as a new working document in the temporary folder, open it in a new
 // tab, end any open modal dialog as cancelled and bring the main window to the front.
 // The steps that belong to other parts of the program go to a GrabTarget, so the command needs
@@ -41,7 +41,7 @@ class GrabCommand : public QObject {
     // Runs one grab. True when a document was written and opened; false when nothing could
     // be copied, a grab was already running, or a step failed (the standard error box has
     // then been shown and no half-written document is left).
-    bool HKHotKey(CaptureArea area = CaptureArea::FromSetting);
+    bool grab(CaptureArea area = CaptureArea::FromSetting);
 
     QString lastDocument() const { return m_lastDocument; }
     const Timings& lastTimings() const { return m_timings; }

@@ -49,12 +49,8 @@ void DocumentCommands::discardDocument(TImageTab& tab) {
     m_files.DeleteIfAllowed(tab.FileName);
 }
 
-QString DocumentCommands::CaptionFromFileName(const QString& fileName) {
-    return TImagePages::CaptionFromFileName(fileName);
-}
-
 TImageTab& DocumentCommands::OpenImageDocument(const QString& path) {
-    TImageTab& tab = m_pages.AddTab(CaptionFromFileName(QFileInfo(path).fileName()));
+    TImageTab& tab = m_pages.AddTab(TImagePages::CaptionFromFileName(QFileInfo(path).fileName()));
     tab.FileName = path;
     try {
         ImageDocument::ReadImageDocument(tab, path);
@@ -133,7 +129,7 @@ void DocumentCommands::bnSaveToFileClick() {
         const QString path = WithExtension(*chosen);
         WaitCursor wait;
         SaveTab(*tab, path);
-        const QString newCaption = CaptionFromFileName(QFileInfo(path).fileName());
+        const QString newCaption = TImagePages::CaptionFromFileName(QFileInfo(path).fileName());
         m_pages.SetCaption(*tab, newCaption);
         tab->FileName = path;
     });
@@ -173,7 +169,7 @@ bool DocumentCommands::renameDocument(TImageTab& tab, const QString& newPath) {
         if (taken) {
             Prompts::instance().error(
                 QStringLiteral("The name \"%1\" is already used by another image.")
-                    .arg(CaptionFromFileName(QFileInfo(newPath).fileName())));
+                    .arg(TImagePages::CaptionFromFileName(QFileInfo(newPath).fileName())));
             return false;
         }
     }

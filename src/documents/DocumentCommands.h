@@ -37,8 +37,6 @@ class DocumentCommands : public QObject, public TabDocuments {
     void bnSaveClick();
     void bnSaveAllClick();
 
-    static QString CaptionFromFileName(const QString& fileName);
-
     // For the shutdown: writes the tab to the path, which then counts as kept, and clears
     // Modified. Throws ShotwireError on failure.
     void WriteTab(int index, const QString& path);

@@ -275,7 +275,7 @@ TEST_F(AnnotateControllerTest, CropOnAScrolledPictureTakesThePartUnderTheSelecti
     tab.ScrollBox->horizontalScrollBar()->setValue(300);
     tab.ScrollBox->verticalScrollBar()->setValue(200);
     QApplication::processEvents();
-    controller.cropImage();
+    controller.commands().cropImage(true);
     EXPECT_EQ(controller.Mode(), MouseMode::Crop)
         << "without a selection the button switches modes";
     EXPECT_TRUE(prompts.asked().empty());
@@ -307,7 +307,7 @@ TEST_F(AnnotateControllerTest, CropOnAScrolledPictureTakesThePartUnderTheSelecti
 
     controller.updateCropMenu();
     EXPECT_TRUE(controller.UndoCropItem->isEnabled());
-    controller.undoCrop();
+    controller.commands().undoCrop();
     EXPECT_EQ(tab.View->size(), QSize(800, 600));
     EXPECT_EQ(QPoint(tab.Comments[0]->TipX, tab.Comments[0]->TipY), QPoint(460, 360));
 }
@@ -340,7 +340,7 @@ TEST_F(AnnotateControllerTest, TheToolbarCropAsksAndAModeOrTabSwitchDropsTheSele
     QTest::mouseMove(first.View, QPoint(300, 250));
     QTest::mouseRelease(first.View, Qt::LeftButton, {}, QPoint(300, 250));
     prompts.answer(Button::Yes);
-    controller.cropImage();
+    controller.commands().cropImage(true);
     EXPECT_EQ(prompts.askedTexts(), QStringList{QStringLiteral("Do you want to crop the image?")});
     EXPECT_EQ(first.CleanImage.size(), QSize(200, 200));
 

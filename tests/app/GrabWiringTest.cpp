@@ -54,7 +54,7 @@ TEST_F(GrabWiringTest, GrabOpensATabOnAWorkingDocument) {
     for (int grabs = 0; grabs < 2; ++grabs) {
         auto command = makeCommand();
         const int before = pages.TabCount();
-        ASSERT_TRUE(command->HKHotKey());
+        ASSERT_TRUE(command->grab());
         QCoreApplication::processEvents();
         ASSERT_EQ(pages.TabCount(), before + 1);
         TImageTab& tab = pages.Tab(pages.TabCount() - 1);
@@ -75,7 +75,7 @@ TEST_F(GrabWiringTest, GrabOpensATabOnAWorkingDocument) {
 
 TEST_F(GrabWiringTest, DocumentIsTheJpegAndAZeroCount) {
     auto command = makeCommand();
-    ASSERT_TRUE(command->HKHotKey());
+    ASSERT_TRUE(command->grab());
     QFile file(command->lastDocument());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -122,7 +122,7 @@ TEST_F(GrabWiringTest, FullDiskShowsTheErrorAndLeavesNothingBehind) {
     prompts.answer(Prompts::Button::Ok);
     {
         FileSizeLimit limit(1000);  // the picture's JPEG is larger
-        EXPECT_FALSE(command->HKHotKey());
+        EXPECT_FALSE(command->grab());
     }
     QCoreApplication::processEvents();
     ASSERT_EQ(prompts.asked().size(), 1u);

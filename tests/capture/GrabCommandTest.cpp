@@ -81,7 +81,7 @@ class GrabCommandTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(GrabCommandTest, FirstAndSecondGrabBecomeScreen01AndScreen02) {
-    ASSERT_TRUE(command.HKHotKey());
+    ASSERT_TRUE(command.grab());
     EXPECT_EQ(steps,
               QStringList({"write screen01.sw q73", "working screen01.sw", "open screen01.sw"}));
     QCoreApplication::processEvents();  // the show request is queued behind the grab
@@ -91,7 +91,7 @@ TEST_F(GrabCommandTest, FirstAndSecondGrabBecomeScreen01AndScreen02) {
     EXPECT_EQ(command.lastDocument(), dir.path() + "/screen01.sw");
 
     steps.clear();
-    ASSERT_TRUE(command.HKHotKey());
+    ASSERT_TRUE(command.grab());
     EXPECT_EQ(steps.first(), "write screen02.sw q73");
 }
 
@@ -100,7 +100,7 @@ TEST_F(GrabCommandTest, StaleDocumentIsSkipped) {
     QFile stale(dir.path() + "/screen05.sw");
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     stale.close();
-    ASSERT_TRUE(command.HKHotKey());
+    ASSERT_TRUE(command.grab());
     EXPECT_EQ(steps.first(), "write screen06.sw q73");
 }
 
@@ -121,7 +121,7 @@ TEST_F(GrabCommandTest, CaptureModeChoosesTheArea) {
     };
     for (const ModeCase& c : cases) {
         setMode(c.mode);
-        ASSERT_TRUE(command.HKHotKey(c.area)) << c.mode.toStdString();
+        ASSERT_TRUE(command.grab(c.area)) << c.mode.toStdString();
         EXPECT_EQ(written.size(), c.size) << c.mode.toStdString();
     }
 }
@@ -129,7 +129,7 @@ TEST_F(GrabCommandTest, CaptureModeChoosesTheArea) {
 TEST_F(GrabCommandTest, NothingCopiedMeansNoDocument) {
     setMode(GrabCommand::ForegroundWindow);
     screen->foreground = QRect(-400, 0, 100, 100);
-    EXPECT_FALSE(command.HKHotKey());
+    EXPECT_FALSE(command.grab());
     QCoreApplication::processEvents();
     EXPECT_TRUE(steps.isEmpty());
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
@@ -139,7 +139,7 @@ TEST_F(GrabCommandTest, FailedWriteShowsTheErrorAndLeavesNoHalfDocument) {
     ScriptedPrompts prompts;
     prompts.answer(Prompts::Button::Ok);
     failWrite = true;
-    EXPECT_FALSE(command.HKHotKey());
+    EXPECT_FALSE(command.grab());
     QCoreApplication::processEvents();
     EXPECT_EQ(steps, QStringList({"write screen01.sw q73"}));
     EXPECT_FALSE(QFile::exists(dir.path() + "/screen01.sw"));
@@ -148,7 +148,7 @@ TEST_F(GrabCommandTest, FailedWriteShowsTheErrorAndLeavesNoHalfDocument) {
     EXPECT_TRUE(grab.TheBMP.isNull());
 
     failWrite = false;  // the next grab works again and reuses the name
-    EXPECT_TRUE(command.HKHotKey());
+    EXPECT_TRUE(command.grab());
     EXPECT_TRUE(QFile::exists(dir.path() + "/screen01.sw"));
 }
 
@@ -163,7 +163,7 @@ TEST_F(GrabCommandTest, OpenModalDialogsEndAsCancelled) {
     box.show();
     ASSERT_EQ(QApplication::activeModalWidget(), &box);
 
-    ASSERT_TRUE(command.HKHotKey());
+    ASSERT_TRUE(command.grab());
     EXPECT_FALSE(box.isVisible());
     EXPECT_FALSE(properties.isVisible());
     EXPECT_EQ(properties.result(), QDialog::Rejected);
@@ -171,6 +171,6 @@ TEST_F(GrabCommandTest, OpenModalDialogsEndAsCancelled) {
 }
 
 TEST_F(GrabCommandTest, CursorIsBackAfterAGrab) {
-    ASSERT_TRUE(command.HKHotKey());
+    ASSERT_TRUE(command.grab());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
