@@ -4,6 +4,8 @@
 
 #include "mail/GMimeRuntime.h"
 
+#include <QStringList>
+
 namespace {
 
 QString takeGString(char* text) {
@@ -12,9 +14,8 @@ QString takeGString(char* text) {
     return result;
 }
 
-// Unencoded text: the store keeps readable UTF-8, not RFC 2047 words.
-QString listText(InternetAddressList* list) {
-    return takeGString(internet_address_list_to_string(list, nullptr, FALSE));
+QString addressText(InternetAddress* entry, bool encode) {
+    return takeGString(internet_address_to_string(entry, nullptr, encode ? TRUE : FALSE));
 }
 
 InternetAddress* newMailbox(const MailAddress& mailbox) {
@@ -40,8 +41,19 @@ void collect(InternetAddressList* list, QList<MailAddress>& out) {
 
 }  // namespace
 
+// The store keeps readable UTF-8 rather than RFC 2047 words. GMime's unencoded form does not
+// quote every name that needs it (one holding a quote or backslash), so a form that does not
+// read back to the same mailbox gives way to the encoded one, which always does.
 QString AddressList::mailboxText(const MailAddress& mailbox) {
-    return recipientsText({mailbox});
+    if (mailbox.address.isEmpty() && mailbox.name.isEmpty())
+        return QString();
+    GMimeRuntime::ensureStarted();
+    InternetAddress* entry = newMailbox(mailbox);
+    QString text = addressText(entry, false);
+    if (parseRecipients(text) != QList<MailAddress>{mailbox})
+        text = addressText(entry, true);
+    g_object_unref(entry);
+    return text;
 }
 
 MailAddress AddressList::parseMailbox(const QString& text) {
@@ -50,18 +62,13 @@ MailAddress AddressList::parseMailbox(const QString& text) {
 }
 
 QString AddressList::recipientsText(const QList<MailAddress>& recipients) {
-    GMimeRuntime::ensureStarted();
-    InternetAddressList* list = internet_address_list_new();
+    QStringList texts;
     for (const MailAddress& mailbox : recipients) {
-        if (mailbox.address.isEmpty() && mailbox.name.isEmpty())
-            continue;
-        InternetAddress* entry = newMailbox(mailbox);
-        internet_address_list_add(list, entry);
-        g_object_unref(entry);
+        const QString text = mailboxText(mailbox);
+        if (!text.isEmpty())
+            texts << text;
     }
-    QString text = listText(list);
-    g_object_unref(list);
-    return text;
+    return texts.join(QStringLiteral(", "));
 }
 
 QList<MailAddress> AddressList::parseRecipients(const QString& text) {

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "mail/SmtpClient.h"
+
+// Records what an SmtpClient reports and waits for its ends.
+class ClientProbe {
+  public:
+    explicit ClientProbe(SmtpClient* client);
+
+    // Waits for the next finished() and gives its success; errorText holds its text.
+    bool waitFinished(int milliseconds = 20000);
+    bool waitDisconnected(int milliseconds = 20000);
+
+    QStringList statuses;
+    QList<std::pair<qint64, qint64>> work;
+    int workBegins = 0;
+    int workEnds = 0;
+    int finishes = 0;
+    int disconnects = 0;
+    bool lastSuccess = false;
+    QString errorText;
+};
