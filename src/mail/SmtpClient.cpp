@@ -4,6 +4,9 @@
 #include <QRegularExpression>
 #include <QSslConfiguration>
 #include <QSslSocket>
+#include <QThreadPool>
+
+#include <mutex>
 
 #include "mail/MessageStream.h"
 
@@ -42,6 +45,11 @@ QString ehloDomain(const QHostAddress& local) {
 }  // namespace
 
 SmtpClient::SmtpClient(QObject* parent) : QObject(parent) {
+    // The first TLS socket loads OpenSSL, which would hold up the event loop for tens of
+    // milliseconds at the first send: load it in the background while the window waits.
+    static std::once_flag tlsLoaded;
+    std::call_once(tlsLoaded,
+                   [] { QThreadPool::globalInstance()->start([] { QSslSocket::supportsSsl(); }); });
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &SmtpClient::onTimeout);
 }
@@ -156,6 +164,8 @@ void SmtpClient::beginConnect() {
         return;
     }
     emit status(QStringLiteral("Resolving hostname %1.").arg(m_server.host));
+    if (!isBusy())
+        return;  // a handler cancelled
     m_step = Step::Resolving;
     m_lookupId = QHostInfo::lookupHost(m_server.host, this, &SmtpClient::onLookedUp);
 }
@@ -185,6 +195,8 @@ void SmtpClient::onLookedUp(const QHostInfo& info) {
 void SmtpClient::connectToNextAddress() {
     const QHostAddress address = m_addresses.takeFirst();
     emit status(QStringLiteral("Connecting to %1.").arg(address.toString()));
+    if (!isBusy())
+        return;  // a handler cancelled
     createSocket();
     m_step = Step::Connecting;
     startTimer(m_timeouts.connect);
@@ -219,6 +231,8 @@ void SmtpClient::createSocket() {
 
 void SmtpClient::onConnected() {
     emit status(QStringLiteral("Connected."));
+    if (m_socket == nullptr)
+        return;  // a handler cancelled
     m_step = Step::Greeting;
     startTimer(m_timeouts.greeting);
 }
@@ -473,8 +487,10 @@ void SmtpClient::beginData() {
     m_step = Step::Message;
     m_working = true;
     emit workBegin();
-    if (m_stream->attachmentCount() == 0)
+    if (m_step == Step::Message && m_stream->attachmentCount() == 0)
         emit status(QStringLiteral("Encoding text"));
+    if (m_step != Step::Message)
+        return;  // a handler cancelled
     connect(m_stream, &MessageStream::readyRead, this, &SmtpClient::pump);
     if (m_chunk.size() != kChunkBytes)
         m_chunk.resize(kChunkBytes);
@@ -486,7 +502,8 @@ void SmtpClient::pump() {
     if (m_step != Step::Message || m_socket == nullptr)
         return;
     startTimer(m_timeouts.dataBlock);  // progress: the server took data, or more is ready
-    reportProgress();
+    if (!reportProgress())
+        return;
     while (m_socket->bytesToWrite() + m_socket->encryptedBytesToWrite() < kHighWater) {
         if (m_stream->failed()) {
             // The server has part of a message: only closing the connection discards it.
@@ -505,21 +522,27 @@ void SmtpClient::pump() {
     }
 }
 
-void SmtpClient::reportProgress() {
+// Handlers of work() and status() may cancel: false when they did.
+bool SmtpClient::reportProgress() {
     const bool done = m_stream->atEnd();
     const int count = m_stream->attachmentCount();
     const int current = done ? count - 1 : m_stream->currentAttachment();
     while (m_reportedAttachment < current) {
         if (m_reportedAttachment >= 0) {
             const qint64 size = m_stream->attachmentSize(m_reportedAttachment);
-            emit work(size, size);
+            if (m_reportedEncoded != size)
+                emit work(size, size);
+            if (m_step != Step::Message)
+                return false;
         }
         ++m_reportedAttachment;
         m_reportedEncoded = -1;
         emit status(QStringLiteral("Encoding attachment"));
+        if (m_step != Step::Message)
+            return false;
     }
     if (current < 0)
-        return;
+        return true;
     const qint64 total = m_stream->attachmentSize(current);
     const qint64 fed = done ? total : m_stream->encodedBytes();
     const qint64 encoded = fed >= total ? total : fed / kBase64LineBytes * kBase64LineBytes;
@@ -527,10 +550,12 @@ void SmtpClient::reportProgress() {
         m_reportedEncoded = encoded;
         emit work(encoded, total);
     }
+    return m_step == Step::Message;
 }
 
 void SmtpClient::endData() {
-    reportProgress();
+    if (!reportProgress())
+        return;
     if (m_tail != "\r\n")
         m_socket->write("\r\n");
     m_socket->write(".\r\n");

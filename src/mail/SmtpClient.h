@@ -111,7 +111,7 @@ class SmtpClient : public QObject {
     void sendNextRecipient();
     void beginData();
     void pump();
-    void reportProgress();
+    bool reportProgress();
     void endData();
 
     // Shared.

@@ -1,6 +1,7 @@
 #include "ClientProbe.h"
 
-#include <QTest>
+#include <QEventLoop>
+#include <QTimer>
 
 ClientProbe::ClientProbe(SmtpClient* client) {
     QObject::connect(client, &SmtpClient::status, [this](const QString& s) { statuses << s; });
@@ -13,17 +14,35 @@ ClientProbe::ClientProbe(SmtpClient* client) {
         ++finishes;
         lastSuccess = success;
         errorText = text;
+        wake();
     });
-    QObject::connect(client, &SmtpClient::disconnected, [this] { ++disconnects; });
+    QObject::connect(client, &SmtpClient::disconnected, [this] {
+        ++disconnects;
+        wake();
+    });
+}
+
+// A plain event loop: QTest::qWaitFor sleeps between rounds and would slow the transfer.
+bool ClientProbe::waitFor(const int& counter, int milliseconds) {
+    const int before = counter;
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    m_loop = &loop;
+    m_quitWhen = [&] { return counter > before; };
+    loop.exec();
+    m_loop = nullptr;
+    return counter > before;
+}
+
+void ClientProbe::wake() {
+    if (m_loop != nullptr && m_quitWhen())
+        m_loop->quit();
 }
 
 bool ClientProbe::waitFinished(int milliseconds) {
-    const int before = finishes;
-    (void)QTest::qWaitFor([&] { return finishes > before; }, milliseconds);
-    return finishes > before && lastSuccess;
+    return waitFor(finishes, milliseconds) && lastSuccess;
 }
 
 bool ClientProbe::waitDisconnected(int milliseconds) {
-    const int before = disconnects;
-    return QTest::qWaitFor([&] { return disconnects > before; }, milliseconds);
+    return waitFor(disconnects, milliseconds);
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QEventLoop>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 #include "mail/SmtpClient.h"
 
@@ -23,4 +26,11 @@ class ClientProbe {
     int disconnects = 0;
     bool lastSuccess = false;
     QString errorText;
+
+  private:
+    bool waitFor(const int& counter, int milliseconds);
+    void wake();
+
+    QEventLoop* m_loop = nullptr;
+    std::function<bool()> m_quitWhen;
 };

@@ -1,5 +1,8 @@
 #include "PythonServer.h"
 
+#include <signal.h>
+#include <sys/prctl.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -10,6 +13,8 @@ PythonServer::PythonServer(const QString& script, const QStringList& arguments) 
                     QStringLiteral("--save"), m_dir.file(QStringLiteral("saved"))};
     all += arguments;
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Should the test program die, the server goes with it.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     m_process.start(QStringLiteral("/usr/bin/python3"), all);
     // The server prints its port once it listens: that line is the sign it is ready.
     while (m_process.waitForReadyRead(10000)) {

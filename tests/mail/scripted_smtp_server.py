@@ -40,6 +40,7 @@ class Dropped(Exception):
 
 
 class Session(socketserver.StreamRequestHandler):
+    rbufsize = 1 << 20
     def reply(self, step, text):
         """Answers a step, unless the script says otherwise for it."""
         if step == fail_step:
