@@ -73,7 +73,7 @@ bool SmtpClient::isConnected() const {
 
 void SmtpClient::connectToServer() {
     if (isBusy()) {
-        emit finished(false, QStringLiteral("The mail client is busy."));
+        refuseBusy();
         return;
     }
     m_operation = Operation::Connect;
@@ -87,7 +87,7 @@ void SmtpClient::connectToServer() {
 
 void SmtpClient::send(const MailMessage& message) {
     if (isBusy()) {
-        emit finished(false, QStringLiteral("The mail client is busy."));
+        refuseBusy();
         return;
     }
     m_operation = Operation::Send;
@@ -645,6 +645,12 @@ void SmtpClient::failReply(const SmtpReply& reply) {
 void SmtpClient::failConnection(const QString& text) {
     closeSocket();
     finishOperation(false, text);
+}
+
+void SmtpClient::refuseBusy() {
+    QMetaObject::invokeMethod(
+        this, [this] { emit finished(false, QStringLiteral("The mail client is busy.")); },
+        Qt::QueuedConnection);
 }
 
 void SmtpClient::failSoon(const QString& text) {

@@ -20,8 +20,9 @@ class QSslSocket;
 class MessageStream;
 
 // An SMTP client that runs in the caller's event loop without ever blocking or nesting it.
-// Every connectToServer() and send() ends with exactly one finished(); disconnectFromServer()
-// ends with disconnected(). One message at a time; a connection stays open between messages
+// Every connectToServer() and send() ends with exactly one finished(), always emitted from the
+// event loop or from cancel(), never from inside the call; disconnectFromServer() ends with
+// disconnected(). One message at a time; a connection stays open between messages
 // and authenticates at most once.
 //
 // On the wire, per message: RSET; AUTH LOGIN when the server asks for it to be used, the
@@ -122,6 +123,7 @@ class SmtpClient : public QObject {
     void failReply(const SmtpReply& reply);
     void failConnection(const QString& text);
     void failSoon(const QString& text);
+    void refuseBusy();
     void finishOperation(bool success, const QString& text);
     void finishDisconnect();
     void closeSocket();

@@ -23,14 +23,16 @@ ClientProbe::ClientProbe(SmtpClient* client) {
 }
 
 // A plain event loop: QTest::qWaitFor sleeps between rounds and would slow the transfer.
-bool ClientProbe::waitFor(const int& counter, int milliseconds) {
-    const int before = counter;
+bool ClientProbe::waitFor(const int& counter, int& consumed, int milliseconds) {
+    const int before = consumed;
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
     m_loop = &loop;
     m_quitWhen = [&] { return counter > before; };
-    loop.exec();
+    if (counter <= before)
+        loop.exec();
     m_loop = nullptr;
+    consumed = counter;
     return counter > before;
 }
 
@@ -40,9 +42,9 @@ void ClientProbe::wake() {
 }
 
 bool ClientProbe::waitFinished(int milliseconds) {
-    return waitFor(finishes, milliseconds) && lastSuccess;
+    return waitFor(finishes, m_finishesSeen, milliseconds) && lastSuccess;
 }
 
 bool ClientProbe::waitDisconnected(int milliseconds) {
-    return waitFor(disconnects, milliseconds);
+    return waitFor(disconnects, m_disconnectsSeen, milliseconds);
 }

@@ -14,7 +14,8 @@ class ClientProbe {
   public:
     explicit ClientProbe(SmtpClient* client);
 
-    // Waits for the next finished() and gives its success; errorText holds its text.
+    // Waits for a finished() not waited for yet (it may have come already) and gives its
+    // success; errorText holds its text.
     bool waitFinished(int milliseconds = 20000);
     bool waitDisconnected(int milliseconds = 20000);
 
@@ -28,9 +29,11 @@ class ClientProbe {
     QString errorText;
 
   private:
-    bool waitFor(const int& counter, int milliseconds);
+    bool waitFor(const int& counter, int& consumed, int milliseconds);
     void wake();
 
+    int m_finishesSeen = 0;
+    int m_disconnectsSeen = 0;
     QEventLoop* m_loop = nullptr;
     std::function<bool()> m_quitWhen;
 };

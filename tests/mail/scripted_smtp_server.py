@@ -7,11 +7,11 @@ each connection; each message is saved, un-stuffed, as message-<n>.eml in the sa
 
 --fail STEP=KIND makes STEP (greeting, ehlo, helo, starttls, rset, auth, user, password, mail,
 rcpt, data, message, end, quit) misbehave: KIND "drop" closes the connection without a reply,
-"silent" stops answering (and, for message, stops reading), anything else is sent as the reply.
+"silent" stops answering (for message: stops reading for a while), anything else is sent as the
+reply.
 """
 import argparse
 import itertools
-import socket
 import socketserver
 import threading
 import time
@@ -114,6 +114,15 @@ class Session(socketserver.StreamRequestHandler):
             else:
                 self.reply("other", "500 Unknown command")
 
+    def stall_then_drain(self):
+        """Reads nothing for longer than the tests' shortened time-outs, then reads until the
+        client's close arrives (a client that closes with unsent data queued only gets its FIN
+        through once the data is read)."""
+        time.sleep(2)
+        while self.rfile.read1(1 << 20):
+            pass
+        raise Dropped()
+
     def receive_message(self):
         data = bytearray()
         first = True
@@ -124,16 +133,16 @@ class Session(socketserver.StreamRequestHandler):
             if first and fail_step == "message":
                 if fail_kind == "drop":
                     raise Dropped()
-                time.sleep(3600)  # silent: read nothing more
+                self.stall_then_drain()  # silent
             first = False
             if line == b".\r\n":
                 break
             data += line[1:] if line.startswith(b".") else line
-        number = next(message_numbers)
-        with open(f"{args.save}/message-{number}.eml", "wb") as f:
-            f.write(data)
         log(f"<message {len(data)} bytes>")
-        self.reply("end", "250 OK queued")
+        if self.reply("end", "250 OK queued"):
+            number = next(message_numbers)
+            with open(f"{args.save}/message-{number}.eml", "wb") as f:
+                f.write(data)
 
 
 class Server(socketserver.ThreadingTCPServer):
