@@ -30,11 +30,16 @@ def log(line):
         f.write(line + "\n")
 
 
+def encrypted(session):
+    # aiosmtpd records only STARTTLS in the session; with implicit TLS all is encrypted.
+    return args.tls == "implicit" or session.ssl is not None
+
+
 def authenticator(server, session, envelope, mechanism, auth_data):
     ok = (mechanism == "LOGIN" and auth_data.login == b"ann"
           and auth_data.password == b"s3cret")
     log(f"AUTH {mechanism} {auth_data.login.decode()} {'ok' if ok else 'refused'} "
-        f"tls={session.ssl is not None}")
+        f"tls={encrypted(session)}")
     # handled=False lets aiosmtpd send the 235 or 535 itself; otherwise a failed login hangs.
     return AuthResult(success=ok, handled=False)
 
@@ -45,7 +50,7 @@ class Handler:
         with open(f"{args.save}/message-{number}.eml", "wb") as f:
             f.write(envelope.original_content or envelope.content)
         log(f"MESSAGE {number} from={envelope.mail_from} to={','.join(envelope.rcpt_tos)} "
-            f"tls={session.ssl is not None} peer={session.peer[1]}")
+            f"tls={encrypted(session)} peer={session.peer[1]}")
         return "250 Message accepted"
 
 
@@ -57,7 +62,9 @@ def context():
 
 async def main():
     loop = asyncio.get_running_loop()
-    kwargs = dict(authenticator=authenticator, auth_require_tls=not args.auth_in_clear,
+    # aiosmtpd does not see implicit TLS as TLS, so it must be told that AUTH may be offered.
+    in_clear_allowed = args.auth_in_clear or args.tls == "implicit"
+    kwargs = dict(authenticator=authenticator, auth_require_tls=not in_clear_allowed,
                   hostname="aiosmtpd.test")
     if args.tls == "starttls":
         kwargs["tls_context"] = context()
