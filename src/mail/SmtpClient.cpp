@@ -79,7 +79,7 @@ void SmtpClient::connectToServer() {
     m_operation = Operation::Connect;
     ++m_operationSerial;
     if (isConnected()) {
-        failSoon(QString());  // nothing to do: report success from the event loop
+        finishSoon(QString());  // nothing to do: report success from the event loop
         return;
     }
     beginConnect();
@@ -95,13 +95,13 @@ void SmtpClient::send(const MailMessage& message) {
     m_message = message;
     const QString problem = checkMessage(message);
     if (!problem.isEmpty()) {
-        failSoon(problem);
+        finishSoon(problem);
         return;
     }
     // The encoder starts now and runs ahead while the connection and the envelope are made.
     m_stream = new MessageStream(this);
     if (!m_stream->start(message)) {
-        failSoon(m_stream->errorText());
+        finishSoon(m_stream->errorText());
         return;
     }
     if (isConnected())
@@ -154,7 +154,7 @@ QString SmtpClient::checkMessage(const MailMessage& message) const {
 void SmtpClient::beginConnect() {
     closeSocket();
     if (m_server.host.trimmed().isEmpty()) {
-        failSoon(QStringLiteral("No SMTP server is set."));
+        finishSoon(QStringLiteral("No SMTP server is set."));
         return;
     }
     const QHostAddress numeric(m_server.host);
@@ -653,7 +653,7 @@ void SmtpClient::refuseBusy() {
         Qt::QueuedConnection);
 }
 
-void SmtpClient::failSoon(const QString& text) {
+void SmtpClient::finishSoon(const QString& text) {
     const quint64 serial = m_operationSerial;
     QMetaObject::invokeMethod(
         this,

@@ -122,7 +122,7 @@ class SmtpClient : public QObject {
     QString currentCommand() const;
     void failReply(const SmtpReply& reply);
     void failConnection(const QString& text);
-    void failSoon(const QString& text);
+    void finishSoon(const QString& text);
     void refuseBusy();
     void finishOperation(bool success, const QString& text);
     void finishDisconnect();
