@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
     });
 
     qint64 sendNs = 0;
+    qint64 sendCallNs = 0;
     bool ok = false;
     QString error;
     QObject::connect(&client, &SmtpClient::finished, [&](bool success, const QString& text) {
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
         clock.start();
         ticker.start();
         client.send(message);
+        sendCallNs = clock.nsecsElapsed();
     });
     app.exec();
     if (!ok) {
@@ -125,6 +127,7 @@ int main(int argc, char** argv) {
     std::printf("peak RSS before send     %.1f MB\n", rssBefore / 1024.0);
     std::printf("peak RSS after send      %.1f MB (grew %.1f MB)\n", rssAfter / 1024.0,
                 (rssAfter - rssBefore) / 1024.0);
+    std::printf("send() call returned in  %.1f ms\n", sendCallNs / 1e6);
     std::printf("longest event-loop gap   %.1f ms, from %.1f ms (timer every %d ms)\n",
                 longestPause / 1e6, longestPauseAt / 1e6, kTickMs);
     return 0;

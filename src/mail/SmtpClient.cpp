@@ -26,9 +26,16 @@ QString quoted(const QString& text) {
     return QStringLiteral("\"%1\"").arg(text);
 }
 
+// No blanks, controls or angle brackets: they would break the envelope's command lines.
 bool validAddress(const QString& address) {
-    static const QRegularExpression forbidden(QStringLiteral("[\\s<>\\x00-\\x1f\\x7f]"));
-    return !address.isEmpty() && !address.contains(forbidden);
+    if (address.isEmpty())
+        return false;
+    for (const QChar c : address) {
+        if (c.isSpace() || c.unicode() < 0x20 || c.unicode() == 0x7f || c == QLatin1Char('<') ||
+            c == QLatin1Char('>'))
+            return false;
+    }
+    return true;
 }
 
 QString ehloDomain(const QHostAddress& local) {
@@ -47,9 +54,14 @@ QString ehloDomain(const QHostAddress& local) {
 SmtpClient::SmtpClient(QObject* parent) : QObject(parent) {
     // The first TLS socket loads OpenSSL, which would hold up the event loop for tens of
     // milliseconds at the first send: load it in the background while the window waits.
+    // Building the default configuration (ciphers, curves) is the larger part of that.
     static std::once_flag tlsLoaded;
-    std::call_once(tlsLoaded,
-                   [] { QThreadPool::globalInstance()->start([] { QSslSocket::supportsSsl(); }); });
+    std::call_once(tlsLoaded, [] {
+        QThreadPool::globalInstance()->start([] {
+            QSslSocket::supportsSsl();
+            (void)QSslConfiguration::defaultConfiguration();
+        });
+    });
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &SmtpClient::onTimeout);
 }

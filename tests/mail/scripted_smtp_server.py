@@ -139,10 +139,13 @@ class Session(socketserver.StreamRequestHandler):
                 break
             data += line[1:] if line.startswith(b".") else line
         log(f"<message {len(data)} bytes>")
-        if self.reply("end", "250 OK queued"):
+        # Saved before the reply, so that a client that has its 250 finds the file; a server
+        # told to fail at the end keeps nothing.
+        if fail_step != "end":
             number = next(message_numbers)
             with open(f"{args.save}/message-{number}.eml", "wb") as f:
                 f.write(data)
+        self.reply("end", "250 OK queued")
 
 
 class Server(socketserver.ThreadingTCPServer):
