@@ -10,7 +10,7 @@ struct MailAddress {
     QString name;
     QString address;
 
-    bool operator==(const MailAddress &) const = default;
+    bool operator==(const MailAddress&) const = default;
 };
 
 // A part of a message. Attachment parts name the file whose bytes are sent (storedPath) and
@@ -27,7 +27,7 @@ struct MailPart {
 
     bool isAttachment() const { return kind != Kind::Text; }
     bool isTemporary() const { return kind == Kind::TemporaryAttachment; }
-    bool operator==(const MailPart &) const = default;
+    bool operator==(const MailPart&) const = default;
 };
 
 // The message the program composes, queues, sends and views.
@@ -39,5 +39,5 @@ struct MailMessage {
     QDateTime date;
     QList<MailPart> parts;
 
-    bool operator==(const MailMessage &) const = default;
+    bool operator==(const MailMessage&) const = default;
 };

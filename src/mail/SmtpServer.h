@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// How the connection to the server is protected, as the account's "SMTPSecurity_n" names it.
+enum class SmtpSecurity {
+    StartTlsWhenOffered,  // "STARTTLS when offered"
+    StartTlsRequired,     // "STARTTLS required"
+    SslTls,               // "SSL/TLS": TLS from the first byte
+    None,                 // "None": plain text, the password included
+};
+
+// Where and as whom to send: plain values the caller reads from the selected account.
+struct SmtpServer {
+    QString host;
+    quint16 port = 25;
+    SmtpSecurity security = SmtpSecurity::StartTlsWhenOffered;
+    QString user;
+    QString password;
+    bool authenticate = false;
+
+    // The setting's text to the mode; an unknown text gives the safe default.
+    static SmtpSecurity securityFromText(const QString& text);
+    static QString securityText(SmtpSecurity security);
+};

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <QTcpServer>
+
+#include "ClientProbe.h"
+#include "Printers.h"
+#include "PythonServer.h"
+#include "SampleMessage.h"
+#include "SmtpTestSupport.h"
+#include "mail/SmtpClient.h"
+
+namespace {
+
+enum class After {
+    Usable,  // an error reply: the connection is still good and the caller's QUIT is sent
+    Closed,  // a drop or a time-out: the client closed the connection itself
+};
+
+struct FailureCase {
+    const char* fail;      // the scripted server's --fail argument
+    bool big;              // send the 20 MB message (to fill the socket buffers)
+    const char* expected;  // the error text
+    After after;
+};
+
+// Every reply time-out is cut to half a second here.
+SmtpTimeouts shortTimeouts() {
+    SmtpTimeouts t;
+    t.greeting = t.command = t.dataStart = t.dataBlock = t.dataEnd = t.quit = 500;
+    return t;
+}
+
+const FailureCase kCases[] = {
+    // error replies
+    {"greeting=554 5.3.2 Go away", false,
+     "The mail server answered the greeting with \"554 5.3.2 Go away\".", After::Closed},
+    {"ehlo=421 4.3.2 Shutting down", false,
+     "The mail server answered EHLO with \"421 4.3.2 Shutting down\".", After::Closed},
+    {"rset=451 4.3.0 Try later", false,
+     "The mail server answered RSET with \"451 4.3.0 Try later\".", After::Usable},
+    {"auth=504 5.5.4 Unrecognized", false,
+     "The mail server answered AUTH LOGIN with \"504 5.5.4 Unrecognized\".", After::Usable},
+    {"password=535 5.7.8 Bad credentials", false,
+     "The mail server refused the login: \"535 5.7.8 Bad credentials\".", After::Usable},
+    {"mail=550 5.1.0 Sender rejected", false,
+     "The mail server answered MAIL FROM:<ann@example.com> with \"550 5.1.0 Sender rejected\".",
+     After::Usable},
+    {"rcpt=550 5.1.1 No such user", false,
+     "The mail server answered RCPT TO:<bob@example.org> with \"550 5.1.1 No such user\".",
+     After::Usable},
+    {"data=554 5.5.1 No valid recipients", false,
+     "The mail server answered DATA with \"554 5.5.1 No valid recipients\".", After::Usable},
+    {"end=552 5.3.4 Message too big", false,
+     "The mail server answered the end of the message with \"552 5.3.4 Message too big\".",
+     After::Usable},
+    // dropped connections
+    {"greeting=drop", false, "The mail server closed the connection before answering the greeting.",
+     After::Closed},
+    {"ehlo=drop", false, "The mail server closed the connection before answering EHLO.",
+     After::Closed},
+    {"user=drop", false, "The mail server closed the connection before answering the user name.",
+     After::Closed},
+    {"mail=drop", false,
+     "The mail server closed the connection before answering MAIL FROM:<ann@example.com>.",
+     After::Closed},
+    {"rcpt=drop", false,
+     "The mail server closed the connection before answering RCPT TO:<bob@example.org>.",
+     After::Closed},
+    {"data=drop", false, "The mail server closed the connection before answering DATA.",
+     After::Closed},
+    {"message=drop", true, "The mail server closed the connection during the message.",
+     After::Closed},
+    {"end=drop", false,
+     "The mail server closed the connection before answering the end of the message.",
+     After::Closed},
+    // servers that stop answering
+    {"greeting=silent", false, "The mail server did not answer the greeting within 0.5 seconds.",
+     After::Closed},
+    {"ehlo=silent", false, "The mail server did not answer EHLO within 0.5 seconds.",
+     After::Closed},
+    {"rset=silent", false, "The mail server did not answer RSET within 0.5 seconds.",
+     After::Closed},
+    {"password=silent", false, "The mail server did not answer the password within 0.5 seconds.",
+     After::Closed},
+    {"rcpt=silent", false,
+     "The mail server did not answer RCPT TO:<bob@example.org> within 0.5 seconds.", After::Closed},
+    {"data=silent", false, "The mail server did not answer DATA within 0.5 seconds.",
+     After::Closed},
+    {"message=silent", true, "The mail server took no message data for 0.5 seconds.",
+     After::Closed},
+    {"end=silent", false,
+     "The mail server did not answer the end of the message within 0.5 seconds.", After::Closed},
+};
+
+}  // namespace
+
+TEST(SmtpFailure, eachStepAndKindOfFailureEndsWithItsErrorAndAClosedConnection) {
+    for (const FailureCase& c : kCases) {
+        SCOPED_TRACE(c.fail);
+        PythonServer server("scripted_smtp_server.py", {"--auth", "--fail", c.fail});
+        ASSERT_TRUE(server.started());
+        SmtpClient client;
+        client.setServer(SmtpTestSupport::server(server.port(), SmtpSecurity::None, true));
+        client.setTimeouts(shortTimeouts());
+        ClientProbe probe(&client);
+
+        client.send(c.big ? SmtpTestSupport::twentyMegabytes()
+                          : SampleMessage::withoutAttachments());
+        EXPECT_FALSE(probe.waitFinished());
+        EXPECT_EQ(probe.finishes, 1);
+        EXPECT_EQ(probe.errorText, QString::fromUtf8(c.expected));
+        EXPECT_EQ(probe.workBegins, probe.workEnds);
+        EXPECT_EQ(client.isConnected(), c.after == After::Usable);
+
+        // The Outbox's clean-up: disconnect, which says QUIT only where that still makes sense.
+        client.disconnectFromServer();
+        EXPECT_TRUE(probe.waitDisconnected());
+        EXPECT_FALSE(client.isConnected());
+        EXPECT_TRUE(server.waitForLogLine("CLOSE"));
+        EXPECT_EQ(server.log().contains("QUIT"), c.after == After::Usable);
+        EXPECT_TRUE(server.messageFiles().isEmpty());
+    }
+}
+
+TEST(SmtpFailure, aRefusedConnectionSaysSo) {
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    SmtpClient client;
+    client.setServer(SmtpTestSupport::server(port, SmtpSecurity::None, false));
+    ClientProbe probe(&client);
+    client.send(SampleMessage::withoutAttachments());
+    EXPECT_FALSE(probe.waitFinished());
+    EXPECT_EQ(probe.errorText, QStringLiteral("Could not connect to 127.0.0.1 port %1: Connection "
+                                              "refused.")
+                                   .arg(port));
+    EXPECT_EQ(probe.statuses, QStringList({"Connecting to 127.0.0.1."}));
+}
+
+TEST(SmtpFailure, anUnknownHostSaysSo) {
+    SmtpClient client;
+    SmtpServer server = SmtpTestSupport::server(25, SmtpSecurity::None, false);
+    server.host = "no-such-host.invalid";
+    client.setServer(server);
+    ClientProbe probe(&client);
+    client.send(SampleMessage::withoutAttachments());
+    EXPECT_FALSE(probe.waitFinished());
+    EXPECT_TRUE(probe.errorText.startsWith("Could not resolve the host name no-such-host.invalid"))
+        << probe.errorText.toStdString();
+    EXPECT_EQ(probe.statuses, QStringList({"Resolving hostname no-such-host.invalid."}));
+}
+
+TEST(SmtpFailure, messagesThatCannotBeSentFailBeforeConnecting) {
+    const struct {
+        MailMessage message;
+        QString expected;
+    } cases[] = {
+        {[] {
+             MailMessage m = SampleMessage::withoutAttachments();
+             m.recipients.clear();
+             return m;
+         }(),
+         "The message has no recipients."},
+        {[] {
+             MailMessage m = SampleMessage::withoutAttachments();
+             m.recipients[1].address = "eve@example.org>\r\nRCPT TO:<mallory@example.org";
+             return m;
+         }(),
+         "The recipient address \"eve@example.org>\r\nRCPT TO:<mallory@example.org\" is not "
+         "valid."},
+        {[] {
+             MailMessage m = SampleMessage::withoutAttachments();
+             m.from.address.clear();
+             return m;
+         }(),
+         "The sender address \"\" is not valid."},
+    };
+    for (const auto& c : cases) {
+        SmtpClient client;
+        client.setServer(SmtpTestSupport::server(1, SmtpSecurity::None, false));
+        ClientProbe probe(&client);
+        client.send(c.message);
+        EXPECT_EQ(probe.finishes, 0);  // reported from the event loop, never inside send()
+        EXPECT_FALSE(probe.waitFinished());
+        EXPECT_EQ(probe.errorText, c.expected);
+        EXPECT_TRUE(probe.statuses.isEmpty());
+    }
+}
+
+TEST(SmtpFailure, aSecondSendWhileOneRunsIsRefused) {
+    PythonServer server("scripted_smtp_server.py", {});
+    ASSERT_TRUE(server.started());
+    SmtpClient client;
+    client.setServer(SmtpTestSupport::server(server.port(), SmtpSecurity::None, false));
+    ClientProbe probe(&client);
+    client.send(SampleMessage::withoutAttachments());
+    client.send(SampleMessage::withoutAttachments());
+    EXPECT_EQ(probe.finishes, 0);
+    EXPECT_FALSE(probe.waitFinished());
+    EXPECT_EQ(probe.errorText, "The mail client is busy.");
+    EXPECT_TRUE(probe.waitFinished()) << probe.errorText.toStdString();
+    EXPECT_EQ(probe.finishes, 2);
+    EXPECT_EQ(server.messageFiles().size(), 1);
+}
