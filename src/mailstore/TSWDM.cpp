@@ -5,10 +5,10 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "mail/AddressList.h"
 #include "mailstore/DataPathSetting.h"
 #include "mailstore/DatabaseMaintenance.h"
 #include "mailstore/LoadFolder.h"
-#include "mailstore/MessageAddressText.h"
 #include "mailstore/ReleaseMessage.h"
 #include "mailstore/SqlStatement.h"
 #include "util/Paths.h"
@@ -213,8 +213,8 @@ void TSWDM::insertMessageRow(MailTable table, qint64 id, const MailMessage& mess
                                 "VALUES (:id, :from, :too, :subject, :body, :date, :size)")
                      .arg(tableName(table)))
         .bind(QStringLiteral(":id"), id)
-        .bind(QStringLiteral(":from"), MessageAddressText::mailbox(message.from))
-        .bind(QStringLiteral(":too"), MessageAddressText::list(message.recipients))
+        .bind(QStringLiteral(":from"), AddressList::mailboxText(message.from))
+        .bind(QStringLiteral(":too"), AddressList::recipientsText(message.recipients))
         .bind(QStringLiteral(":subject"), message.subject)
         .bind(QStringLiteral(":body"), bodyText(message.body))
         .bind(QStringLiteral(":date"), now())
@@ -261,8 +261,8 @@ void TSWDM::loadHeaders(MailTable table, qint64 id, MailMessage& message) {
         throw ShotwireError(
             QStringLiteral("Message %1 is not in %2.").arg(id).arg(tableName(table)));
     }
-    message.from = MessageAddressText::parseMailbox(row.value(0).toString());
-    message.recipients = MessageAddressText::parseList(row.value(1).toString());
+    message.from = AddressList::parseMailbox(row.value(0).toString());
+    message.recipients = AddressList::parseRecipients(row.value(1).toString());
     message.subject = row.value(2).toString();
     message.body = bodyLines(row.value(3).toString());
     message.date = parseDate(row.value(4));
