@@ -110,12 +110,22 @@ TEST_F(TfisHotKeyTest, RefusedCombinationStaysSilentUntilAnotherIsChosen) {
 }
 
 TEST_F(TfisHotKeyTest, PressQueuedBeforeDestructionIsDropped) {
+    // The listener outlives the hot key, so a press delivered late would still be heard.
+    QObject listener;
+    int heard = 0;
     auto hk = make();
+    QObject::connect(hk.get(), &TfisHotKey::OnHotKey, &listener, [&] { ++heard; });
     hk->setEnabled(true);
     fake->press();
+    fake->press();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(heard, 2) << "the listener hears a live key";
+    fake->press();
     hk.reset();
-    QCoreApplication::processEvents();  // must not touch the destroyed object
-    SUCCEED();
+    // Touching the destroyed object here is what the sanitizer build reports.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(heard, 2);
+    EXPECT_EQ(log.calls.last(), QStringLiteral("destroyed"));
 }
 
 TEST(NullHotKeyBackend, RefusesEverything) {
