@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <QFile>
 
 #include "ExitSettings.h"
@@ -129,17 +128,16 @@ TEST_F(SettingsWriting, MainValuesAreLeftAloneWhenStartUpResolvedNoFolder) {
 }
 
 TEST_F(SettingsWriting, AReadOnlyFileIsReportedAndLeftAsItWas) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "file permissions do not bind the superuser";
-    }
     put(QStringLiteral("HotKey"), QStringLiteral("F1"));
     const QString before = iniText();
-    QFile::setPermissions(iniPath(), QFile::ReadOwner);
+    ASSERT_TRUE(before.contains(QStringLiteral("HotKey=F1\n")));
+    makeReadOnly();
     PasswordVault vault(&secrets);
-    EXPECT_FALSE(SettingsReader::readDialog(store(), vault).writable);
+    const auto read = SettingsReader::readDialog(store(), vault);
+    EXPECT_FALSE(read.writable);
+    EXPECT_EQ(read.hotKey, QStringLiteral("F1")) << "the values are still read";
     EXPECT_FALSE(writeAtExit(store(), sample(), vault));
     EXPECT_EQ(iniText(), before);
-    QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::WriteOwner);
 }
 
 }  // namespace
