@@ -49,8 +49,7 @@ TEST(TComment, GeometryTable) {
         {"to the left", 200, 50, 100, 50, 5, 115, 50, 115, 65, 115, 35, QRect(80, 15, 145, 75)},
         {"tip on the text origin points right", 40, 40, 40, 40, 1, 25, 40, 25, 25, 25, 55,
          QRect(9, 9, 48, 63)},
-        {"shorter than the head", 10, 10, 13, 14, 1, 4, 2, 16, -7, -8, 11,
-         QRect(-24, -23, 57, 54)},
+        {"shorter than the head", 10, 10, 13, 14, 1, 4, 2, 16, -7, -8, 11, QRect(-24, -23, 57, 54)},
     };
     for (const GeometryCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -66,9 +65,9 @@ TEST(TComment, GeometryTable) {
         // Empty text: the block is 0 by 0 at the tail.
         EXPECT_EQ(comment.TextWidth, 0);
         EXPECT_EQ(comment.TextHeight, 0);
-        EXPECT_EQ(QRect(comment.BoundLeft, comment.BoundTop, comment.BoundWidth,
-                        comment.BoundHeight),
-                  c.bound);
+        EXPECT_EQ(
+            QRect(comment.BoundLeft, comment.BoundTop, comment.BoundWidth, comment.BoundHeight),
+            c.bound);
     }
 }
 

@@ -62,50 +62,64 @@ using Key = std::unique_ptr<TfisHotKey>;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HotKeyScriptTest,
-    ::testing::Values(
-        ScriptCase{"SettingsSwitchItOnWithTheirKey",
-                   [](Key& hk, Log&) {
-                       hk->setKey(ShortcutText::TextToShortCut("Ctrl+A"));
-                       hk->setEnabled(true);
-                   },
-                   {"register 4041"}, true, true, 0x4041},
-        ScriptCase{"ChangingTheKeyReRegistersSameKeyDoesNothing",
-                   [](Key& hk, Log& log) {
-                       hk->setKey(0x4041);
-                       hk->setEnabled(true);
-                       log.calls.clear();
-                       hk->setKey(0x4041);
-                       EXPECT_TRUE(log.calls.isEmpty());
-                       hk->setKey(0xC053);
-                   },
-                   {"unregister", "register c053"}, true, true, 0xC053},
-        ScriptCase{"ChangingTheKeyWhileDisabledOnlyStoresIt",
-                   [](Key& hk, Log& log) {
-                       hk->setKey(0xC053);
-                       EXPECT_TRUE(log.calls.isEmpty());
-                       hk->Loaded();
-                       EXPECT_TRUE(log.calls.isEmpty());
-                       hk->setEnabled(true);
-                   },
-                   {"register c053"}, true, true, 0xC053},
-        ScriptCase{"DisablingAndDestructionRelease",
-                   [](Key& hk, Log&) {
-                       hk->setEnabled(true);
-                       hk->setEnabled(true);  // already claimed: not asked twice
-                       hk->setEnabled(false);
-                       EXPECT_FALSE(hk->registered());
-                       hk->setEnabled(true);
-                       hk.reset();
-                   },
-                   {"register 407b", "unregister", "register 407b", "unregister", "destroyed"},
-                   false, false, 0},
-        ScriptCase{"UnknownTextGivesNoHotKeyAndNoSystemCall",
-                   [](Key& hk, Log&) {
-                       hk->setKey(ShortcutText::TextToShortCut("Ctrl+Banana"));
-                       hk->setEnabled(true);
-                       EXPECT_EQ(hk->Key(), 0);
-                   },
-                   {}, true, false, 0}),
+    ::testing::Values(ScriptCase{"SettingsSwitchItOnWithTheirKey",
+                                 [](Key& hk, Log&) {
+                                     hk->setKey(ShortcutText::TextToShortCut("Ctrl+A"));
+                                     hk->setEnabled(true);
+                                 },
+                                 {"register 4041"},
+                                 true,
+                                 true,
+                                 0x4041},
+                      ScriptCase{"ChangingTheKeyReRegistersSameKeyDoesNothing",
+                                 [](Key& hk, Log& log) {
+                                     hk->setKey(0x4041);
+                                     hk->setEnabled(true);
+                                     log.calls.clear();
+                                     hk->setKey(0x4041);
+                                     EXPECT_TRUE(log.calls.isEmpty());
+                                     hk->setKey(0xC053);
+                                 },
+                                 {"unregister", "register c053"},
+                                 true,
+                                 true,
+                                 0xC053},
+                      ScriptCase{"ChangingTheKeyWhileDisabledOnlyStoresIt",
+                                 [](Key& hk, Log& log) {
+                                     hk->setKey(0xC053);
+                                     EXPECT_TRUE(log.calls.isEmpty());
+                                     hk->Loaded();
+                                     EXPECT_TRUE(log.calls.isEmpty());
+                                     hk->setEnabled(true);
+                                 },
+                                 {"register c053"},
+                                 true,
+                                 true,
+                                 0xC053},
+                      ScriptCase{"DisablingAndDestructionRelease",
+                                 [](Key& hk, Log&) {
+                                     hk->setEnabled(true);
+                                     hk->setEnabled(true);  // already claimed: not asked twice
+                                     hk->setEnabled(false);
+                                     EXPECT_FALSE(hk->registered());
+                                     hk->setEnabled(true);
+                                     hk.reset();
+                                 },
+                                 {"register 407b", "unregister", "register 407b", "unregister",
+                                  "destroyed"},
+                                 false,
+                                 false,
+                                 0},
+                      ScriptCase{"UnknownTextGivesNoHotKeyAndNoSystemCall",
+                                 [](Key& hk, Log&) {
+                                     hk->setKey(ShortcutText::TextToShortCut("Ctrl+Banana"));
+                                     hk->setEnabled(true);
+                                     EXPECT_EQ(hk->Key(), 0);
+                                 },
+                                 {},
+                                 true,
+                                 false,
+                                 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TfisHotKeyTest, PressesArriveFromTheEventLoop) {

@@ -356,7 +356,8 @@ std::vector<Case> cases() {
 TEST(LegendModel, DescriptorReadsAsInTheExample) {
     EXPECT_EQ(LegendModel::Descriptor(2, QStringLiteral("screen01")),
               QStringLiteral("\r\n2. (screen01) : "));
-    EXPECT_EQ(LegendModel::Descriptor(10, QStringLiteral("a b")), QStringLiteral("\r\n10. (a b) : "));
+    EXPECT_EQ(LegendModel::Descriptor(10, QStringLiteral("a b")),
+              QStringLiteral("\r\n10. (a b) : "));
 }
 
 TEST(LegendModel, TableOfEdits) {

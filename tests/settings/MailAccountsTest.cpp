@@ -98,9 +98,10 @@ TEST_P(AccountRemovalTest, AsksAndRemovesTheSelectedAccount) {
     startWith(c.count, c.selected);
     prompts.answer(c.answer);
     EXPECT_EQ(accounts.removeAccount(), c.removed);
-    EXPECT_EQ(prompts.askedTexts(),
-              QStringList{QStringLiteral("Are you sure you want to delete \"Account %1\"?")
-                              .arg(c.selected + 1)});
+    EXPECT_EQ(
+        prompts.askedTexts(),
+        QStringList{
+            QStringLiteral("Are you sure you want to delete \"Account %1\"?").arg(c.selected + 1)});
     ASSERT_EQ(prompts.asked().size(), 1u);
     EXPECT_EQ(prompts.asked().at(0).message.buttons,
               QList<Prompts::Button>({Prompts::Button::Yes, Prompts::Button::No}));
@@ -121,20 +122,44 @@ TEST_P(AccountRemovalTest, AsksAndRemovesTheSelectedAccount) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AccountRemovalTest,
-    ::testing::Values(
-        RemovalCase{"RemovingTheFirstOfTwoMovesTheSecondUp", 2, 0, Prompts::Button::Yes, true,
-                    {"Account 2"}, {"smtp1.example"}, 0, "smtp1.example"},
-        RemovalCase{"RemovingTheLastEntryMovesNothing", 3, 2, Prompts::Button::Yes, true,
-                    {"Account 1", "Account 2"}, {"smtp0.example", "smtp1.example"}, 0,
-                    "smtp0.example"},
-        RemovalCase{"RemovingTheOnlyAccountEmptiesListAndEditor", 1, 0, Prompts::Button::Yes,
-                    true, {}, {}, -1, ""},
-        RemovalCase{"AnsweringNoRemovesNothing", 2, 1, Prompts::Button::No, false,
-                    {"Account 1", "Account 2"}, {"smtp0.example", "smtp1.example"}, 1,
-                    "smtp1.example"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, AccountRemovalTest,
+                         ::testing::Values(RemovalCase{"RemovingTheFirstOfTwoMovesTheSecondUp",
+                                                       2,
+                                                       0,
+                                                       Prompts::Button::Yes,
+                                                       true,
+                                                       {"Account 2"},
+                                                       {"smtp1.example"},
+                                                       0,
+                                                       "smtp1.example"},
+                                           RemovalCase{"RemovingTheLastEntryMovesNothing",
+                                                       3,
+                                                       2,
+                                                       Prompts::Button::Yes,
+                                                       true,
+                                                       {"Account 1", "Account 2"},
+                                                       {"smtp0.example", "smtp1.example"},
+                                                       0,
+                                                       "smtp0.example"},
+                                           RemovalCase{"RemovingTheOnlyAccountEmptiesListAndEditor",
+                                                       1,
+                                                       0,
+                                                       Prompts::Button::Yes,
+                                                       true,
+                                                       {},
+                                                       {},
+                                                       -1,
+                                                       ""},
+                                           RemovalCase{"AnsweringNoRemovesNothing",
+                                                       2,
+                                                       1,
+                                                       Prompts::Button::No,
+                                                       false,
+                                                       {"Account 1", "Account 2"},
+                                                       {"smtp0.example", "smtp1.example"},
+                                                       1,
+                                                       "smtp1.example"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MailAccountsTest, ANameFreedByARemovalRepeats) {
     startWith(2, 0);

@@ -13,7 +13,7 @@ namespace {
 // The stored forms below are the described scrambler's output for key 1, worked out once in
 // Python from the UTF-8 bytes.
 const QString kStoredPassword = QStringLiteral("E0F41D8F6122DBBE67");  // pässword
-const QString kStoredOldPw = QStringLiteral("FF5BDDD16222");          // old-pw
+const QString kStoredOldPw = QStringLiteral("FF5BDDD16222");           // old-pw
 
 TEST(PasswordVault, OldScrambledTextDecodes) {
     EXPECT_EQ(PasswordVault::encodeStoredPassword(QStringLiteral("pässword")), kStoredPassword);
@@ -29,9 +29,9 @@ struct MigrationCase {
     const char* name;
     bool savePassword;
     bool storeAvailable;
-    bool secretKept;          // the secret store holds the password after the end
-    QString passwordAfter;    // what the next start reads
-    std::size_t notices;      // messages about the missing secret store
+    bool secretKept;        // the secret store holds the password after the end
+    QString passwordAfter;  // what the next start reads
+    std::size_t notices;    // messages about the missing secret store
 };
 
 class PasswordMigration : public SettingsFixture,
@@ -62,8 +62,7 @@ TEST_P(PasswordMigration, TheFileKeepsNoPasswordAfterTheEnd) {
     prompts.answer(Prompts::Button::Ok);
     PasswordVault vault(&secrets);
     const DialogSettings d = SettingsReader::readDialog(store(), vault);
-    EXPECT_EQ(d.accounts.at(0).SMTPPassword, QStringLiteral("old-pw"))
-        << "read whatever the flag";
+    EXPECT_EQ(d.accounts.at(0).SMTPPassword, QStringLiteral("old-pw")) << "read whatever the flag";
     ASSERT_EQ(prompts.asked().size(), c.notices);
     if (c.notices > 0) {
         EXPECT_TRUE(prompts.askedTexts().at(0).contains(QStringLiteral("asked for it again")));
@@ -95,13 +94,13 @@ TEST_P(PasswordMigration, TheFileKeepsNoPasswordAfterTheEnd) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PasswordMigration,
-    ::testing::Values(
-        MigrationCase{"AStoredPasswordMovesIntoTheSecretStoreAndLeavesTheFile", true, true, true,
-                      QStringLiteral("old-pw"), 0},
-        MigrationCase{"AnAccountThatDoesNotSaveItsPasswordLosesItAtTheEnd", false, true, false,
-                      QString(), 0},
-        MigrationCase{"WithoutASecretStoreThePasswordLastsThisRunAndTheUserIsToldOnce", true,
-                      false, false, QString(), 1}),
+    ::testing::Values(MigrationCase{"AStoredPasswordMovesIntoTheSecretStoreAndLeavesTheFile", true,
+                                    true, true, QStringLiteral("old-pw"), 0},
+                      MigrationCase{"AnAccountThatDoesNotSaveItsPasswordLosesItAtTheEnd", false,
+                                    true, false, QString(), 0},
+                      MigrationCase{
+                          "WithoutASecretStoreThePasswordLastsThisRunAndTheUserIsToldOnce", true,
+                          false, false, QString(), 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PasswordVault, AskingToSaveWithoutAStoreProbesItOnce) {
