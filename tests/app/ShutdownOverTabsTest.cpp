@@ -161,4 +161,51 @@ TEST_F(ShutdownOverTabs, CloseWithShiftHeldShutsDownAndWithoutOnlyHides) {
     EXPECT_TRUE(ended);
 }
 
+// The commands of the real window as tabs come and go and pages are switched; the full table
+// of commands is CommandState's own test, these stand for its groups.
+TEST(MainWindowCommands, FollowTabsPagesAndTheLastTabClosing) {
+    using C = CommandState::Command;
+    TempDir dir;
+    SettingsStore store(
+        std::make_unique<QSettings>(dir.file("Shotwire.conf"), QSettings::IniFormat));
+    Settings settings;
+    TfrmEmailProperties editor(settings.accounts());
+    TfrmMain w(settings, &store);
+    ASSERT_TRUE(w.InitMain(editor, nullptr));
+    ScriptedPrompts prompts;
+    auto enabled = [&](C c) { return w.actions()->action(c)->isEnabled(); };
+    struct Expect {
+        const char* state;
+        bool oneTab;       // "New", "Save"
+        bool severalTabs;  // "Save All"
+        bool imagePage;    // "Delete Tab", "Clear"
+    };
+    auto check = [&](const Expect& e) {
+        SCOPED_TRACE(e.state);
+        EXPECT_EQ(enabled(C::NewButton), e.oneTab);
+        EXPECT_EQ(enabled(C::SaveImageButton), e.oneTab);
+        EXPECT_EQ(enabled(C::SaveAllButton), e.severalTabs);
+        EXPECT_EQ(enabled(C::DeleteTabButton), e.imagePage);
+        EXPECT_EQ(enabled(C::ClearButton), e.imagePage);
+        EXPECT_TRUE(enabled(C::LoadImageButton));
+    };
+
+    check({"no tab", false, false, false});
+    w.pages()->AddTab(QStringLiteral("screen01"));
+    w.pages()->ActivateTab(0);
+    check({"one tab shown", true, false, true});
+    w.pages()->AddTab(QStringLiteral("screen02"));
+    w.pages()->ActivateTab(1);
+    check({"two tabs", true, true, true});
+    w.pages()->ActivateEmailPage();
+    check({"the EMail page", true, true, false});
+    w.pages()->ActivateTab(1);
+    w.pages()->bnCloseTabClick();
+    check({"one tab left", true, false, w.pages()->EmailPageActive() ? false : true});
+    w.pages()->ActivateTab(0);
+    w.pages()->bnCloseTabClick();
+    check({"the last tab closed", false, false, false});
+    EXPECT_TRUE(prompts.asked().empty()) << "unmodified tabs close without a question";
+}
+
 }  // namespace
