@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -8,12 +9,16 @@
 #include "annotate/TComment.h"
 #include "annotate/TImagePages.h"
 #include "annotate/TImageTab.h"
+#include "app/CommandState.h"
+#include "app/MainActions.h"
 #include "app/TfrmMain.h"
+#include "capture/TfisHotKey.h"
 #include "common/ScriptedPrompts.h"
 #include "common/TempDir.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "settings/TfrmEmailProperties.h"
+#include "settings/TfrmProperties.h"
 #include "util/ColorValue.h"
 
 namespace {
@@ -206,6 +211,25 @@ TEST(MainWindowCommands, FollowTabsPagesAndTheLastTabClosing) {
     w.pages()->bnCloseTabClick();
     check({"the last tab closed", false, false, false});
     EXPECT_TRUE(prompts.asked().empty()) << "unmodified tabs close without a question";
+}
+
+TEST(MainWindowHotKey, AKeyChosenInPropertiesTakesEffectOnOk) {
+    TempDir dir;
+    SettingsStore store(
+        std::make_unique<QSettings>(dir.file("Shotwire.conf"), QSettings::IniFormat));
+    Settings settings;
+    TfrmEmailProperties editor(settings.accounts());
+    TfrmMain w(settings, &store);
+    ASSERT_TRUE(w.InitMain(editor, nullptr));
+    ASSERT_NE(w.hotKey(), nullptr);
+    EXPECT_EQ(w.hotKey()->Key(), 0x4041) << "Ctrl+A, the first start's key";
+    TfrmProperties& props = *w.properties();
+    props.showTabs(TfrmProperties::AllTabs);
+    props.show();
+    props.cbHotKey->setCurrentIndex(props.cbHotKey->findText(QStringLiteral("Shift+F5")));
+    EXPECT_EQ(w.hotKey()->Key(), 0x4041) << "nothing changes before OK";
+    props.accept();
+    EXPECT_EQ(w.hotKey()->Key(), 0x2074) << "Shift+F5";
 }
 
 }  // namespace
