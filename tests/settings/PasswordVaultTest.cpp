@@ -87,6 +87,9 @@ TEST_P(PasswordMigration, TheFileKeepsNoPasswordAfterTheEnd) {
         EXPECT_EQ(secrets.secrets.value(PasswordVault::keyFor(0)), QStringLiteral("old-pw"));
     }
     restart();
+    if (!c.storeAvailable) {
+        prompts.answer(Prompts::Button::Ok);  // the next run is told again
+    }
     PasswordVault again(&secrets);
     EXPECT_EQ(SettingsReader::readDialog(store(), again).accounts.at(0).SMTPPassword,
               c.passwordAfter);

@@ -282,7 +282,8 @@ TEST_F(DialogFixture, DrawingStyleGoesInAndComesOut) {
     EXPECT_EQ(props->cbFontName->currentText(), props->cbFontName->itemText(0));
     EXPECT_EQ(props->cbLineColor->currentText(), QStringLiteral("Red"));
     EXPECT_EQ(props->cbFontColor->currentText(), QStringLiteral("Lime"));
-    EXPECT_EQ(props->cbFontBackgroundColor->currentText(), QStringLiteral("None"));
+    EXPECT_EQ(props->cbFontBackgroundColor->currentText(), QStringLiteral("Default"))
+        << "the background picker's default is no colour";
     EXPECT_EQ(props->Label7->font().pointSize(), 18);
     EXPECT_EQ(props->Label7->font().family(), s.fontName);
     // 0x00BBGGRR: 0x00FF00 is green.
