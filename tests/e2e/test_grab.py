@@ -68,7 +68,11 @@ def pattern_file(folder):
             data.append("0x%02x" % bits)
     with open(path, "w") as f:
         f.write("#define tile_width %d\n#define tile_height %d\n" % (TILE, TILE))
-        f.write("static unsigned char tile_bits[] = {%s};\n" % ", ".join(data))
+        # Short lines: the X bitmap reader reads the file a line of at most 255 bytes at once.
+        f.write("static unsigned char tile_bits[] = {\n")
+        for start in range(0, len(data), 12):
+            f.write("   %s,\n" % ", ".join(data[start:start + 12]))
+        f.write("};\n")
     return path
 
 
