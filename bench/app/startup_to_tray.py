@@ -1,9 +1,10 @@
 #!/usr/bin/python3
-"""Start-up time of shotwire until its tray icon is docked, under Xvfb with openbox and trayer.
+"""Start-up time of shotwire until its tray icon is docked, under Xvfb with openbox and trayer,
+and how long a second start takes to hand over to the running one and end.
 
 Usage: bench/app/startup_to_tray.py <path-to-shotwire> [runs]
 Each run uses a fresh session (private HOME, config and TMPDIR). Prints every run and the
-median in milliseconds.
+medians in milliseconds; the second start is meant to end within one second.
 """
 import os
 import statistics
@@ -25,18 +26,29 @@ def one_run():
                 raise RuntimeError("no tray icon within 30 s")
             time.sleep(0.005)
         elapsed = (time.monotonic() - t0) * 1000.0
+        t1 = time.monotonic()
+        second = s.run_program(timeout=5)
+        handover = (time.monotonic() - t1) * 1000.0
+        if second.returncode != 0:
+            raise RuntimeError("the second start ended with %d" % second.returncode)
         s.terminate(proc)
-        return elapsed
+        return elapsed, handover
 
 
 def main():
     harness.BINARY = os.path.abspath(sys.argv[1])
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
     times = []
+    handovers = []
     for i in range(runs):
-        times.append(one_run())
-        print("run %d: %.1f ms" % (i + 1, times[-1]))
+        elapsed, handover = one_run()
+        times.append(elapsed)
+        handovers.append(handover)
+        print("run %d: %.1f ms to the tray, second start %.1f ms" % (i + 1, elapsed, handover))
     print("median of %d: %.1f ms" % (runs, statistics.median(times)))
+    slowest = max(handovers)
+    print("second start: median %.1f ms, slowest %.1f ms (%s the 1000 ms budget)" %
+          (statistics.median(handovers), slowest, "within" if slowest < 1000 else "OVER"))
 
 
 if __name__ == "__main__":

@@ -16,6 +16,8 @@ FlashingRectangle::FlashingRectangle(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
+    // In the frame's object tree, so whoever walks the frame finds its animation.
+    m_timer.setParent(this);
     m_timer.setInterval(kIntervalMs);
     connect(&m_timer, &QTimer::timeout, this, &FlashingRectangle::Crawl);
     hide();

@@ -32,8 +32,11 @@ TEST_F(FlashingRectangleTest, IsNeverSmallerThanFourByFour) {
 
 TEST_F(FlashingRectangleTest, DashesCrawlTwoPixelsEveryThirtyMilliseconds) {
     QTimer* timer = frame.findChild<QTimer*>();
+    ASSERT_NE(timer, nullptr);
+    EXPECT_FALSE(timer->isActive()) << "a frame not yet shown does not animate";
     frame.SetRect(QRect(10, 10, 100, 80));
-    EXPECT_EQ(FlashingRectangle::kIntervalMs, 30);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 30);
     std::vector<int> phases;
     for (int i = 0; i < 6; ++i) {
         phases.push_back(frame.Phase());
@@ -54,9 +57,16 @@ TEST_F(FlashingRectangleTest, DashesCrawlTwoPixelsEveryThirtyMilliseconds) {
     EXPECT_GT(white, 60);
     EXPECT_LT(std::abs(red - white), 20) << "dashes of equal length";
     frame.hide();
-    if (timer != nullptr) {
-        EXPECT_FALSE(timer->isActive()) << "a hidden frame does not animate";
-    }
+    EXPECT_FALSE(timer->isActive()) << "a hidden frame does not animate";
+    const int hiddenPhase = frame.Phase();
+    QTest::qWait(3 * 30);
+    EXPECT_EQ(frame.Phase(), hiddenPhase) << "a hidden frame does not animate";
+}
+
+TEST_F(FlashingRectangleTest, AShownFrameCrawlsByItself) {
+    frame.SetRect(QRect(10, 10, 100, 80));
+    const int start = frame.Phase();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame.Phase() != start; }, 1000));
 }
 
 TEST_F(FlashingRectangleTest, InsideTheFrameThePictureKeepsTheMouse) {

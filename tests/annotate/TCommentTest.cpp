@@ -35,18 +35,21 @@ struct GeometryCase {
     int textX, textY, tipX, tipY, pen;
     int baseX, baseY;  // middle of the head's base, rounded down
     int headX1, headY1, headX2, headY2;
+    QRect bound;  // worked out by hand: 15 + P before the least, 15 + 2P past the greatest
 };
 
 }  // namespace
 
 TEST(TComment, GeometryTable) {
     const GeometryCase cases[] = {
-        {"horizontal to the right", 100, 100, 200, 100, 1, 185, 100, 185, 85, 185, 115},
-        {"3-4-5 slope", 0, 0, 30, 40, 1, 21, 28, 33, 19, 9, 37},
-        {"straight up", 50, 200, 50, 100, 3, 50, 115, 35, 115, 65, 115},
-        {"to the left", 200, 50, 100, 50, 5, 115, 50, 115, 65, 115, 35},
-        {"tip on the text origin points right", 40, 40, 40, 40, 1, 25, 40, 25, 25, 25, 55},
-        {"shorter than the head", 10, 10, 13, 14, 1, 4, 2, 16, -7, -8, 11},
+        {"horizontal to the right", 100, 100, 200, 100, 1, 185, 100, 185, 85, 185, 115,
+         QRect(84, 69, 133, 63)},
+        {"3-4-5 slope", 0, 0, 30, 40, 1, 21, 28, 33, 19, 9, 37, QRect(-16, -16, 66, 73)},
+        {"straight up", 50, 200, 50, 100, 3, 50, 115, 35, 115, 65, 115, QRect(17, 82, 69, 139)},
+        {"to the left", 200, 50, 100, 50, 5, 115, 50, 115, 65, 115, 35, QRect(80, 15, 145, 75)},
+        {"tip on the text origin points right", 40, 40, 40, 40, 1, 25, 40, 25, 25, 25, 55,
+         QRect(9, 9, 48, 63)},
+        {"shorter than the head", 10, 10, 13, 14, 1, 4, 2, 16, -7, -8, 11, QRect(-24, -23, 57, 54)},
     };
     for (const GeometryCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -59,18 +62,12 @@ TEST(TComment, GeometryTable) {
         EXPECT_EQ((comment.HeadY1 + comment.HeadY2) / 2, c.baseY);
         EXPECT_EQ(comment.AnchorX, c.textX);
         EXPECT_EQ(comment.AnchorY, c.textY);
-        // Empty text: the block is 0 by 0 at the tail, and the repaint rectangle reaches
-        // 15 + P before the smallest and 15 + 2P past the largest coordinate.
+        // Empty text: the block is 0 by 0 at the tail.
         EXPECT_EQ(comment.TextWidth, 0);
         EXPECT_EQ(comment.TextHeight, 0);
-        const int minX = std::min({c.tipX, c.textX, c.headX1, c.headX2});
-        const int minY = std::min({c.tipY, c.textY, c.headY1, c.headY2});
-        const int maxX = std::max({c.tipX, c.textX, c.headX1, c.headX2});
-        const int maxY = std::max({c.tipY, c.textY, c.headY1, c.headY2});
-        EXPECT_EQ(comment.BoundLeft, minX - 15 - c.pen);
-        EXPECT_EQ(comment.BoundTop, minY - 15 - c.pen);
-        EXPECT_EQ(comment.BoundLeft + comment.BoundWidth, maxX + 15 + 2 * c.pen);
-        EXPECT_EQ(comment.BoundTop + comment.BoundHeight, maxY + 15 + 2 * c.pen);
+        EXPECT_EQ(
+            QRect(comment.BoundLeft, comment.BoundTop, comment.BoundWidth, comment.BoundHeight),
+            c.bound);
     }
 }
 
@@ -83,10 +80,19 @@ TEST(TComment, RoundsHalvesToEven) {
 }
 
 TEST(TComment, RepaintRectangleCoversTheTextBlock) {
-    TComment comment = MakeComment(10, 10, 60, 80, QStringLiteral("a longer line of text"), 2);
-    ASSERT_GT(comment.TextWidth, 0);
-    EXPECT_EQ(comment.BoundLeft + comment.BoundWidth, 60 + comment.TextWidth + 15 + 4);
-    EXPECT_EQ(comment.BoundTop + comment.BoundHeight, 80 + comment.TextHeight + 15 + 4);
+    const QString text = QStringLiteral("a longer line of text");
+    TComment comment = MakeComment(10, 10, 60, 80, text, 2);
+    // The block's size as the platform measures the text, 12 points being 16 pixels.
+    QFont font(kFont);
+    font.setPixelSize(16);
+    const QFontMetrics metrics(font);
+    const int width = metrics.horizontalAdvance(text);
+    ASSERT_GT(width, 60);
+    // Worked out by hand for the head from (60, 80) to (10, 10): corners (7, 31) and (31, 13).
+    EXPECT_EQ(comment.BoundLeft, 7 - 15 - 2);
+    EXPECT_EQ(comment.BoundTop, 10 - 15 - 2);
+    EXPECT_EQ(comment.BoundLeft + comment.BoundWidth, 60 + width + 15 + 4);
+    EXPECT_EQ(comment.BoundTop + comment.BoundHeight, 80 + metrics.height() + 15 + 4);
 }
 
 TEST(TComment, CalcGeometryFollowsMovedPositions) {
@@ -103,8 +109,10 @@ TEST(TComment, CalcGeometryFollowsMovedPositions) {
 }
 
 TEST(TComment, MeasuresTheLineWithTheMostCharacters) {
-    TComment plain = MakeComment(0, 0, 50, 50);
-    const QFontMetrics metrics(plain.TextFont());
+    // 12 points at 96 pixels an inch are 16 pixels.
+    QFont font(kFont);
+    font.setPixelSize(16);
+    const QFontMetrics metrics(font);
     struct Case {
         const char* name;
         QString text;
@@ -241,10 +249,21 @@ TEST(TComment, ExtremePositionsNeitherOverflowNorFail) {
                      CommentStyle{INT_MAX, 0, 0, 0, kFont, INT_MIN});
     EXPECT_FALSE(comment.HitHead(0, 0));
     EXPECT_FALSE(comment.HitText(0, 0));
+    // Sums saturate instead of wrapping: the repaint rectangle spans everything.
+    EXPECT_EQ(comment.BoundLeft, INT_MIN);
+    EXPECT_EQ(comment.BoundTop, INT_MIN);
+    EXPECT_EQ(comment.BoundWidth, INT_MAX);
+    EXPECT_EQ(comment.BoundHeight, INT_MAX);
+    EXPECT_GE(comment.TextWidth, 0);
+    EXPECT_GE(comment.TextHeight, 0);
     QImage picture = WhitePicture(50, 50);
     QPainter painter(&picture);
     comment.DrawArrow(painter);
     comment.DrawText(painter);
+    painter.end();
+    // The line runs from far down-left to far up-right, through the picture's top-left corner
+    // only; the corner across from it stays white.
+    EXPECT_EQ(At(picture, 49, 49), QColor(Qt::white));
 }
 
 TEST(TComment, TextIsDrawnThroughAShiftedPainterToo) {

@@ -75,8 +75,9 @@ TEST(TfrmComment, StyleEditorGivesTheFieldTheDrawingSettings) {
     setDrawing(settings, kStyle);
     editor.StyleEditor();
     const QPalette palette = editor.Memo1->palette();
-    EXPECT_EQ(palette.color(QPalette::Text), ColorValue::toQColor(kStyle.fontColor));
-    EXPECT_EQ(palette.color(QPalette::Base), ColorValue::toQColor(kStyle.fontBackgroundColor));
+    // 0x00BBGGRR: 0x0000FF00 is green, 0x00FFFF00 is blue and green together.
+    EXPECT_EQ(palette.color(QPalette::Text), QColor(0, 255, 0));
+    EXPECT_EQ(palette.color(QPalette::Base), QColor(0, 255, 255));
     EXPECT_EQ(editor.Memo1->font().family(), kStyle.fontName);
     EXPECT_EQ(editor.Memo1->font().pixelSize(), 20) << "15 points at 96 pixels an inch";
 
@@ -84,8 +85,11 @@ TEST(TfrmComment, StyleEditorGivesTheFieldTheDrawingSettings) {
     none.fontBackgroundColor = ColorValue::clNone;
     setDrawing(settings, none);
     editor.StyleEditor();
-    EXPECT_EQ(editor.Memo1->palette().color(QPalette::Base).alpha(), 255)
+    const QPlainTextEdit untouched;
+    EXPECT_EQ(editor.Memo1->palette().color(QPalette::Base),
+              untouched.palette().color(QPalette::Base))
         << "no background colour keeps the platform's";
+    EXPECT_EQ(editor.Memo1->palette().color(QPalette::Text), QColor(0, 255, 0));
 }
 
 // A Drawing page that turns the text red whatever the answer, as the switches it shows keep
@@ -117,8 +121,7 @@ TEST(TfrmComment, PropertiesRestylesOnOkOnly) {
     editor.StyleEditor();
     QTest::mouseClick(editor.bnProperties, Qt::LeftButton);
     EXPECT_EQ(page.shown, 1);
-    EXPECT_EQ(editor.Memo1->palette().color(QPalette::Text),
-              ColorValue::toQColor(kStyle.fontColor));
+    EXPECT_EQ(editor.Memo1->palette().color(QPalette::Text), QColor(0, 255, 0));
     page.answer = true;
     QTest::mouseClick(editor.bnProperties, Qt::LeftButton);
     EXPECT_EQ(editor.Memo1->palette().color(QPalette::Text), QColor(Qt::red));

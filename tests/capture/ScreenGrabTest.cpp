@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "FakeScreenBackend.h"
 #include "capture/tScreenGrab.h"
 
@@ -81,30 +83,45 @@ TEST(ScreenGrab, NoForegroundWindowGrabsTheDesktop) {
     EXPECT_EQ(grab.TheBMP.size(), QSize(320, 200));
 }
 
-TEST(ScreenGrab, WindowWithNothingOnScreenCopiesNothing) {
-    FakeScreenBackend* fake = nullptr;
-    tScreenGrab grab = makeGrab(&fake);
-    for (const QRect& frame : {QRect(-500, 0, 100, 100), QRect(10, 10, 0, 40)}) {
-        fake->foreground = frame;
-        grab.GrabForegroundWindow();
-        EXPECT_TRUE(grab.TheBMP.isNull());
-    }
-    EXPECT_TRUE(fake->copies.isEmpty());
-}
+// Grabs that find nothing to copy: the picture of an earlier grab goes and no copy is asked.
+struct NothingCase {
+    const char* name;
+    std::function<void(tScreenGrab&, FakeScreenBackend&)> grab;
+};
 
-TEST(ScreenGrab, AreaWithNegativeSizeCopiesNothing) {
-    FakeScreenBackend* fake = nullptr;
-    tScreenGrab grab = makeGrab(&fake);
-    grab.TheBMP = QImage(4, 4, QImage::Format_RGB32);
-    grab.width = -5;
-    grab.height = 10;
-    grab.GrabArea();
-    EXPECT_TRUE(grab.TheBMP.isNull());
-    EXPECT_TRUE(fake->copies.isEmpty());
+TEST(ScreenGrab, NothingToCopyCopiesNothing) {
+    const NothingCase cases[] = {
+        {"window wholly off the left",
+         [](tScreenGrab& g, FakeScreenBackend& fake) {
+             fake.foreground = QRect(-500, 0, 100, 100);
+             g.GrabForegroundWindow();
+         }},
+        {"window of no width",
+         [](tScreenGrab& g, FakeScreenBackend& fake) {
+             fake.foreground = QRect(10, 10, 0, 40);
+             g.GrabForegroundWindow();
+         }},
+        {"area of negative width",
+         [](tScreenGrab& g, FakeScreenBackend&) {
+             g.width = -5;
+             g.height = 10;
+             g.GrabArea();
+         }},
+    };
+    for (const NothingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeScreenBackend* fake = nullptr;
+        tScreenGrab grab = makeGrab(&fake);
+        grab.TheBMP = QImage(4, 4, QImage::Format_RGB32);
+        c.grab(grab, *fake);
+        EXPECT_TRUE(grab.TheBMP.isNull());
+        EXPECT_TRUE(fake->copies.isEmpty());
+    }
 }
 
 TEST(ScreenGrab, OffscreenPlatformCopiesNothing) {
     tScreenGrab grab;  // the platform's choice: no X server behind the offscreen platform
+    grab.TheBMP = QImage(4, 4, QImage::Format_RGB32);
     grab.GrabDesktop();
     EXPECT_TRUE(grab.TheBMP.isNull());
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -139,7 +140,22 @@ TEST_F(LegendCommandsTest, EditingAnEntryRebuildsItsCommentAndRedrawsItsTab) {
     model.Memo1Change(model.PrevMemoText() + QStringLiteral("cdefgh"));
     EXPECT_EQ(c.Text, QStringLiteral("abcdefgh"));
     EXPECT_GT(c.TextWidth, width);
-    EXPECT_FALSE(t.Image.isNull());
+    ASSERT_EQ(t.Image.size(), QSize(200, 200));
+    // The redrawn picture shows the new letters right of where "ab" ended: the font is
+    // DejaVu Sans at 10 points, 13 pixels, measured here by the platform.
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(13);
+    const QFontMetrics metrics(font);
+    const int from = 50 + metrics.horizontalAdvance(QStringLiteral("ab")) + 1;
+    const int to = 50 + metrics.horizontalAdvance(QStringLiteral("abcdefgh"));
+    int ink = 0;
+    for (int x = from; x < to; ++x) {
+        for (int y = 50; y < 50 + metrics.height(); ++y) {
+            ink += qGray(t.Image.pixel(x, y)) < 128 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(ink, 20) << "the letters cdefgh are on the picture";
+    EXPECT_LT(qGray(t.Image.pixel(30, 30)), 128) << "and the arrow with them";
     EXPECT_TRUE(consistent());
 }
 

@@ -1,5 +1,16 @@
 #include "LegendHarness.h"
 
+namespace {
+
+// The descriptor as the mail shows it: "\r\n2. (screen01) : " for entry 2 on screen01. Built
+// here from its written form so that the model's own builder is checked, not trusted.
+QString expectedDescriptor(int k, const QString& caption) {
+    return QStringLiteral("\r\n") + QString::number(k) + QStringLiteral(". (") + caption +
+           QStringLiteral(") : ");
+}
+
+}  // namespace
+
 void FakeComments::setEntryText(int number, const QString& text) {
     for (Comment& c : comments) {
         if (c.legendNumber == number) {
@@ -93,7 +104,7 @@ void LegendHarness::edit(int at, int remove, const QString& insert) {
         for (const auto& [caption, number] : comments) {
             if (number == k) {
                 ++owners;
-                const QString descriptor = LegendModel::Descriptor(k, caption);
+                const QString descriptor = expectedDescriptor(k, caption);
                 if (m.TextStart(k) != m.DescStart(k) + descriptor.size() ||
                     t.mid(m.DescStart(k) - 1, descriptor.size()) != descriptor) {
                     return ::testing::AssertionFailure() << "descriptor of entry " << k;
@@ -119,7 +130,7 @@ ExpectedText& ExpectedText::free(const QString& more) {
 
 ExpectedText& ExpectedText::entry(const QString& caption, const QString& more) {
     const int k = int(entries.size()) + 1;
-    const QString descriptor = LegendModel::Descriptor(k, caption);
+    const QString descriptor = expectedDescriptor(k, caption);
     const int descStart = int(text.size()) + 1;
     entries.push_back({descStart, descStart + int(descriptor.size()), int(more.size())});
     text += descriptor + more;

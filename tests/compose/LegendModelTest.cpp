@@ -353,6 +353,13 @@ std::vector<Case> cases() {
 
 }  // namespace
 
+TEST(LegendModel, DescriptorReadsAsInTheExample) {
+    EXPECT_EQ(LegendModel::Descriptor(2, QStringLiteral("screen01")),
+              QStringLiteral("\r\n2. (screen01) : "));
+    EXPECT_EQ(LegendModel::Descriptor(10, QStringLiteral("a b")),
+              QStringLiteral("\r\n10. (a b) : "));
+}
+
 TEST(LegendModel, TableOfEdits) {
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);

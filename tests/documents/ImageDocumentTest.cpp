@@ -47,6 +47,19 @@ double MeanDifference(const QImage& a, const QImage& b) {
     return sum / (3.0 * x.width() * x.height());
 }
 
+// A pure red pixel at (x, y) or one of its eight neighbours: a line of width 2 may fall on
+// either side of the exact point.
+bool RedNear(const QImage& picture, int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            if (picture.pixelColor(x + dx, y + dy) == QColor(Qt::red)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 QByteArray ReadAll(const QString& path) {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
@@ -189,6 +202,16 @@ TEST_F(ImageDocumentTest, DocumentRoundTripKeepsPictureAndComments) {
         expected.Redraw();
         EXPECT_EQ(loaded.Image, expected.Image);
         EXPECT_NE(loaded.Image, loaded.CleanImage);
+        // Where the arrows and text boxes must be, worked out from the positions: the red
+        // line half-way from (20, 120) to the tip (100, 30), and from (200, 100) to the head's
+        // base near (288, 171); the white box of "wrapped" at (20, 120) and the yellow one
+        // (0x0000FFFF) of "Café" at (50, 50), each probed in its empty top-left corner.
+        EXPECT_TRUE(RedNear(loaded.Image, 60, 75));
+        EXPECT_TRUE(RedNear(loaded.Image, 244, 135));
+        EXPECT_EQ(loaded.Image.pixelColor(21, 121), QColor(Qt::white));
+        EXPECT_EQ(loaded.Image.pixelColor(51, 51), QColor(255, 255, 0));
+        EXPECT_EQ(loaded.Image.pixel(5, 190), loaded.CleanImage.pixel(5, 190))
+            << "away from the comments the picture shows through";
         // A reserved, empty picture name in the temporary folder, gone with the tab.
         reserved = loaded.BitmapFileName;
         EXPECT_TRUE(reserved.startsWith(TempFolder::TempFolderPath() + "sw"));

@@ -29,12 +29,63 @@ def read_document(path):
     return data[4:4 + length], count
 
 
+class Picture:
+    """A JPEG as djpeg decodes it (an independent decoder): size and RGB pixels."""
+
+    def __init__(self, jpeg):
+        out = subprocess.run(["djpeg", "-pnm"], input=jpeg, capture_output=True,
+                             check=True).stdout
+        fields = out.split(maxsplit=4)  # P6, width, height, maxval, pixels
+        assert fields[0] == b"P6", "djpeg did not produce a colour picture"
+        self.width, self.height = int(fields[1]), int(fields[2])
+        self.pixels = fields[4]
+
+    def size(self):
+        return self.width, self.height
+
+    def rgb(self, x, y):
+        at = 3 * (y * self.width + x)
+        return tuple(self.pixels[at:at + 3])
+
+
 def jpeg_size(jpeg):
-    """Width and height of the JPEG as djpeg decodes it (an independent decoder)."""
-    out = subprocess.run(["djpeg", "-pnm"], input=jpeg, capture_output=True, check=True).stdout
-    fields = out.split(maxsplit=3)  # P6, width, height, maxval + pixels
-    assert fields[0] == b"P6", "djpeg did not produce a colour picture"
-    return int(fields[1]), int(fields[2])
+    return Picture(jpeg).size()
+
+
+# The root window's pattern for whole-screen grabs: 64-pixel tiles whose top-left quarter is
+# red and the rest blue. A grab that copies nothing (a black frame) or the wrong place fails.
+TILE = 64
+
+
+def pattern_file(folder):
+    """An XBM bitmap of one tile; set bits take the foreground colour."""
+    path = os.path.join(folder, "tile.xbm")
+    row_bytes = TILE // 8
+    data = []
+    for y in range(TILE):
+        for byte in range(row_bytes):
+            bits = 0xFF if y < TILE // 2 and byte < row_bytes // 2 else 0x00
+            data.append("0x%02x" % bits)
+    with open(path, "w") as f:
+        f.write("#define tile_width %d\n#define tile_height %d\n" % (TILE, TILE))
+        # Short lines: the X bitmap reader reads the file a line of at most 255 bytes at once.
+        f.write("static unsigned char tile_bits[] = {\n")
+        for start in range(0, len(data), 12):
+            f.write("   %s,\n" % ", ".join(data[start:start + 12]))
+        f.write("};\n")
+    return path
+
+
+def red(rgb):
+    return rgb[0] > 190 and rgb[1] < 70 and rgb[2] < 70
+
+
+def blue(rgb):
+    return rgb[2] > 190 and rgb[0] < 70 and rgb[1] < 70
+
+
+def green(rgb):
+    return rgb[1] > 150 and rgb[0] < 80 and rgb[2] < 80
 
 
 def window_info(session, window):
@@ -97,6 +148,13 @@ class GrabSession(Session):
 
         return wait_until(complete, timeout)
 
+    def show_pattern(self):
+        """Puts the tile pattern on the root window."""
+        result = self.run(["xsetroot", "-bitmap", pattern_file(self.root),
+                           "-fg", "#ff0000", "-bg", "#0000ff"])
+        if result.returncode != 0:
+            raise AssertionError("xsetroot failed: " + result.stderr)
+
     def press(self, keys):
         return self.xdotool("key", keys)
 
@@ -106,24 +164,26 @@ class GrabSession(Session):
 
 class GrabTest(unittest.TestCase):
     def assertGrabDocument(self, session, number, size):
+        """The document of grab `number` with its size checked; gives its picture."""
         self.assertTrue(session.wait_for_document(number),
                         "screen%02d.sw was not written" % number)
         jpeg, count = read_document(session.document(number))
         self.assertEqual(count, 0)
-        self.assertEqual(jpeg_size(jpeg), size)
+        picture = Picture(jpeg)
+        self.assertEqual(picture.size(), size)
+        return picture
 
-    def test_hot_key_from_the_tray_shows_new_tabs(self):
-        with GrabSession(WIDTH, HEIGHT) as s:
-            proc = s.start_in_tray()
-            self.assertEqual(s.visible_windows(), [], "window shown at start")
-            s.press("ctrl+a")
-            self.assertGrabDocument(s, 1, (WIDTH, HEIGHT))
-            self.assertTrue(wait_until(s.main_window_shown, 10),
-                            "the grab did not bring the main window")
-            s.press("ctrl+a")
-            self.assertGrabDocument(s, 2, (WIDTH, HEIGHT))
-            self.assertIsNone(proc.poll())
-            self.assertEqual(s.terminate(proc), 0)
+    def assertShowsThePattern(self, picture):
+        """The root pattern at tile centres across the screen, clear of the tray's corner."""
+        for ty in range(0, (picture.height - 40) // TILE):
+            for tx in range(0, picture.width // TILE, 3):
+                x, y = tx * TILE, ty * TILE
+                self.assertTrue(red(picture.rgb(x + 16, y + 16)),
+                                "no red at %d,%d: %s" % (x + 16, y + 16,
+                                                         picture.rgb(x + 16, y + 16)))
+                for dx, dy in ((48, 16), (16, 48), (48, 48)):
+                    self.assertTrue(blue(picture.rgb(x + dx, y + dy)),
+                                    "no blue at %d,%d" % (x + dx, y + dy))
 
     def test_stale_document_is_skipped_and_numlock_does_not_matter(self):
         with GrabSession(WIDTH, HEIGHT) as s:
@@ -145,8 +205,9 @@ class GrabTest(unittest.TestCase):
     def test_foreground_window_partly_off_the_left_edge(self):
         with GrabSession(WIDTH, HEIGHT, settings={"CaptureMode": "Foreground Window"}) as s:
             proc = s.start_in_tray()
+            s.show_pattern()
             s._start(["xmessage", "-name", "grabtarget", "-geometry", "400x200+300+300",
-                      "A window to grab"])
+                      "-bg", "#00c000", "A window to grab"])
             windows = wait_until(lambda: s.window_named("grabtarget"), 10)
             self.assertTrue(windows, "xmessage did not appear")
             window = windows[0]
@@ -157,7 +218,14 @@ class GrabTest(unittest.TestCase):
             # The frame's part left of the screen edge is not in the picture.
             expected = (width + x, height)
             s.press("ctrl+a")
-            self.assertGrabDocument(s, 1, expected)
+            picture = self.assertGrabDocument(s, 1, expected)
+            # The window's own green fills most of the picture's right half; the root
+            # pattern around it is not in it.
+            points = [(x, y) for x in range(picture.width // 2, picture.width - 8, 4)
+                      for y in range(picture.height // 3, picture.height - 8, 4)]
+            greens = sum(1 for p in points if green(picture.rgb(*p)))
+            self.assertGreater(greens, len(points) // 2, "the window's pixels are not there")
+            self.assertFalse(any(red(picture.rgb(*p)) for p in points))
             self.assertEqual(s.terminate(proc), 0)
 
     def test_grab_closes_the_open_properties_dialog(self):
@@ -181,27 +249,43 @@ class GrabTest(unittest.TestCase):
             self.assertIsNone(proc.poll())
             self.assertEqual(s.terminate(proc), 0)
 
-    def test_grab_from_a_second_process(self):
+    def test_grabs_from_every_source_in_one_session(self):
+        """`shotwire --grab` starting the program, a second process asking the running one,
+        and the hot key from the tray, one after the other on one X server."""
         with GrabSession(WIDTH, HEIGHT) as s:
-            proc = s.start_in_tray()
+            s.show_pattern()
+            # No program runs yet: --grab starts it, grabs, and it stays.
+            proc = s.start_program("--grab")
+            picture = self.assertGrabDocument(s, 1, (WIDTH, HEIGHT))
+            self.assertShowsThePattern(picture)
+            self.assertTrue(wait_until(s.main_window_shown, 10))
+            self.assertIsNone(proc.poll(), "the first start ended after its grab")
+            self.assertTrue(wait_until(lambda: "Shotwire" in s.tray_icons(), 20),
+                            "no tray icon appeared")
+
+            # A second process hands its grab to the running one and ends.
             second = s.run_program("--grab", timeout=10)
             self.assertEqual(second.returncode, 0, second.stderr)
-            self.assertGrabDocument(s, 1, (WIDTH, HEIGHT))
+            self.assertGrabDocument(s, 2, (WIDTH, HEIGHT))
             self.assertTrue(wait_until(s.main_window_shown, 10))
             second = s.run_program("--grab=screen", timeout=10)
             self.assertEqual(second.returncode, 0, second.stderr)
-            self.assertGrabDocument(s, 2, (WIDTH, HEIGHT))
+            self.assertGrabDocument(s, 3, (WIDTH, HEIGHT))
+
+            # Back in the tray, the hot key grabs and brings the window with the new tab.
+            for window in s.visible_windows():
+                s.close_window(window)
+            self.assertTrue(wait_until(lambda: not s.main_window_shown(), 10),
+                            "the close box did not send the window to the tray")
+            s.press("ctrl+a")
+            picture = self.assertGrabDocument(s, 4, (WIDTH, HEIGHT))
+            self.assertShowsThePattern(picture)
+            self.assertTrue(wait_until(s.main_window_shown, 10),
+                            "the grab did not bring the main window")
+            s.press("ctrl+a")
+            self.assertGrabDocument(s, 5, (WIDTH, HEIGHT))
             self.assertIsNone(proc.poll())
             self.assertEqual(s.terminate(proc), 0)
-
-    def test_grab_starts_the_program_when_none_runs(self):
-        with GrabSession(WIDTH, HEIGHT) as s:
-            proc = s.start_program("--grab")
-            self.assertGrabDocument(s, 1, (WIDTH, HEIGHT))
-            self.assertTrue(wait_until(s.main_window_shown, 10))
-            self.assertIsNone(proc.poll(), "the first start ended after its grab")
-            self.assertEqual(s.terminate(proc), 0)
-
 
 if __name__ == "__main__":
     if len(sys.argv) > 1 and sys.argv[1].startswith("--binary="):

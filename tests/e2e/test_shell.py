@@ -35,10 +35,9 @@ class ShellTest(unittest.TestCase):
         with Session() as s:
             proc = self.start(s)
             self.assertEqual(s.visible_windows(), [], "window shown at start")
-            t0 = time.monotonic()
+            # How quickly the second start hands over is measured in bench/app.
             second = s.run_program(timeout=5)
             self.assertEqual(second.returncode, 0)
-            self.assertLess(time.monotonic() - t0, 1.0)
             self.assertTrue(wait_until(s.main_window_shown, 5))
             self.assertIsNone(proc.poll())
             self.assertEqual(s.terminate(proc), 0)

@@ -76,51 +76,98 @@ TEST_F(MailAccountsTest, AddingKeepsTheEditsOfTheSelectedAccountAndClearsStaleRe
     EXPECT_EQ(accounts.names().last(), QStringLiteral("Account 3"));
 }
 
-TEST_F(MailAccountsTest, RemovingTheFirstOfTwoMovesTheSecondUpAndNamesRepeat) {
+// Removing the selected account after the question, answered Yes or No. Accounts are started
+// as "Account n" on "smtp<n-1>.example".
+struct RemovalCase {
+    const char* name;
+    int count;
+    int selected;
+    Prompts::Button answer;
+    bool removed;
+    QStringList names;    // after the removal
+    QStringList servers;  // of the records left, in order
+    int selectedAfter;
+    QString editorServer;  // empty: the editor is empty and disabled
+};
+
+class AccountRemovalTest : public MailAccountsTest,
+                           public ::testing::WithParamInterface<RemovalCase> {};
+
+TEST_P(AccountRemovalTest, AsksAndRemovesTheSelectedAccount) {
+    const RemovalCase& c = GetParam();
+    startWith(c.count, c.selected);
+    prompts.answer(c.answer);
+    EXPECT_EQ(accounts.removeAccount(), c.removed);
+    EXPECT_EQ(
+        prompts.askedTexts(),
+        QStringList{
+            QStringLiteral("Are you sure you want to delete \"Account %1\"?").arg(c.selected + 1)});
+    ASSERT_EQ(prompts.asked().size(), 1u);
+    EXPECT_EQ(prompts.asked().at(0).message.buttons,
+              QList<Prompts::Button>({Prompts::Button::Yes, Prompts::Button::No}));
+    EXPECT_EQ(accounts.names(), c.names);
+    ASSERT_EQ(accounts.count(), c.servers.size());
+    for (int i = 0; i < c.servers.size(); ++i) {
+        EXPECT_EQ(accounts.record(i).SMTPServer, c.servers[i]) << "record " << i;
+    }
+    EXPECT_EQ(accounts.selected(), c.selectedAfter);
+    EXPECT_EQ(accounts.currentAccountIndex(), c.selectedAfter);
+    if (c.editorServer.isEmpty()) {
+        EXPECT_EQ(accounts.selectedName(), QString());
+        EXPECT_EQ(accounts.editorFields(), EmailAccountType{});
+        EXPECT_FALSE(accounts.editorEnabled());
+    } else {
+        EXPECT_EQ(accounts.editorFields().SMTPServer, c.editorServer);
+        EXPECT_TRUE(accounts.editorEnabled());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AccountRemovalTest,
+                         ::testing::Values(RemovalCase{"RemovingTheFirstOfTwoMovesTheSecondUp",
+                                                       2,
+                                                       0,
+                                                       Prompts::Button::Yes,
+                                                       true,
+                                                       {"Account 2"},
+                                                       {"smtp1.example"},
+                                                       0,
+                                                       "smtp1.example"},
+                                           RemovalCase{"RemovingTheLastEntryMovesNothing",
+                                                       3,
+                                                       2,
+                                                       Prompts::Button::Yes,
+                                                       true,
+                                                       {"Account 1", "Account 2"},
+                                                       {"smtp0.example", "smtp1.example"},
+                                                       0,
+                                                       "smtp0.example"},
+                                           RemovalCase{"RemovingTheOnlyAccountEmptiesListAndEditor",
+                                                       1,
+                                                       0,
+                                                       Prompts::Button::Yes,
+                                                       true,
+                                                       {},
+                                                       {},
+                                                       -1,
+                                                       ""},
+                                           RemovalCase{"AnsweringNoRemovesNothing",
+                                                       2,
+                                                       1,
+                                                       Prompts::Button::No,
+                                                       false,
+                                                       {"Account 1", "Account 2"},
+                                                       {"smtp0.example", "smtp1.example"},
+                                                       1,
+                                                       "smtp1.example"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MailAccountsTest, ANameFreedByARemovalRepeats) {
     startWith(2, 0);
     prompts.answer(Prompts::Button::Yes);
     ASSERT_TRUE(accounts.removeAccount());
-    EXPECT_EQ(prompts.askedTexts(),
-              QStringList{QStringLiteral("Are you sure you want to delete \"Account 1\"?")});
-    EXPECT_EQ(prompts.asked().at(0).message.buttons,
-              QList<Prompts::Button>({Prompts::Button::Yes, Prompts::Button::No}));
-    EXPECT_EQ(accounts.names(), QStringList{QStringLiteral("Account 2")});
-    EXPECT_EQ(accounts.selected(), 0);
-    EXPECT_EQ(accounts.record(0).SMTPServer, QStringLiteral("smtp1.example"));
-    EXPECT_EQ(accounts.editorFields().SMTPServer, QStringLiteral("smtp1.example"));
     accounts.addAccount();
     EXPECT_EQ(accounts.names(),
               QStringList({QStringLiteral("Account 2"), QStringLiteral("Account 2")}));
-}
-
-TEST_F(MailAccountsTest, RemovingTheLastEntryMovesNothing) {
-    startWith(3, 2);
-    prompts.answer(Prompts::Button::Yes);
-    ASSERT_TRUE(accounts.removeAccount());
-    EXPECT_EQ(accounts.count(), 2);
-    EXPECT_EQ(accounts.record(1).SMTPServer, QStringLiteral("smtp1.example"));
-    EXPECT_EQ(accounts.selected(), 0);
-    EXPECT_EQ(accounts.editorFields().SMTPServer, QStringLiteral("smtp0.example"));
-}
-
-TEST_F(MailAccountsTest, RemovingTheOnlyAccountEmptiesListAndEditor) {
-    startWith(1, 0);
-    prompts.answer(Prompts::Button::Yes);
-    ASSERT_TRUE(accounts.removeAccount());
-    EXPECT_EQ(accounts.count(), 0);
-    EXPECT_EQ(accounts.selected(), -1);
-    EXPECT_EQ(accounts.currentAccountIndex(), -1);
-    EXPECT_EQ(accounts.selectedName(), QString());
-    EXPECT_EQ(accounts.editorFields(), EmailAccountType{});
-    EXPECT_FALSE(accounts.editorEnabled());
-}
-
-TEST_F(MailAccountsTest, AnsweringNoRemovesNothing) {
-    startWith(2, 1);
-    prompts.answer(Prompts::Button::No);
-    EXPECT_FALSE(accounts.removeAccount());
-    EXPECT_EQ(accounts.count(), 2);
-    EXPECT_EQ(accounts.selected(), 1);
 }
 
 TEST_F(MailAccountsTest, TheHundredFirstAccountIsRefused) {

@@ -276,8 +276,19 @@ TEST_F(DialogFixture, DrawingStyleGoesInAndComesOut) {
     s.fontName = props->cbFontName->itemText(0);
     s.fontSize = 18;
     props->setDrawingStyle(s);
-    EXPECT_EQ(props->drawingStyle(), s);
+    // The controls show the style, not only hand it back.
+    EXPECT_EQ(props->cbPenWidth->currentIndex(), 2);
+    EXPECT_EQ(props->cbFontSize->currentText(), QStringLiteral("18"));
+    EXPECT_EQ(props->cbFontName->currentText(), props->cbFontName->itemText(0));
+    EXPECT_EQ(props->cbLineColor->currentText(), QStringLiteral("Red"));
+    EXPECT_EQ(props->cbFontColor->currentText(), QStringLiteral("Lime"));
+    EXPECT_EQ(props->cbFontBackgroundColor->currentText(), QStringLiteral("Default"))
+        << "the background picker's default is no colour";
     EXPECT_EQ(props->Label7->font().pointSize(), 18);
+    EXPECT_EQ(props->Label7->font().family(), s.fontName);
+    // 0x00BBGGRR: 0x00FF00 is green.
+    EXPECT_EQ(props->Label7->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+    EXPECT_EQ(props->drawingStyle(), s);
 }
 
 TEST_F(DialogFixture, AccountPromptWithoutAccountsAddsOneAndOpensTheEditor) {
@@ -309,18 +320,18 @@ TEST_F(DialogFixture, AccountPromptWithAnAccountOpensItInTheEditor) {
 }
 
 TEST_F(DialogFixture, AReadOnlySettingsFileIsMentionedOnce) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "file permissions do not bind the superuser";
-    }
     put(QStringLiteral("HotKey"), QStringLiteral("F2"));
-    restart();
-    QFile::setPermissions(iniPath(), QFile::ReadOwner);
+    const QString before = iniText();
+    makeReadOnly();
     prompts.answer(Prompts::Button::Ok);
     start();
     EXPECT_EQ(prompts.asked().size(), 1u);
     EXPECT_EQ(props->hotKeyText(), QStringLiteral("F2"));
+    open();
+    props->reject();
+    EXPECT_EQ(prompts.asked().size(), 1u) << "mentioned once";
     EXPECT_FALSE(stop());
-    QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(iniText(), before);
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <QFile>
 
 #include "ExitSettings.h"
@@ -82,6 +81,46 @@ TEST_F(SettingsWriting, ExitValuesComeBackAtTheNextStart) {
     EXPECT_EQ(m.fontSize, 14);
 }
 
+// The file itself, read as text: names and number forms as the settings list gives them
+// (booleans 0/1, colours as 0x00BBGGRR in decimal, the pen as its list index).
+TEST_F(SettingsWriting, TheFileHoldsEveryValueInItsStoredForm) {
+    PasswordVault vault(&secrets);
+    ASSERT_TRUE(writeAtExit(store(), sample(), vault));
+    const QStringList lines = iniText().split(QLatin1Char('\n'));
+    for (const char* line : {
+             "HotKey=Ctrl+Alt+S",
+             "CaptureMode=Foreground Window",
+             "StartMinimized=0",
+             "AutoAddLegend=1",
+             "MoveToSentItems=0",
+             "JPEG%20compression%20quality=85",
+             "AccountCount=2",
+             "AccountSelected=1",
+             "EmailAccount_0=Home",
+             "EmailAccount_1=\"Work, main\"",
+             "SMTPServer_0=smtp.home.example",
+             "SMTPServer_1=mail.work.example",
+             "SMTPUser_0=ann",
+             "SMTPSavePassword_0=1",
+             "SMTPSavePassword_1=0",
+             "SMTPAuthenticate_0=1",
+             "SMTPAuthenticate_1=0",
+             "FromName_0=Ann",
+             "FromEmail_0=ann@home.example",
+             "Signature_0=Ann\\r\\n-- \\r\\nsent with care",
+             "SWFolder=/home/user/shots/",
+             "Format=2",
+             "PenWidth=2",
+             "LineColor=255",
+             "FontColor=65280",
+             "FontBackgroundColor=536870911",
+             "FontName=DejaVu Sans",
+             "FontSize=14",
+         }) {
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line;
+    }
+}
+
 TEST_F(SettingsWriting, TheFileHoldsNoPasswordAndTheStoreHoldsTheSavedOne) {
     PasswordVault vault(&secrets);
     ASSERT_TRUE(writeAtExit(store(), sample(), vault));
@@ -129,17 +168,16 @@ TEST_F(SettingsWriting, MainValuesAreLeftAloneWhenStartUpResolvedNoFolder) {
 }
 
 TEST_F(SettingsWriting, AReadOnlyFileIsReportedAndLeftAsItWas) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "file permissions do not bind the superuser";
-    }
     put(QStringLiteral("HotKey"), QStringLiteral("F1"));
     const QString before = iniText();
-    QFile::setPermissions(iniPath(), QFile::ReadOwner);
+    ASSERT_TRUE(before.contains(QStringLiteral("HotKey=F1\n")));
+    makeReadOnly();
     PasswordVault vault(&secrets);
-    EXPECT_FALSE(SettingsReader::readDialog(store(), vault).writable);
+    const auto read = SettingsReader::readDialog(store(), vault);
+    EXPECT_FALSE(read.writable);
+    EXPECT_EQ(read.hotKey, QStringLiteral("F1")) << "the values are still read";
     EXPECT_FALSE(writeAtExit(store(), sample(), vault));
     EXPECT_EQ(iniText(), before);
-    QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::WriteOwner);
 }
 
 }  // namespace

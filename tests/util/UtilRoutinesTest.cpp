@@ -80,6 +80,29 @@ TEST(UtilRoutines, TableOfCases) {
     }
 }
 
+// Outputs of the described generator (state := state * 134775813 + 1, byte XOR the upper 32
+// bits of 256 * state, state starting at key + 0x5377A1E5), worked out once in Python.
+TEST(UtilRoutines, ScrambleGivesTheGeneratorsBytes) {
+    struct Case {
+        QByteArray text;
+        uint32_t key;
+        QByteArray hex;
+        uint32_t keyAfter;
+    };
+    const Case cases[] = {
+        {"password", 1, "E056CA8F653AC6A8", 1},
+        {"secret pass", 1, "E352DA8E772194BC626846", 1},
+        {QByteArray("\x00\xff", 2), 1, "90C8", 1},
+        {"ab", 0, "C74E", 'a' + 'b'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        uint32_t key = c.key;
+        EXPECT_EQ(Scrambler::ScrambleText(c.text, key).toHex().toUpper(), c.hex);
+        EXPECT_EQ(key, c.keyAfter);
+    }
+}
+
 TEST(UtilRoutines, ScrambleChangesTextAndKeyZeroBecomesByteSum) {
     uint32_t key = 1;
     EXPECT_NE(Scrambler::ScrambleText("password", key), QByteArray("password"));
