@@ -39,6 +39,8 @@ class SettingsStore;
 class OpenTabs;
 class TrayIcon;
 class PagesShutdown;
+class QTimer;
+class WorkSafe;
 
 // The main window: toolbar, menus, the page control with the "EMail" page and one page per
 // image, and the status bar. Closing or minimising only hides it; the program ends through
@@ -104,6 +106,10 @@ class TfrmMain : public QMainWindow {
     HelpCommands* help() const { return m_help; }
     // The selection dialog lives from start-up to exit like the main window.
     void setSelectionDialog(TfrmSelectFromList* dialog);
+    // Keeps the unsaved state of modified tabs on disk while the program runs and at an end
+    // without questions.
+    WorkSafe& workSafe() { return *m_workSafe; }
+    void setRecoveryFolder(const QString& folder);
     // True once the shutdown went through (or an end from outside needs no questions).
     bool shutdownConfirmed() const { return m_shutdownConfirmed; }
 
@@ -128,8 +134,8 @@ class TfrmMain : public QMainWindow {
     void chooseFormat(int format);
     void followPages(int tabCount);
     void applyCommandState(int tabCount);
-    // Paths of working documents whose tabs hold unsaved changes.
-    QStringList modifiedDocuments() const;
+    void buildWorkSafe();
+    void keepWorkSoon();
     void FormActivate();
     void FormDestroy();
     void hideToTray();
@@ -147,6 +153,8 @@ class TfrmMain : public QMainWindow {
     TImagePages* m_pages;
     DocumentCommands* m_documents;
     std::unique_ptr<PagesShutdown> m_shutdownTabs;
+    std::unique_ptr<WorkSafe> m_workSafe;
+    QTimer* m_keepTimer = nullptr;
     std::unique_ptr<LegendModel> m_legend;
     std::unique_ptr<ImagePagesLegend> m_legendLinks;
     std::unique_ptr<MemoBinding> m_memoBinding;
