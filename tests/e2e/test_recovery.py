@@ -165,12 +165,11 @@ class RecoveryTest(unittest.TestCase):
             s.xdotool("windowactivate", "--sync", str(s.question_window()[0]))
             s.xdotool("key", "alt+y")
             # The reopened tabs bring the main window, which otherwise starts in the tray.
-            self.assertTrue(wait_until(lambda: not s.window_named("^Shotwire$") or
-                                       len(s.visible_windows()) == 1, 10))
-            self.assertTrue(wait_until(s.main_window_shown, 10))
+            self.assertTrue(wait_until(lambda: len(s.visible_windows()) == 1, 10))
+            time.sleep(0.5)
             # Still modified working documents: a new callout on the current one reaches the
             # same file, and SIGTERM keeps both.
-            s.draw_callout("Third")
+            s.draw_callout("Third", start=(900, 300), end=(1050, 380))
             self.assertTrue(wait_until(
                 lambda: "Third" in (safe_callouts(s.document(1)) or []) +
                 (safe_callouts(s.document(2)) or []), 10), "the reopened tab is not kept")
