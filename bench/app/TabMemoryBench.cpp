@@ -61,6 +61,8 @@ void BM_TenGrabsClosed(benchmark::State& state) {
     TfrmEmailProperties editor(settings.accounts());
     TfrmMain w(settings, &store);
     w.InitMain(editor, nullptr);
+    // As the user sees it: the window fills the screen, so every picture is painted at full size.
+    w.setGeometry(QGuiApplication::primaryScreen()->geometry());
     w.show();
     Settle();
     const double idle = ResidentMb();

@@ -48,6 +48,7 @@
 #include "update/UpdateConfig.h"
 #include "util/CommandGuard.h"
 #include "util/OpenTabs.h"
+#include "util/PictureMemory.h"
 #include "util/Prompts.h"
 
 using C = CommandState::Command;
@@ -244,6 +245,11 @@ void TfrmMain::HKHotKey(CaptureArea area) {
 }
 
 void TfrmMain::followPages(int tabCount) {
+    if (tabCount < m_tabCount) {
+        // A closed tab's pictures are freed; without this the memory stays with the process.
+        QMetaObject::invokeMethod(this, &PictureMemory::ReturnFreeMemory, Qt::QueuedConnection);
+    }
+    m_tabCount = tabCount;
     updateCommandState();
     // With one image tab the send button sends at once; with more it offers "All"/"Current".
     if (QToolButton* send = m_actions->sendButton()) {

@@ -169,6 +169,7 @@ class TfrmMain : public QMainWindow {
     TfisHotKey* m_hotKey = nullptr;
     std::unique_ptr<QSettings> m_updateIni;
     HelpCommands* m_help = nullptr;
+    int m_tabCount = 0;
     bool Sending = false;
     bool m_shutdownConfirmed = false;
     bool m_activated = false;
