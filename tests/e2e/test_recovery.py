@@ -198,7 +198,9 @@ class RecoveryTest(unittest.TestCase):
             # Read-only for root too: the settings folder is a read-only mount for this process.
             script = ("mount --bind '%s' '%s' && mount -o remount,bind,ro '%s' && exec '%s'"
                       % (folder, folder, folder, harness.BINARY))
-            proc = subprocess.Popen(["unshare", "-m", "sh", "-c", script], env=s.env,
+            # Without root, a user namespace gives the mount its rights.
+            unshare = ["unshare", "-m"] if os.geteuid() == 0 else ["unshare", "-r", "-m"]
+            proc = subprocess.Popen(unshare + ["sh", "-c", script], env=s.env,
                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
             s.programs.append(proc)
             self.assertTrue(wait_until(s.question_window, 20), "no warning at start")
