@@ -268,7 +268,7 @@ void TfrmMain::buildWorkSafe() {
     // A new or edited callout is written at once.
     m_keepTimer = new QTimer(this);
     m_keepTimer->setInterval(1000);
-    connect(m_keepTimer, &QTimer::timeout, this, &TfrmMain::keepWorkSoon);
+    connect(m_keepTimer, &QTimer::timeout, this, [this] { keepWork(WorkSafe::When::Settled); });
     m_keepTimer->start();
     connect(m_annotate, &AnnotateController::commentsAdded, this, &TfrmMain::keepWorkSoon,
             Qt::QueuedConnection);
@@ -281,8 +281,12 @@ void TfrmMain::setRecoveryFolder(const QString& folder) {
 }
 
 void TfrmMain::keepWorkSoon() {
+    keepWork(WorkSafe::When::Now);
+}
+
+void TfrmMain::keepWork(WorkSafe::When when) {
     QStringList failures;
-    m_workSafe->keepModified(&failures);
+    m_workSafe->keepModified(when, &failures);
     for (const QString& failure : failures) {
         // Not a question: this runs on its own every second and must never block the user.
         std::fprintf(stderr, "shotwire: %s\n", failure.toLocal8Bit().constData());

@@ -9,6 +9,7 @@
 #include "app/CommandState.h"
 #include "capture/CaptureArea.h"
 #include "documents/DocumentFiles.h"
+#include "documents/WorkSafe.h"
 
 class AnnotateController;
 class GrabWiring;
@@ -40,7 +41,6 @@ class OpenTabs;
 class TrayIcon;
 class PagesShutdown;
 class QTimer;
-class WorkSafe;
 
 // The main window: toolbar, menus, the page control with the "EMail" page and one page per
 // image, and the status bar. Closing or minimising only hides it; the program ends through
@@ -136,6 +136,7 @@ class TfrmMain : public QMainWindow {
     void applyCommandState(int tabCount);
     void buildWorkSafe();
     void keepWorkSoon();
+    void keepWork(WorkSafe::When when);
     void FormActivate();
     void FormDestroy();
     void hideToTray();

@@ -6,8 +6,10 @@
 
 #include "annotate/TImagePages.h"
 #include "annotate/TImageTab.h"
+#include "documents/AtomicFile.h"
 #include "documents/DocumentFiles.h"
 #include "documents/ImageDocument.h"
+#include "documents/JpegCodec.h"
 #include "documents/SwCodec.h"
 #include "settings/Settings.h"
 #include "util/ShotwireError.h"
@@ -31,7 +33,7 @@ size_t WorkSafe::fingerprintOf(const TImageTab& tab) {
     return qHashMulti(0, records, tab.CleanImage.cacheKey(), tab.FileName);
 }
 
-QStringList WorkSafe::keepModified(QStringList* failures) {
+QStringList WorkSafe::keepModified(When when, QStringList* failures) {
     dropStaleCopies();
     QStringList written;
     for (int i = 0; i < m_pages.TabCount(); ++i) {
@@ -40,15 +42,15 @@ QStringList WorkSafe::keepModified(QStringList* failures) {
             continue;
         }
         const size_t fingerprint = fingerprintOf(tab);
-        const auto done = m_written.constFind(&tab);
-        if (done != m_written.constEnd() && done->fingerprint == fingerprint) {
+        Written& done = m_written[&tab];
+        const bool settling = when == When::Settled && done.lastSeen != fingerprint;
+        done.lastSeen = fingerprint;
+        if ((done.fingerprint == fingerprint && !done.path.isEmpty()) || settling) {
             continue;
         }
         try {
-            const QString path = targetFor(tab);
-            ImageDocument::WriteImageDocument(tab, path, m_settings.jpegQuality());
-            m_written.insert(&tab, {path, fingerprint});
-            written << path;
+            write(tab, done, fingerprint);
+            written << done.path;
         } catch (const ShotwireError& e) {
             if (failures) {
                 *failures << e.message();
@@ -56,6 +58,17 @@ QStringList WorkSafe::keepModified(QStringList* failures) {
         }
     }
     return written;
+}
+
+void WorkSafe::write(const TImageTab& tab, Written& written, size_t fingerprint) {
+    const QString path = targetFor(tab);
+    if (written.jpeg.isEmpty() || written.pictureKey != tab.CleanImage.cacheKey()) {
+        written.jpeg = JpegCodec::Encode(tab.CleanImage, m_settings.jpegQuality());
+        written.pictureKey = tab.CleanImage.cacheKey();
+    }
+    AtomicFile::Write(path, SwCodec::Encode(written.jpeg, ImageDocument::RecordsOf(tab)));
+    written.path = path;
+    written.fingerprint = fingerprint;
 }
 
 QString WorkSafe::targetFor(const TImageTab& tab) {

@@ -18,10 +18,14 @@ class WorkSafe {
     WorkSafe(TImagePages& pages, DocumentFiles& files, const Settings& settings,
              const QString& recoveryFolder);
 
+    enum class When { Now, Settled };
+
     // Writes each modified tab whose picture or comments changed since its last write, and
-    // removes the recovery copies of tabs that were saved or closed since. Returns the paths
-    // written. Failures are reported in `failures` (one line each) and do not stop the rest.
-    QStringList keepModified(QStringList* failures = nullptr);
+    // removes the recovery copies of tabs that were saved or closed since. With Settled, a tab
+    // still changing since the last look (a callout being dragged) waits for the next look.
+    // Returns the paths written. Failures are reported in `failures` (one line each) and do
+    // not stop the rest.
+    QStringList keepModified(When when = When::Now, QStringList* failures = nullptr);
     // The working documents of modified tabs, which the exit must leave on disk.
     QStringList modifiedWorkingFiles() const;
     // At an orderly end every question was answered: the recovery copies are not needed.
@@ -35,7 +39,12 @@ class WorkSafe {
     struct Written {
         QString path;
         size_t fingerprint = 0;
+        size_t lastSeen = 0;
+        qint64 pictureKey = 0;
+        QByteArray jpeg;  // the picture as last written: comment changes need no new encoding
     };
+
+    void write(const TImageTab& tab, Written& written, size_t fingerprint);
 
     QString targetFor(const TImageTab& tab);
     QString newRecoveryPath(const TImageTab& tab) const;
