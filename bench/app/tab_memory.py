@@ -39,14 +39,11 @@ def main():
         proc = s.start_program()
         wait_until(lambda: "Shotwire" in s.tray_icons(), 30)
         print("idle: %.0f MB" % settle(proc.pid))
-        number = 0
         for r in range(rounds):
-            for _ in range(GRABS):
-                number += 1
+            for grab in range(1, GRABS + 1):
                 s.run_program("--grab=screen", timeout=30)
-                path = os.path.join(s.temp_folder(), "screen%02d.sw" % (1 + _ + 0))
                 wait_until(lambda: len([n for n in os.listdir(s.temp_folder())
-                                        if n.endswith(".sw")]) >= _ + 1, 30)
+                                        if n.endswith(".sw")]) >= grab, 30)
                 time.sleep(0.3)
             print("round %d, %d tabs open: %.0f MB" % (r + 1, GRABS, settle(proc.pid)))
             window = wait_until(s.visible_windows, 10)[0]
