@@ -24,13 +24,11 @@ QFileInfoList documentsIn(const QString& folder) {
 QStringList CrashRecovery::findLeftovers(const QString& tempFolder, const QString& recoveryFolder,
                                          const DocumentFiles& files) {
     QStringList found;
-    for (const QFileInfo& info : documentsIn(tempFolder)) {
+    // A reopened recovery copy that the user then saved in place is the user's too.
+    for (const QFileInfo& info : documentsIn(tempFolder) + documentsIn(recoveryFolder)) {
         if (!files.journal().contains(info.absoluteFilePath())) {
             found << info.absoluteFilePath();
         }
-    }
-    for (const QFileInfo& info : documentsIn(recoveryFolder)) {
-        found << info.absoluteFilePath();
     }
     return found;
 }

@@ -11,8 +11,8 @@ class DocumentFiles;
 // the user had loaded. The next start offers them back.
 class CrashRecovery {
   public:
-    // The leftover documents: every ".sw" in the temporary folder that no save command kept,
-    // and every ".sw" in the recovery folder, oldest first.
+    // The leftover documents: every ".sw" in the temporary folder, then in the recovery folder,
+    // oldest first, that no save command kept.
     static QStringList findLeftovers(const QString& tempFolder, const QString& recoveryFolder,
                                      const DocumentFiles& files);
     // Removes the empty "sw*.bmp" names that tabs of a crashed run had reserved; returns how
