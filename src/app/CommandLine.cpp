@@ -1,16 +1,26 @@
 #include "app/CommandLine.h"
 
+namespace {
+
+bool isOneOf(const QStringList& arguments, const char* longName, const char* shortName) {
+    return arguments.contains(QLatin1String(longName)) ||
+           arguments.contains(QLatin1String(shortName));
+}
+
+}  // namespace
+
 CommandLine CommandLine::parse(const QStringList& arguments) {
     CommandLine result;
+    // Asking for help wins wherever it stands, as in other programs; so does the version.
+    if (isOneOf(arguments, "--help", "-h")) {
+        result.action = Action::Help;
+        return result;
+    }
+    if (isOneOf(arguments, "--version", "-v")) {
+        result.action = Action::Version;
+        return result;
+    }
     for (const QString& arg : arguments) {
-        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-            result.action = Action::Help;
-            return result;
-        }
-        if (arg == QLatin1String("--version") || arg == QLatin1String("-v")) {
-            result.action = Action::Version;
-            return result;
-        }
         if (arg == QLatin1String("--grab")) {
             result.grab = Grab::Default;
         } else if (arg == QLatin1String("--grab=window")) {

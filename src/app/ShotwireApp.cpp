@@ -7,15 +7,20 @@
 #include "annotate/AnnotateController.h"
 #include "annotate/FlashingRectangle.h"
 #include "annotate/TfrmComment.h"
+#include "app/CrashRecovery.h"
 #include "app/MailFolderChanger.h"
 #include "app/PlaceholderWindow.h"
 #include "app/SettingsDataPath.h"
 #include "app/SingleInstance.h"
+#include "app/StartupPrompts.h"
 #include "app/TfrmMain.h"
 #include "app/TfrmSplash.h"
 #include "app/UnixSignalWatcher.h"
 #include "capture/WaylandNotice.h"
 #include "compose/TfrmSelectFromList.h"
+#include "documents/DocumentFiles.h"
+#include "documents/KeptJournal.h"
+#include "documents/WorkSafe.h"
 #include "mailstore/DatabaseMaintenance.h"
 #include "mailstore/TSWDM.h"
 #include "settings/KeychainSecretStore.h"
@@ -30,7 +35,12 @@
 #include "util/TempFolder.h"
 #include "util/WaitCursor.h"
 
-ShotwireApp::ShotwireApp(const CommandLine& commandLine) : m_commandLine(commandLine) {}
+ShotwireApp::ShotwireApp(const CommandLine& commandLine)
+    : m_commandLine(commandLine), m_signals(new UnixSignalWatcher(this)) {
+    // From the first moment: a signal during a start-up question must end the program too.
+    connect(m_signals, &UnixSignalWatcher::terminationRequested, this,
+            &ShotwireApp::signalReceived);
+}
 
 ShotwireApp::~ShotwireApp() {
     finish();
@@ -38,18 +48,20 @@ ShotwireApp::~ShotwireApp() {
 
 bool ShotwireApp::start() {
     m_instance = new SingleInstance(SingleInstance::defaultSocketPath(), this);
-    m_instance->listen();
+    m_ownsInstance = m_instance->listen();
     connect(m_instance, &SingleInstance::argumentsReceived, this,
             [this](const QStringList& arguments) { handleArguments(arguments, true); });
-    m_signals = new UnixSignalWatcher(this);
 
     auto splash = std::make_unique<TfrmSplash>();
     splash->showAndLock();
+    StartupPrompts startupPrompts(splash.get());
     QApplication::setQuitOnLastWindowClosed(false);
 
     m_registry = std::make_unique<SettingsStore>(SettingsStore::openUserSettings());
     m_settings = std::make_unique<Settings>();
     m_main = std::make_unique<TfrmMain>(*m_settings, m_registry.get());
+    connect(m_main.get(), &TfrmMain::terminateRequested, this, &ShotwireApp::terminate);
+    findLeftovers();
     m_layouts = std::make_unique<WindowLayout>(*m_registry);
     m_layouts->attach(m_main.get(), QStringLiteral("MainForm"));
     auto accountEditor = std::make_unique<TfrmEmailProperties>(m_settings->accounts());
@@ -72,10 +84,8 @@ bool ShotwireApp::start() {
     m_windows.push_back(std::make_unique<PlaceholderWindow>(QStringLiteral("frmManageOutbox"),
                                                             QStringLiteral("Manage Outbox")));
     splash.reset();
+    startupPrompts.release();
 
-    connect(m_main.get(), &TfrmMain::terminateRequested, this, &ShotwireApp::terminate);
-    connect(m_signals, &UnixSignalWatcher::terminationRequested, m_main.get(),
-            &TfrmMain::endWithoutQuestions);
     connect(qApp, &QGuiApplication::commitDataRequest, m_main.get(), &TfrmMain::commitData,
             Qt::DirectConnection);
 
@@ -84,6 +94,7 @@ bool ShotwireApp::start() {
         QMetaObject::invokeMethod(
             m_main.get(),
             [this] {
+                offerLeftovers();
                 m_main->CheckSMTPandFrom();
                 m_main->help()->CheckForUpdate();
             },
@@ -146,8 +157,48 @@ void ShotwireApp::handleArguments(const QStringList& arguments, bool fromOtherIn
 }
 
 void ShotwireApp::terminate() {
+    m_ending = true;
     // quit() would first ask every window to close, and the main window refuses (it hides).
+    // exit() also ends every question's loop that is waiting, and any later one at once.
     QCoreApplication::exit(0);
+}
+
+void ShotwireApp::signalReceived() {
+    if (m_main) {
+        m_main->endWithoutQuestions();
+    } else {
+        terminate();
+    }
+}
+
+void ShotwireApp::findLeftovers() {
+    const QString temp = TempFolder::TempFolderPath();
+    m_main->files().setJournal(KeptJournal(temp + QStringLiteral("kept.list")));
+    // Another copy's documents are its own business; only the copy that owns the instance
+    // socket looks.
+    if (!m_ownsInstance) {
+        return;
+    }
+    CrashRecovery::removeReservedNames(temp);
+    m_leftovers =
+        CrashRecovery::findLeftovers(temp, m_main->workSafe().recoveryFolder(), m_main->files());
+}
+
+void ShotwireApp::offerLeftovers() {
+    if (m_leftovers.isEmpty() || m_ending) {
+        return;
+    }
+    const QStringList documents = std::exchange(m_leftovers, {});
+    const bool reopen = Prompts::instance().confirm(CrashRecovery::question(documents.size()));
+    if (m_ending) {
+        return;  // ended while asking: the documents wait for the next start
+    }
+    if (reopen) {
+        CrashRecovery::reopen(documents, *m_main->documents(), m_main->files());
+        m_main->showAndRaise();
+    } else {
+        CrashRecovery::discard(documents);
+    }
 }
 
 void ShotwireApp::finish() {

@@ -33,6 +33,8 @@ class ShotwireApp : public QObject {
     void finish();
 
     TfrmMain* mainWindow() const { return m_main.get(); }
+    // True once the program is to end (a shutdown, a signal); main() then runs no event loop.
+    bool ending() const { return m_ending; }
 
   private:
     // The data module: opens the mail database (asking for its folder at a first start) and
@@ -40,6 +42,9 @@ class ShotwireApp : public QObject {
     void createDataModule();
     void handleArguments(const QStringList& arguments, bool fromOtherInstance);
     void terminate();
+    void signalReceived();
+    void findLeftovers();
+    void offerLeftovers();
 
     CommandLine m_commandLine;
     std::unique_ptr<SettingsStore> m_registry;
@@ -53,6 +58,9 @@ class ShotwireApp : public QObject {
     std::vector<std::unique_ptr<QWidget>> m_windows;  // destroyed in reverse order
     SingleInstance* m_instance = nullptr;
     UnixSignalWatcher* m_signals = nullptr;
+    QStringList m_leftovers;  // documents a run that did not clean up left behind
+    bool m_ownsInstance = false;
+    bool m_ending = false;
     bool m_finished = false;
     bool m_started = false;
 };

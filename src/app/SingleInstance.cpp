@@ -1,9 +1,12 @@
 #include "app/SingleInstance.h"
 
-#include <QDataStream>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
+#include <memory>
+
+#include "app/InstanceMessage.h"
 
 #include "util/TempFolder.h"
 
@@ -24,10 +27,7 @@ bool SingleInstance::forwardToRunning(const QStringList& arguments, int timeoutM
     if (!socket.waitForConnected(timeoutMs)) {
         return false;
     }
-    QByteArray block;
-    QDataStream out(&block, QIODevice::WriteOnly);
-    out << arguments;
-    socket.write(block);
+    socket.write(InstanceMessage::encode(arguments));
     if (!socket.waitForBytesWritten(timeoutMs)) {
         return false;
     }
@@ -51,19 +51,54 @@ bool SingleInstance::listen() {
 }
 
 void SingleInstance::readConnection() {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            QDataStream in(socket);
-            in.startTransaction();
-            QStringList arguments;
-            in >> arguments;
-            if (!in.commitTransaction()) {
-                return;  // wait for the rest
-            }
-            socket->write("1");
-            socket->flush();
-            emit argumentsReceived(arguments);
-        });
+    while (m_clients < kMaxClients) {
+        QLocalSocket* socket = m_server->nextPendingConnection();
+        if (!socket) {
+            return;
+        }
+        serve(socket);
+    }
+}
+
+void SingleInstance::serve(QLocalSocket* socket) {
+    ++m_clients;
+    // Qt must not gather more than one request's worth on its own either.
+    socket->setReadBufferSize(InstanceMessage::kMaxBytes + 1);
+    auto message = std::make_shared<InstanceMessage>();
+    auto* deadline = new QTimer(socket);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+    });
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QObject::destroyed, this, [this] {
+        --m_clients;
+        // Connections that waited for a free place are served now.
+        QMetaObject::invokeMethod(this, &SingleInstance::readConnection, Qt::QueuedConnection);
+    });
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket, message] {
+        if (message->state() != InstanceMessage::State::Incomplete) {
+            socket->abort();
+            return;
+        }
+        const QByteArray bytes = socket->read(message->room() + 1);
+        switch (message->feed(bytes)) {
+            case InstanceMessage::State::Incomplete:
+                return;
+            case InstanceMessage::State::Invalid:
+                socket->abort();
+                return;
+            case InstanceMessage::State::Complete:
+                break;
+        }
+        socket->write("1");
+        socket->flush();
+        socket->disconnectFromServer();
+        emit argumentsReceived(message->arguments());
+    });
+    deadline->start(kDeadlineMs);
+    if (socket->bytesAvailable() > 0) {
+        emit socket->readyRead();
     }
 }

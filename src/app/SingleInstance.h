@@ -16,6 +16,11 @@ class SingleInstance : public QObject {
     // The socket path for this user: $XDG_RUNTIME_DIR when set, else the private temp folder.
     static QString defaultSocketPath();
 
+    // A client must have sent its whole request within this time.
+    static constexpr int kDeadlineMs = 2000;
+    // Requests read at the same time; a later connection waits in the listen queue.
+    static constexpr int kMaxClients = 8;
+
     // Hands the arguments to a running copy; true when one took them.
     bool forwardToRunning(const QStringList& arguments, int timeoutMs = 1000);
     // Starts listening for later copies; false when the socket cannot be made.
@@ -26,6 +31,9 @@ class SingleInstance : public QObject {
 
   private:
     void readConnection();
+    void serve(class QLocalSocket* socket);
+
+    int m_clients = 0;
 
     QString m_path;
     QLocalServer* m_server = nullptr;

@@ -11,7 +11,9 @@
 #include <QSessionManager>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
+#include <cstdio>
 
 #include "annotate/AnnotateController.h"
 #include "annotate/FlashingRectangle.h"
@@ -35,6 +37,7 @@
 #include "compose/TfrmSelectFromList.h"
 #include "documents/DocumentCommands.h"
 #include "documents/SwFolder.h"
+#include "documents/WorkSafe.h"
 #include "settings/AccountCheck.h"
 #include "settings/MainFromList.h"
 #include "settings/MainStart.h"
@@ -45,6 +48,7 @@
 #include "update/UpdateConfig.h"
 #include "util/CommandGuard.h"
 #include "util/OpenTabs.h"
+#include "util/PictureMemory.h"
 #include "util/Prompts.h"
 
 using C = CommandState::Command;
@@ -75,6 +79,7 @@ TfrmMain::TfrmMain(Settings& settings, SettingsStore* registry, QWidget* parent)
     buildLegend();
     buildAnnotate();
     buildHelp();
+    buildWorkSafe();
     m_tray->show();
 }
 
@@ -236,6 +241,11 @@ void TfrmMain::HKHotKey(CaptureArea area) {
 }
 
 void TfrmMain::followPages(int tabCount) {
+    if (tabCount < m_tabCount) {
+        // A closed tab's pictures are freed; without this the memory stays with the process.
+        QMetaObject::invokeMethod(this, &PictureMemory::ReturnFreeMemory, Qt::QueuedConnection);
+    }
+    m_tabCount = tabCount;
     updateCommandState();
     // With one image tab the send button sends at once; with more it offers "All"/"Current".
     if (QToolButton* send = m_actions->sendButton()) {
@@ -248,14 +258,35 @@ void TfrmMain::followPages(int tabCount) {
     }
 }
 
-QStringList TfrmMain::modifiedDocuments() const {
-    QStringList paths;
-    for (int i = 0; i < m_pages->TabCount(); ++i) {
-        if (m_pages->Tab(i).Modified) {
-            paths << m_pages->Tab(i).FileName;
-        }
+void TfrmMain::buildWorkSafe() {
+    setRecoveryFolder(WorkSafe::defaultRecoveryFolder());
+    // Moves, crops and restyles change a tab without a signal; a look every second finds them.
+    // A new or edited callout is written at once.
+    m_keepTimer = new QTimer(this);
+    m_keepTimer->setInterval(1000);
+    connect(m_keepTimer, &QTimer::timeout, this, [this] { keepWork(WorkSafe::When::Settled); });
+    m_keepTimer->start();
+    connect(m_annotate, &AnnotateController::commentsAdded, this, &TfrmMain::keepWorkSoon,
+            Qt::QueuedConnection);
+    connect(m_annotate, &AnnotateController::commentTextChanged, this, &TfrmMain::keepWorkSoon,
+            Qt::QueuedConnection);
+}
+
+void TfrmMain::setRecoveryFolder(const QString& folder) {
+    m_workSafe = std::make_unique<WorkSafe>(*m_pages, m_files, m_settings, folder);
+}
+
+void TfrmMain::keepWorkSoon() {
+    keepWork(WorkSafe::When::Now);
+}
+
+void TfrmMain::keepWork(WorkSafe::When when) {
+    QStringList failures;
+    m_workSafe->keepModified(when, &failures);
+    for (const QString& failure : failures) {
+        // Not a question: this runs on its own every second and must never block the user.
+        std::fprintf(stderr, "shotwire: %s\n", failure.toLocal8Bit().constData());
     }
-    return paths;
 }
 
 bool TfrmMain::InitMain(TfrmEmailProperties& accountEditor, SecretStore* secrets) {
@@ -431,11 +462,14 @@ void TfrmMain::FormActivate() {
 
 void TfrmMain::FormDestroy() {
     if (m_keepModifiedWork) {
-        // Ended from outside (signal, session without questions): unsaved work stays on disk.
-        const QStringList keep = modifiedDocuments();
-        for (const QString& path : keep) {
+        // Ended from outside (signal, session without questions): unsaved work stays on disk,
+        // for the next start to offer back.
+        keepWorkSoon();
+        for (const QString& path : m_workSafe->modifiedWorkingFiles()) {
             m_files.WorkingFiles.removeAll(path);
         }
+    } else {
+        m_workSafe->dropRecoveryCopies();
     }
     m_files.DeleteWorkingFiles();
     m_files.WorkingFiles.clear();

@@ -9,6 +9,7 @@
 #include "app/CommandState.h"
 #include "capture/CaptureArea.h"
 #include "documents/DocumentFiles.h"
+#include "documents/WorkSafe.h"
 
 class AnnotateController;
 class GrabWiring;
@@ -39,6 +40,7 @@ class SettingsStore;
 class OpenTabs;
 class TrayIcon;
 class PagesShutdown;
+class QTimer;
 
 // The main window: toolbar, menus, the page control with the "EMail" page and one page per
 // image, and the status bar. Closing or minimising only hides it; the program ends through
@@ -104,6 +106,10 @@ class TfrmMain : public QMainWindow {
     HelpCommands* help() const { return m_help; }
     // The selection dialog lives from start-up to exit like the main window.
     void setSelectionDialog(TfrmSelectFromList* dialog);
+    // Keeps the unsaved state of modified tabs on disk while the program runs and at an end
+    // without questions.
+    WorkSafe& workSafe() { return *m_workSafe; }
+    void setRecoveryFolder(const QString& folder);
     // True once the shutdown went through (or an end from outside needs no questions).
     bool shutdownConfirmed() const { return m_shutdownConfirmed; }
 
@@ -128,8 +134,9 @@ class TfrmMain : public QMainWindow {
     void chooseFormat(int format);
     void followPages(int tabCount);
     void applyCommandState(int tabCount);
-    // Paths of working documents whose tabs hold unsaved changes.
-    QStringList modifiedDocuments() const;
+    void buildWorkSafe();
+    void keepWorkSoon();
+    void keepWork(WorkSafe::When when);
     void FormActivate();
     void FormDestroy();
     void hideToTray();
@@ -149,6 +156,8 @@ class TfrmMain : public QMainWindow {
     std::unique_ptr<TImagePages> m_pages;
     std::unique_ptr<DocumentCommands> m_documents;
     std::unique_ptr<PagesShutdown> m_shutdownTabs;
+    std::unique_ptr<WorkSafe> m_workSafe;
+    QTimer* m_keepTimer = nullptr;
     std::unique_ptr<LegendModel> m_legend;
     std::unique_ptr<ImagePagesLegend> m_legendLinks;
     std::unique_ptr<MemoBinding> m_memoBinding;
@@ -163,6 +172,7 @@ class TfrmMain : public QMainWindow {
     TfisHotKey* m_hotKey = nullptr;
     std::unique_ptr<QSettings> m_updateIni;
     HelpCommands* m_help = nullptr;
+    int m_tabCount = 0;
     bool Sending = false;
     bool m_shutdownConfirmed = false;
     bool m_activated = false;

@@ -9,21 +9,32 @@
 
 int UnixSignalWatcher::s_fds[2] = {-1, -1};
 
-UnixSignalWatcher::UnixSignalWatcher(QObject* parent) : QObject(parent) {
+bool UnixSignalWatcher::installHandlers() {
+    if (s_fds[0] >= 0) {
+        return true;
+    }
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, s_fds) != 0) {
-        return;
+        return false;
     }
     ::fcntl(s_fds[0], F_SETFL, O_NONBLOCK);
     ::fcntl(s_fds[1], F_SETFL, O_NONBLOCK);
-    m_notifier = new QSocketNotifier(s_fds[1], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &UnixSignalWatcher::readSignal);
-
     struct sigaction action {};
     action.sa_handler = &UnixSignalWatcher::handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGINT, &action, nullptr);
+    return true;
+}
+
+UnixSignalWatcher::UnixSignalWatcher(QObject* parent) : QObject(parent) {
+    if (!installHandlers()) {
+        return;
+    }
+    m_notifier = new QSocketNotifier(s_fds[1], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &UnixSignalWatcher::readSignal);
+    // A signal caught before the notifier existed is already waiting in the pipe; the notifier
+    // reports it once the event loop runs.
 }
 
 UnixSignalWatcher::~UnixSignalWatcher() {

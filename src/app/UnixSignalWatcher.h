@@ -9,8 +9,14 @@ class QSocketNotifier;
 class UnixSignalWatcher : public QObject {
     Q_OBJECT
   public:
+    // Takes over the signals (when installHandlers() has not yet) and reports the ones that
+    // arrived before it existed as soon as the event loop runs.
     explicit UnixSignalWatcher(QObject* parent = nullptr);
     ~UnixSignalWatcher() override;
+
+    // Catches SIGTERM and SIGINT from this moment on; a signal that arrives before a watcher
+    // exists is kept for it. Call first thing in main(), before anything can wait.
+    static bool installHandlers();
 
   signals:
     void terminationRequested(int signalNumber);

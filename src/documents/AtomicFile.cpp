@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
+#include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -26,6 +29,52 @@ void SyncFolder(const QString& path) {
     }
 }
 
+bool DiskFull(int error) {
+    return error == ENOSPC
+#ifdef EDQUOT
+           || error == EDQUOT
+#endif
+        ;
+}
+
+// Writes until every byte is out or a write fails. A short write is not yet a failure: the
+// next one tells why, and that is the reason worth showing ("Unknown error" otherwise).
+bool WriteAll(QSaveFile& file, const QByteArray& bytes, const AtomicFile::WriteStep& write,
+              int* error) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        errno = 0;
+        const QByteArray rest =
+            QByteArray::fromRawData(bytes.constData() + done, bytes.size() - done);
+        const qint64 written = write ? write(file, rest) : file.write(rest);
+        if (written <= 0) {
+            *error = errno;
+            return false;
+        }
+        done += written;
+    }
+    errno = 0;
+    if (!file.flush()) {
+        *error = errno;
+        return false;
+    }
+    return true;
+}
+
+QString ReasonOf(const QSaveFile& file, int error, const QString& path, qsizetype size) {
+    const QStorageInfo storage(QFileInfo(path).absolutePath());
+    if (DiskFull(error) || (storage.isValid() && storage.bytesAvailable() < size)) {
+        return QStringLiteral("the disk is full");
+    }
+    if (file.error() != QFileDevice::NoError) {
+        return file.errorString();
+    }
+    if (error != 0) {
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+    return QStringLiteral("the data could not be written");
+}
+
 }  // namespace
 
 void AtomicFile::Write(const QString& path, const QByteArray& bytes, const WriteStep& write) {
@@ -33,19 +82,21 @@ void AtomicFile::Write(const QString& path, const QByteArray& bytes, const Write
     if (!file.open(QIODevice::WriteOnly)) {
         Fail(path, file.errorString());
     }
-    const qint64 written = write ? write(file, bytes) : file.write(bytes);
-    if (written != bytes.size() || !file.flush()) {
-        const QString reason = file.errorString();
+    int error = 0;
+    if (!WriteAll(file, bytes, write, &error)) {
+        const QString reason = ReasonOf(file, error, path, bytes.size());
         file.cancelWriting();
-        Fail(path, reason.isEmpty() ? QStringLiteral("the data could not be written") : reason);
+        Fail(path, reason);
     }
+    // A file system that reserves blocks late (NFS, some copy-on-write ones) reports a full
+    // disk only here.
     if (::fsync(file.handle()) != 0) {
-        const QString reason = QString::fromLocal8Bit(strerror(errno));
+        const QString reason = ReasonOf(file, errno, path, bytes.size());
         file.cancelWriting();
         Fail(path, reason);
     }
     if (!file.commit()) {
-        Fail(path, file.errorString());
+        Fail(path, ReasonOf(file, errno, path, bytes.size()));
     }
     SyncFolder(path);
 }

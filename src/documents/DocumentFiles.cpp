@@ -6,12 +6,15 @@ void DocumentFiles::AddWorking(const QString& path) {
     if (!WorkingFiles.contains(path)) {
         WorkingFiles.append(path);
     }
+    // A name the user kept once and then deleted can come back as a new grab.
+    m_journal.remove(path);
 }
 
 void DocumentFiles::MarkKept(const QString& path) {
     if (!KeptFiles.contains(path)) {
         KeptFiles.append(path);
     }
+    m_journal.add(path);
     WorkingFiles.removeAll(path);
 }
 

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "documents/KeptJournal.h"
+
 // Which document files the program may delete or move: those it made itself (grabs, the
 // copies made when a tab is renamed) and that no save command has written since. A document
 // the user loaded is never touched. Paths are compared as whole strings.
@@ -10,6 +12,10 @@ class DocumentFiles {
   public:
     QStringList WorkingFiles;
     QStringList KeptFiles;
+
+    // Where kept paths are also noted for the next start; none by default.
+    void setJournal(const KeptJournal& journal) { m_journal = journal; }
+    const KeptJournal& journal() const { return m_journal; }
 
     // A document the program created.
     void AddWorking(const QString& path);
@@ -29,4 +35,7 @@ class DocumentFiles {
     void Relocate(const QString& oldPath, const QString& newPath);
     // At exit: every working document that was not kept.
     void DeleteWorkingFiles();
+
+  private:
+    KeptJournal m_journal;
 };

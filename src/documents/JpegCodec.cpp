@@ -83,10 +83,17 @@ QImage JpegCodec::Decode(QByteArrayView jpeg) {
     int height = 0;
     int subsampling = 0;
     int colorspace = 0;
-    if (jpeg.isEmpty() || tjDecompressHeader3(handle.get(), data, size, &width, &height,
-                                              &subsampling, &colorspace) != 0) {
+    if (jpeg.isEmpty()) {
+        throw DamagedDocumentError(QStringLiteral("the document holds no JPEG picture"));
+    }
+    if (tjDecompressHeader3(handle.get(), data, size, &width, &height, &subsampling, &colorspace) !=
+        0) {
         throw DamagedDocumentError(
             QStringLiteral("the picture is not a JPEG: %1").arg(LastError(handle.get())));
+    }
+    if (width == 0 && height == 0) {
+        // A stream of tables only, or of nothing but its start and end markers.
+        throw DamagedDocumentError(QStringLiteral("the document holds no JPEG picture"));
     }
     if (width <= 0 || height <= 0 || qint64{width} * height > kMaxPixels) {
         throw DamagedDocumentError(

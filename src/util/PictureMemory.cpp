@@ -5,6 +5,9 @@
 #ifdef __linux__
 #include <sys/mman.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -78,4 +81,11 @@ void PictureMemory::CopyInto(const QImage& source, QImage& target) {
     std::memcpy(target.bits(), source.constBits(), static_cast<size_t>(source.sizeInBytes()));
     target.setDotsPerMeterX(source.dotsPerMeterX());
     target.setDotsPerMeterY(source.dotsPerMeterY());
+}
+
+void PictureMemory::ReturnFreeMemory() {
+#ifdef __GLIBC__
+    // Keeps no more than the allocator's usual top pad at the end of the heap.
+    ::malloc_trim(0);
+#endif
 }

@@ -15,4 +15,9 @@ class PictureMemory {
     // The same size and format as the source with its pixels, in memory of its own. Reuses the
     // target's memory when it already fits and nobody else shares it.
     static void CopyInto(const QImage& source, QImage& target);
+    // Hands the allocator's free memory back to the system. Pictures just under the
+    // allocator's large-block limit (a 4K screen's X reply is 33 MB) raise that limit as they
+    // are freed, and from then on they come from, and stay in, the heap; call this when
+    // pictures have gone for good (a tab closed), not on the grab's hot path.
+    static void ReturnFreeMemory();
 };

@@ -38,6 +38,12 @@ TEST(CommandLine, ParsesOptions) {
         {{"--grab=mouse"}, CommandLine::Action::Error, CommandLine::Grab::None},
         {{"--bogus"}, CommandLine::Action::Error, CommandLine::Grab::None},
         {{"file.sw"}, CommandLine::Action::Error, CommandLine::Grab::None},
+        // Help and version win wherever they stand, before any error.
+        {{"--bogus", "--help"}, CommandLine::Action::Help, CommandLine::Grab::None},
+        {{"--help", "--bogus"}, CommandLine::Action::Help, CommandLine::Grab::None},
+        {{"--grab", "-h"}, CommandLine::Action::Help, CommandLine::Grab::None},
+        {{"--version", "--help"}, CommandLine::Action::Help, CommandLine::Grab::None},
+        {{"--bogus", "-v"}, CommandLine::Action::Version, CommandLine::Grab::None},
     };
     for (const Case& c : cases) {
         const CommandLine cl = CommandLine::parse(c.args);

@@ -1,16 +1,22 @@
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTabWidget>
+#include <QTest>
 
 #include "annotate/AnnotateController.h"
+#include "annotate/TComment.h"
 #include "annotate/TImagePages.h"
 #include "annotate/TImageTab.h"
 #include "app/MainActions.h"
 #include "app/TfrmMain.h"
 #include "common/ScriptedPrompts.h"
 #include "common/TempDir.h"
+#include "documents/ImageDocument.h"
+#include "documents/WorkSafe.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "settings/TfrmEmailProperties.h"
@@ -104,24 +110,110 @@ TEST(TfrmMain, ExitDeletesOnlyWorkingFilesThatWereNotKept) {
     EXPECT_TRUE(QFile::exists(loaded));
 }
 
+namespace {
+
+// A grab's picture with one callout drawn on it, as the mouse and the comment editor leave it.
+TImageTab& tabWithCallout(TfrmMain& w, const QString& path, const QString& text) {
+    TImageTab& tab = w.pages()->AddTab(QFileInfo(path).completeBaseName());
+    tab.FileName = path;
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    tab.CleanImage = picture;
+    tab.UncroppedImage = picture;
+    CommentStyle style;
+    style.fontName = QStringLiteral("DejaVu Sans");
+    tab.Comments.push_back(std::make_unique<TComment>(QPoint(5, 6), QPoint(20, 24), text, style));
+    tab.Redraw();
+    tab.Modified = true;
+    return tab;
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The comment texts of the document on disk, read back as a new tab would read them.
+QStringList commentsIn(const QString& path) {
+    QTabWidget control;
+    TImagePages pages(&control);
+    TImageTab& tab = pages.AddTab(QStringLiteral("check"));
+    ImageDocument::ReadImageDocument(tab, path);
+    QStringList texts;
+    for (const auto& comment : tab.Comments) {
+        texts << comment->Text;
+    }
+    return texts;
+}
+
+}  // namespace
+
 TEST(TfrmMain, ExitWithoutQuestionsKeepsModifiedWork) {
     TempDir dir;
     auto store = storeIn(dir);
     const QString modified = dir.file("screen01.sw");
     const QString clean = dir.file("screen02.sw");
-    for (const QString& f : {modified, clean}) {
-        QFile file(f);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QString loaded = dir.file("mine/report.sw");
+    const QString recovery = dir.file("recovery");
+    QDir().mkpath(dir.file("mine"));
+    QImage grab(64, 48, QImage::Format_RGB32);
+    grab.fill(Qt::darkCyan);
+    for (const QString& f : {modified, clean, loaded}) {
+        ImageDocument::WriteCaptureDocument(f, grab, 50);
     }
+    const QByteArray usersBytes = bytesOf(loaded);
     {
         Settings settings;
         TfrmMain w(settings, store.get());
+        w.setRecoveryFolder(recovery);
         w.files().WorkingFiles = {modified, clean};
-        TImageTab& tab = w.pages()->AddTab("screen01");
-        tab.FileName = modified;
-        tab.Modified = true;
+        tabWithCallout(w, modified, QStringLiteral("Look here"));
+        tabWithCallout(w, loaded, QStringLiteral("Not yet saved"));
+        w.pages()->AddTab(QStringLiteral("screen02")).FileName = clean;
         w.endWithoutQuestions();
     }
-    EXPECT_TRUE(QFile::exists(modified));
-    EXPECT_FALSE(QFile::exists(clean));
+    EXPECT_EQ(commentsIn(modified), QStringList{"Look here"}) << "the callout was lost";
+    EXPECT_FALSE(QFile::exists(clean)) << "an unmodified grab goes as at every exit";
+    EXPECT_EQ(bytesOf(loaded), usersBytes) << "the user's own file was overwritten";
+    const QStringList copies = QDir(recovery).entryList({"*.sw"}, QDir::Files);
+    ASSERT_EQ(copies, QStringList{"report.sw"});
+    EXPECT_EQ(commentsIn(recovery + "/report.sw"), QStringList{"Not yet saved"});
+}
+
+TEST(TfrmMain, WorkIsKeptWhileRunningAndRecoveryCopiesGoAtAnOrderlyEnd) {
+    TempDir dir;
+    auto store = storeIn(dir);
+    const QString loaded = dir.file("report.sw");
+    const QString grab = dir.file("screen01.sw");
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ImageDocument::WriteCaptureDocument(loaded, picture, 50);
+    ImageDocument::WriteCaptureDocument(grab, picture, 50);
+    const QByteArray usersBytes = bytesOf(loaded);
+    ScriptedPrompts prompts;
+    {
+        Settings settings;
+        TfrmMain w(settings, store.get());
+        w.setRecoveryFolder(dir.file("recovery"));
+        w.files().WorkingFiles = {grab};
+        tabWithCallout(w, loaded, QStringLiteral("Pending"));
+        TImageTab& grabbed = tabWithCallout(w, grab, QStringLiteral("First"));
+        // What a kill -9 would find at any moment from here on.
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return QFile::exists(dir.file("recovery/report.sw")); }, 3000));
+        EXPECT_EQ(commentsIn(grab), QStringList{"First"});
+        EXPECT_EQ(bytesOf(loaded), usersBytes);
+        // A change without a signal (a move) reaches the disk too.
+        grabbed.Comments.front()->Text = QStringLiteral("Moved");
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return commentsIn(grab) == QStringList{"Moved"}; }, 3000));
+        prompts.answer(Prompts::Button::No);
+        prompts.answer(Prompts::Button::No);
+        w.Shutdown1Click();
+        ASSERT_TRUE(w.shutdownConfirmed());
+    }
+    EXPECT_FALSE(QFile::exists(dir.file("recovery/report.sw")))
+        << "every question was answered: nothing to recover";
+    EXPECT_FALSE(QFile::exists(grab));
+    EXPECT_EQ(bytesOf(loaded), usersBytes);
 }

@@ -2,10 +2,12 @@
 #include <QDir>
 #include <QFile>
 #include <QIODevice>
+#include <cerrno>
 
 #include "common/TempDir.h"
 #include "documents/AtomicFile.h"
 #include "documents/DocumentFiles.h"
+#include "documents/KeptJournal.h"
 #include "documents/SwFolder.h"
 #include "documents/TempFileName.h"
 #include "util/ShotwireError.h"
@@ -51,6 +53,50 @@ TEST(AtomicFile, FailedWriteLeavesTheOldFileIntact) {
     EXPECT_THROW(AtomicFile::Write(path, QByteArray(100000, 'n'), halfThenFail), ShotwireError);
     EXPECT_EQ(ReadAll(path), QByteArray("the user's document"));
     EXPECT_EQ(Entries(temp.path()), QStringList{"doc.sw"}) << "no half-written file is left";
+}
+
+TEST(AtomicFile, AFullDiskSaysSoAndNamesTheFile) {
+    TempDir temp;
+    const QString path = temp.file(QStringLiteral("doc.sw"));
+    WriteAll(path, QByteArray("the user's document"));
+    // The way a full disk shows: a short write, then a write that fails with ENOSPC.
+    int calls = 0;
+    const AtomicFile::WriteStep fills = [&](QIODevice& device, const QByteArray& bytes) {
+        if (++calls == 1) {
+            return device.write(bytes.left(1000));
+        }
+        errno = ENOSPC;
+        return qint64{-1};
+    };
+    try {
+        AtomicFile::Write(path, QByteArray(100000, 'n'), fills);
+        ADD_FAILURE() << "no error";
+    } catch (const ShotwireError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("the disk is full"))) << e.what();
+        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(path))) << e.what();
+        EXPECT_FALSE(e.message().contains(QStringLiteral("Unknown error")));
+    }
+    EXPECT_EQ(calls, 2) << "a short write is followed by another try";
+    EXPECT_EQ(ReadAll(path), QByteArray("the user's document"));
+}
+
+TEST(DocumentFiles, KeptPathsAreNotedForTheNextStart) {
+    TempDir temp;
+    const QString journalFile = temp.file(QStringLiteral("kept.list"));
+    const QString grab = temp.file(QStringLiteral("screen01.sw"));
+    {
+        DocumentFiles files;
+        files.setJournal(KeptJournal(journalFile));
+        files.AddWorking(grab);
+        EXPECT_FALSE(KeptJournal(journalFile).contains(grab));
+        files.MarkKept(grab);
+        files.MarkKept(grab);
+    }
+    EXPECT_EQ(ReadAll(journalFile), (grab + u'\n').toUtf8()) << "noted once";
+    DocumentFiles next;
+    next.setJournal(KeptJournal(journalFile));
+    next.AddWorking(grab);
+    EXPECT_FALSE(KeptJournal(journalFile).contains(grab));
 }
 
 TEST(AtomicFile, UnwritableTargetIsAnError) {

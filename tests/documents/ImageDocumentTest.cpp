@@ -295,3 +295,26 @@ TEST_F(ImageDocumentTest, DamagedDocumentNamesTheFileAndLeavesTheTabAlone) {
     EXPECT_THROW(ImageDocument::ReadImageDocument(tab, temp.file(QStringLiteral("missing.sw"))),
                  ShotwireError);
 }
+
+TEST_F(ImageDocumentTest, DocumentWithoutAPictureSaysSo) {
+    // J = 0, and a JPEG stream of nothing but its start and end markers.
+    const QByteArray nothing = QByteArray::fromHex(
+        "00000000"
+        "00000000");
+    const QByteArray markersOnly = QByteArray::fromHex(
+        "04000000"
+        "ffd8ffd9"
+        "00000000");
+    for (const QByteArray& bytes : {nothing, markersOnly}) {
+        const QString path = temp.file(QStringLiteral("empty.sw"));
+        WriteAll(path, bytes);
+        TImageTab tab;
+        try {
+            ImageDocument::ReadImageDocument(tab, path);
+            ADD_FAILURE() << "no error";
+        } catch (const DamagedDocumentError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("no JPEG picture"))) << e.what();
+            EXPECT_FALSE(e.message().contains(QStringLiteral("plausible")));
+        }
+    }
+}

@@ -108,6 +108,11 @@ class ShellTest(unittest.TestCase):
             bad = s.run_program("--frobnicate")
             self.assertEqual(bad.returncode, 2)
             self.assertIn("Usage", bad.stderr)
+            # Help wins wherever it stands, before any complaint about the rest.
+            for args in (("--bogus", "--help"), ("--help", "--bogus")):
+                asked = s.run_program(*args)
+                self.assertEqual(asked.returncode, 0, args)
+                self.assertIn("Usage", asked.stdout)
 
     def test_unusable_temp_folder_is_refused(self):
         with Session() as s:

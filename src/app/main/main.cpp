@@ -5,6 +5,7 @@
 #include "app/QtPrompts.h"
 #include "app/ShotwireApp.h"
 #include "app/SingleInstance.h"
+#include "app/UnixSignalWatcher.h"
 #include "util/TempFolder.h"
 
 namespace {
@@ -16,6 +17,8 @@ void print(FILE* stream, const QString& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything can wait: a SIGTERM during start-up ends the program once it can act.
+    UnixSignalWatcher::installHandlers();
     QStringList arguments;
     for (int i = 1; i < argc; ++i) {
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -59,6 +62,9 @@ int main(int argc, char** argv) {
     Prompts::install(&prompts);
     if (!tempReady) {
         print(stderr, QStringLiteral("shotwire: %1\n").arg(tempError));
+        UnixSignalWatcher watcher;
+        QObject::connect(&watcher, &UnixSignalWatcher::terminationRequested, &app,
+                         [] { QCoreApplication::exit(1); });
         Prompts::instance().error(tempError);
         return 1;
     }
@@ -67,7 +73,7 @@ int main(int argc, char** argv) {
     if (!shotwire.start()) {
         return 1;
     }
-    const int status = app.exec();
+    const int status = shotwire.ending() ? 0 : app.exec();
     shotwire.finish();
     return status;
 }
