@@ -266,10 +266,10 @@ void TfrmMain::buildWorkSafe() {
     m_keepTimer->setInterval(1000);
     connect(m_keepTimer, &QTimer::timeout, this, [this] { keepWork(WorkSafe::When::Settled); });
     m_keepTimer->start();
-    connect(m_annotate, &AnnotateController::commentsAdded, this, &TfrmMain::keepWorkSoon,
+    connect(m_annotate.get(), &AnnotateController::commentsAdded, this, &TfrmMain::keepWorkSoon,
             Qt::QueuedConnection);
-    connect(m_annotate, &AnnotateController::commentTextChanged, this, &TfrmMain::keepWorkSoon,
-            Qt::QueuedConnection);
+    connect(m_annotate.get(), &AnnotateController::commentTextChanged, this,
+            &TfrmMain::keepWorkSoon, Qt::QueuedConnection);
 }
 
 void TfrmMain::setRecoveryFolder(const QString& folder) {
