@@ -22,7 +22,8 @@ QPoint PicturePoint(const QMouseEvent& event) {
 }  // namespace
 
 AnnotateController::AnnotateController(TImagePages& pages, Settings& settings, QWidget* window)
-    : m_pagesAlive(&pages),
+    : QObject(window),
+      m_pagesAlive(&pages),
       m_pages(pages),
       m_settings(settings),
       m_defaults(settings.drawing()),

@@ -61,8 +61,8 @@ TfrmMain::TfrmMain(Settings& settings, SettingsStore* registry, QWidget* parent)
       m_pageControl(new QTabWidget(this)),
       m_emailPage(new EmailPage(m_pageControl)),
       m_tray(new TrayIcon(this)),
-      m_pages(std::make_unique<TImagePages>(m_pageControl)),
-      m_documents(std::make_unique<DocumentCommands>(*m_pages, m_files, settings)) {
+      m_pages(std::make_unique<TImagePages>(m_pageControl, this)),
+      m_documents(std::make_unique<DocumentCommands>(*m_pages, m_files, settings, this)) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Shotwire"));
     setWindowIcon(Glyphs::appIcon());
@@ -171,7 +171,7 @@ void TfrmMain::buildLegend() {
     m_legendLinks = std::make_unique<ImagePagesLegend>(*m_pages);
     m_legend->setComments(m_legendLinks.get());
     m_memoBinding = std::make_unique<MemoBinding>(m_emailPage->Memo1(), *m_legend);
-    m_legendCommands = std::make_unique<LegendCommands>(*m_legend, *m_pages);
+    m_legendCommands = std::make_unique<LegendCommands>(*m_legend, *m_pages, this);
     for (C c : {C::AddLegendButton, C::EditAddLegend}) {
         connect(m_actions->action(c), &QAction::triggered, this,
                 [this] { RunGuarded([this] { m_legendCommands->bnLegendClick(); }); });

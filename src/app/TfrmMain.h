@@ -151,7 +151,9 @@ class TfrmMain : public QMainWindow {
     QLabel* m_status2 = nullptr;
     QProgressBar* m_progress = nullptr;
     // Owned here and declared in the order they depend on each other, so they go in the
-    // reverse order by themselves, before the window's widgets.
+    // reverse order by themselves, before the window's widgets. The QObjects among them also
+    // have the window as their Qt parent, as the window's own objects do; being deleted first,
+    // they leave it on their own.
     DocumentFiles m_files;
     std::unique_ptr<TImagePages> m_pages;
     std::unique_ptr<DocumentCommands> m_documents;

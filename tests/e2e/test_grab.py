@@ -249,9 +249,25 @@ class GrabTest(unittest.TestCase):
             self.assertIsNone(proc.poll())
             self.assertEqual(s.terminate(proc), 0)
 
-    def test_grabs_from_every_source_in_one_session(self):
-        """`shotwire --grab` starting the program, a second process asking the running one,
-        and the hot key from the tray, one after the other on one X server."""
+    def test_hot_key_from_the_tray_shows_new_tabs(self):
+        """The hot key while the program sits in the tray grabs the pattern and brings the
+        window with the new tab; a second press makes the next document."""
+        with GrabSession(WIDTH, HEIGHT) as s:
+            s.show_pattern()
+            proc = s.start_in_tray()
+            s.press("ctrl+a")
+            picture = self.assertGrabDocument(s, 1, (WIDTH, HEIGHT))
+            self.assertShowsThePattern(picture)
+            self.assertTrue(wait_until(s.main_window_shown, 10),
+                            "the grab did not bring the main window")
+            s.press("ctrl+a")
+            self.assertGrabDocument(s, 2, (WIDTH, HEIGHT))
+            self.assertIsNone(proc.poll())
+            self.assertEqual(s.terminate(proc), 0)
+
+    def test_grabs_from_the_command_line(self):
+        """`shotwire --grab` starting the program, then second processes asking the running
+        one, on one X server."""
         with GrabSession(WIDTH, HEIGHT) as s:
             s.show_pattern()
             # No program runs yet: --grab starts it, grabs, and it stays.
@@ -272,18 +288,6 @@ class GrabTest(unittest.TestCase):
             self.assertEqual(second.returncode, 0, second.stderr)
             self.assertGrabDocument(s, 3, (WIDTH, HEIGHT))
 
-            # Back in the tray, the hot key grabs and brings the window with the new tab.
-            for window in s.visible_windows():
-                s.close_window(window)
-            self.assertTrue(wait_until(lambda: not s.main_window_shown(), 10),
-                            "the close box did not send the window to the tray")
-            s.press("ctrl+a")
-            picture = self.assertGrabDocument(s, 4, (WIDTH, HEIGHT))
-            self.assertShowsThePattern(picture)
-            self.assertTrue(wait_until(s.main_window_shown, 10),
-                            "the grab did not bring the main window")
-            s.press("ctrl+a")
-            self.assertGrabDocument(s, 5, (WIDTH, HEIGHT))
             self.assertIsNone(proc.poll())
             self.assertEqual(s.terminate(proc), 0)
 
