@@ -17,6 +17,7 @@
 #include "annotate/FlashingRectangle.h"
 #include "annotate/TImagePages.h"
 #include "annotate/TImageTab.h"
+#include "app/ClipboardImage.h"
 #include "app/EmailPage.h"
 #include "app/Glyphs.h"
 #include "app/GrabWiring.h"
@@ -118,11 +119,18 @@ void TfrmMain::connectCommands() {
     connect(m_tray, &TrayIcon::doubleClicked, this, &TfrmMain::EditImagesClick);
     connect(m_tray, &TrayIcon::aboutToPopup, this, [this] { m_tray->mnuMainPopup(Sending); });
 
+    // The mode follows the checked state, not the click: a screen reader's toggle action and
+    // the keyboard check a button without triggering it.
     const auto modeSwitch = [this](QAction* a, MouseMode mode) {
-        connect(a, &QAction::triggered, this, [this, mode] { SetMode(mode); });
+        connect(a, &QAction::toggled, this, [this, mode](bool checked) {
+            if (checked && m_annotate->Mode() != mode) {
+                SetMode(mode);
+            }
+        });
     };
     modeSwitch(m_actions->drawButton(), MouseMode::Draw);
     modeSwitch(m_actions->moveButton(), MouseMode::Move);
+    modeSwitch(m_actions->cropButton(), MouseMode::Crop);
     modeSwitch(m_actions->drawItem(), MouseMode::Draw);
     modeSwitch(m_actions->moveItem(), MouseMode::Move);
     modeSwitch(m_actions->cropItem(), MouseMode::Crop);
@@ -162,6 +170,12 @@ void TfrmMain::buildCapture() {
     m_grab = new GrabCommand(*m_screenGrab, m_settings, *m_grabTarget);
     m_grab->setMainWindow(this);
     connect(m_grab, &GrabCommand::grabbed, this, &TfrmMain::showAndRaise);
+    m_clipboard = std::make_unique<ClipboardImage>(*m_pages, *m_grabTarget, m_settings);
+    ClipboardImage* clip = m_clipboard.get();
+    connect(m_actions->action(C::EditCopyImage), &QAction::triggered, this,
+            [clip] { RunGuarded([clip] { clip->copyImage(); }); });
+    connect(m_actions->action(C::EditPasteImage), &QAction::triggered, this,
+            [clip] { RunGuarded([clip] { clip->pasteImage(); }); });
     m_hotKey = new TfisHotKey(CaptureBackends::CreateHotKeyBackend(), this);
     connect(m_hotKey, &TfisHotKey::OnHotKey, this, [this] { HKHotKey(); });
 }

@@ -11,6 +11,7 @@
 #include "documents/DocumentFiles.h"
 
 class AnnotateController;
+class ClipboardImage;
 class GrabWiring;
 class HelpCommands;
 class QSettings;
@@ -157,6 +158,7 @@ class TfrmMain : public QMainWindow {
     MainFromList* m_fromList = nullptr;
     std::unique_ptr<tScreenGrab> m_screenGrab;
     std::unique_ptr<GrabWiring> m_grabTarget;
+    std::unique_ptr<ClipboardImage> m_clipboard;
     GrabCommand* m_grab = nullptr;
     TfisHotKey* m_hotKey = nullptr;
     std::unique_ptr<QSettings> m_updateIni;
