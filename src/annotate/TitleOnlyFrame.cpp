@@ -1,7 +1,5 @@
 #include "annotate/TitleOnlyFrame.h"
 
-#include <xcb/xcb.h>
-
 #include <QGuiApplication>
 #include <QWidget>
 #include <cstdint>
@@ -42,14 +40,17 @@ void TitleOnlyFrame::apply(QWidget& window) {
     if (x11 == nullptr || x11->connection() == nullptr) {
         return;
     }
-    xcb_connection_t* connection = x11->connection();
+    applyTo(x11->connection(), static_cast<xcb_window_t>(window.winId()));
+}
+
+void TitleOnlyFrame::applyTo(xcb_connection_t* connection, xcb_window_t window) {
     const xcb_atom_t atom = motifHintsAtom(connection);
     if (atom == XCB_ATOM_NONE) {
         return;
     }
-    const uint32_t hints[5] = {kHintsFunctions | kHintsDecorations, kFunctionMove | kFunctionResize,
+    const uint32_t hints[5] = {kHintsFunctions | kHintsDecorations,
+                               kFunctionMove | kFunctionResize,
                                kDecorBorder | kDecorResizeHandle | kDecorTitle, 0, 0};
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE,
-                        static_cast<xcb_window_t>(window.winId()), atom, atom, 32, 5, hints);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom, atom, 32, 5, hints);
     xcb_flush(connection);
 }

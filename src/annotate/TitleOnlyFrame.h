@@ -1,5 +1,7 @@
 #pragma once
 
+#include <xcb/xcb.h>
+
 class QWidget;
 
 // A window frame with a title and no title-bar buttons. Qt's window flags cannot say this on
@@ -10,4 +12,6 @@ class TitleOnlyFrame {
   public:
     // Call before the window is mapped (its showEvent is early enough).
     static void apply(QWidget& window);
+    // The same on a bare X11 window of the given connection.
+    static void applyTo(xcb_connection_t* connection, xcb_window_t window);
 };
