@@ -54,6 +54,7 @@ EmailPage::EmailPage(QWidget* parent)
     // The pickers' fields sit inside a container, out of their labels' reach.
     m_edTo->edit()->setAccessibleName(QStringLiteral("To"));
     m_edTo->button()->setAccessibleName(QStringLiteral("Choose recipients"));
+    m_lvAttachments->setAccessibleName(QStringLiteral("Attachments"));
     m_edAttachments->edit()->setAccessibleName(QStringLiteral("Attachment files"));
     m_edAttachments->button()->setAccessibleName(QStringLiteral("Choose attachments"));
 

@@ -67,6 +67,7 @@ TfrmMain::TfrmMain(Settings& settings, SettingsStore* registry, QWidget* parent)
     resize(685, 427);
 
     m_pageControl->setObjectName(QStringLiteral("PageControl1"));
+    m_pageControl->setAccessibleName(QStringLiteral("Pages"));
     m_pageControl->addTab(m_emailPage, QStringLiteral("EMail"));
     setCentralWidget(m_pageControl);
     buildStatusBar();

@@ -12,11 +12,13 @@
 #include <QProgressBar>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 
 #include "annotate/AnnotateController.h"
+#include "annotate/ImageView.h"
 #include "annotate/TComment.h"
 #include "annotate/TImagePages.h"
 #include "annotate/TImageTab.h"
@@ -162,7 +164,7 @@ TEST_F(MainWindowAccess, ToolbarButtonsAreNamedAndReachableByTab) {
 TEST_F(MainWindowAccess, EveryControlOfTheWindowHasAnAccessibleName) {
     pastedTab(pattern(40, 30));
     for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (w->focusPolicy() == Qt::NoFocus || w->isWindow() ||
+        if (w->focusPolicy() == Qt::NoFocus || w->window() != window.get() ||
             qobject_cast<QTabBar*>(w->parentWidget()) != nullptr) {
             continue;
         }
@@ -183,7 +185,7 @@ TEST_F(MainWindowAccess, ThePictureIsNamedAndDescribesItsCallouts) {
     EXPECT_EQ(iface->text(QAccessible::Description), "No callouts");
 
     tab.Comments.push_back(std::make_unique<TComment>());
-    tab.Comments.back()->Text = QStringLiteral("first\r\r\nline");
+    tab.Comments.back()->Text = QStringLiteral("first \r\r\nline");
     tab.Comments.push_back(std::make_unique<TComment>());
     tab.Comments.back()->Text = QStringLiteral("second\r\nline");
     tab.UpdateView();
