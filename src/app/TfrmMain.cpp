@@ -91,16 +91,26 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::buildStatusBar() {
-    m_status1 = new QLabel(this);
-    m_status1->setObjectName(QStringLiteral("StatusPane1"));
+    // Sunken panes read as panes; the window is maximised on first use, so no size grip.
+    const auto pane = [this](const char* name, const char* accessibleName) {
+        auto* label = new QLabel(this);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setAccessibleName(QString::fromLatin1(accessibleName));
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        return label;
+    };
+    m_status1 = pane("StatusPane1", "Status");
     m_status1->setFixedWidth(378);
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progress->setAccessibleName(QStringLiteral("Progress"));
     m_progress->setTextVisible(false);
-    m_progress->setMaximumWidth(150);
-    m_progress->setValue(0);
-    m_status2 = new QLabel(this);
-    m_status2->setObjectName(QStringLiteral("StatusPane2"));
+    m_progress->setFixedWidth(150);
+    m_progress->setRange(0, 100);
+    // Idle shows an empty bar, not a chunk.
+    m_progress->reset();
+    m_status2 = pane("StatusPane2", "Details");
+    statusBar()->setSizeGripEnabled(false);
     statusBar()->addWidget(m_status1);
     statusBar()->addWidget(m_progress);
     statusBar()->addWidget(m_status2, 1);

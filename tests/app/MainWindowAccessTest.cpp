@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -245,4 +246,25 @@ TEST_F(MainWindowAccess, PasteWithoutAPictureOpensNothing) {
     window->actions()->action(C::EditPasteImage)->trigger();
     EXPECT_EQ(window->pages()->TabCount(), 0);
     EXPECT_FALSE(window->actions()->action(C::EditCopyImage)->isEnabled());
+}
+
+TEST_F(MainWindowAccess, TheStatusBarShowsPanesAndAnEmptyIdleProgressBar) {
+    QProgressBar* bar = window->progressBar();
+    EXPECT_LT(bar->value(), bar->minimum() + 1) << "nothing done yet";
+    window->resize(800, 500);
+    const QImage shot = bar->grab().toImage();
+    const QRect inside = shot.rect().adjusted(3, 3, -3, -3);
+    int dark = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            dark += qGray(shot.pixel(x, y)) < 96 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(dark, 0) << "an idle bar is empty, not filled";
+    EXPECT_FALSE(window->statusBar()->isSizeGripEnabled());
+    for (QLabel* pane : {window->statusPane1(), window->statusPane2()}) {
+        EXPECT_EQ(pane->frameShadow(), QFrame::Sunken);
+        EXPECT_FALSE(pane->accessibleName().isEmpty());
+    }
+    EXPECT_EQ(bar->accessibleName(), "Progress");
 }
