@@ -2,6 +2,9 @@
 # ("ztv_zip.sfx") and its manual beside the executable, so all three live in one private
 # folder and the command on the PATH is a link to it.
 set(SHOTWIRE_PROGRAM_DIR lib/shotwire)
+# Installing and packaging need only the program and its icons (scripts/check-package builds
+# those two), not every test program of the tree.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 install(TARGETS shotwire RUNTIME DESTINATION ${SHOTWIRE_PROGRAM_DIR})
 
