@@ -4,16 +4,43 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStringList>
 
 #include "annotate/ImageMouseHandler.h"
+#include "annotate/TComment.h"
 #include "annotate/TImageTab.h"
+#include "util/SoftBreaks.h"
 
 ImageView::ImageView(TImageTab& tab, QWidget* parent) : QWidget(parent), m_tab(tab) {
     // Hover moves matter too: the drawing logic changes the cursor over comments.
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::ArrowCursor);
+    setAccessibleName(QStringLiteral("Picture"));
     resize(sizeHint());
+    describeComments();
+}
+
+QString ImageView::commentsDescription() const {
+    QStringList texts;
+    for (const auto& comment : m_tab.Comments) {
+        // One line per callout for a screen reader: its own breaks read as spaces.
+        QString text = SoftBreaks::RemoveSoftBreaks(comment->Text);
+        text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+        texts << QStringLiteral("%1. %2").arg(texts.size() + 1).arg(text.simplified());
+    }
+    if (texts.isEmpty()) {
+        return QStringLiteral("No callouts");
+    }
+    return QStringLiteral("Callouts: ") + texts.join(QStringLiteral("; "));
+}
+
+void ImageView::describeComments() {
+    // Repaints come at mouse speed while drawing; a screen reader hears only real changes.
+    const QString description = commentsDescription();
+    if (description != accessibleDescription()) {
+        setAccessibleDescription(description);
+    }
 }
 
 QSize ImageView::sizeHint() const {
@@ -21,6 +48,7 @@ QSize ImageView::sizeHint() const {
 }
 
 void ImageView::PictureChanged(const QRect& area) {
+    describeComments();
     if (size() != m_tab.Image.size()) {
         resize(m_tab.Image.size());
         update();

@@ -21,6 +21,8 @@ class ImageView : public QWidget {
     void PictureChanged(const QRect& area = QRect());
 
     QSize sizeHint() const override;
+    // What a screen reader says about the picture: its callouts' texts in order.
+    QString commentsDescription() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -31,6 +33,8 @@ class ImageView : public QWidget {
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
+    void describeComments();
+
     TImageTab& m_tab;
     ImageMouseHandler* m_handler = nullptr;
 };

@@ -17,6 +17,7 @@ TImageTab::TImageTab(QWidget* sheet) : Sheet(sheet) {
     ScrollBox = new QScrollArea(Sheet);
     ScrollBox->setWidgetResizable(false);
     ScrollBox->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ScrollBox->setAccessibleName(QStringLiteral("Picture area"));
     layout->addWidget(ScrollBox);
     View = new ImageView(*this);
     ScrollBox->setWidget(View);

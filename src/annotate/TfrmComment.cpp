@@ -10,6 +10,7 @@
 
 #include "annotate/SoftBreakText.h"
 #include "annotate/TComment.h"
+#include "annotate/TitleOnlyFrame.h"
 #include "settings/Settings.h"
 #include "util/ColorValue.h"
 
@@ -23,6 +24,7 @@ TfrmComment::TfrmComment(const Settings& settings, QWidget* parent)
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setAccessibleName(QStringLiteral("Comment text"));
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -81,6 +83,7 @@ QString TfrmComment::Text() const {
 
 void TfrmComment::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    TitleOnlyFrame::apply(*this);
     // Until a remembered place has moved it, the editor opens in the middle of the screen
     // rather than over the main window, which may well be hidden in the tray.
     if (!testAttribute(Qt::WA_Moved) && screen() != nullptr) {

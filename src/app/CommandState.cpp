@@ -23,6 +23,7 @@ bool CommandState::needsOneTab(Command c) {
         case C::EditClear:
         case C::EditMode:
         case C::EditAddLegend:
+        case C::EditCopyImage:
         case C::EmailSendCurrent:
             return true;
         default:
@@ -46,6 +47,7 @@ bool CommandState::needsImagePage(Command c) {
         case C::EditClear:
         case C::EditMode:
         case C::EditAddLegend:
+        case C::EditCopyImage:
             return true;
         default:
             return false;

@@ -39,6 +39,8 @@ class CommandState {
         EditClear,
         EditMode,
         EditAddLegend,
+        EditCopyImage,
+        EditPasteImage,
         EmailSendCurrent,
         EmailSendAll,
         EmailManageOutbox,

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/ButtonEdit.h"
@@ -48,6 +49,14 @@ EmailPage::EmailPage(QWidget* parent)
     m_lvAttachments->setObjectName(QStringLiteral("lvAttachments"));
     m_edAttachments->setObjectName(QStringLiteral("edAttachments"));
     m_memo->setObjectName(QStringLiteral("Memo1"));
+    // The mail text has no label on screen; a screen reader still needs to say what it is.
+    m_memo->setAccessibleName(QStringLiteral("Message text"));
+    // The pickers' fields sit inside a container, out of their labels' reach.
+    m_edTo->edit()->setAccessibleName(QStringLiteral("To"));
+    m_edTo->button()->setAccessibleName(QStringLiteral("Choose recipients"));
+    m_lvAttachments->setAccessibleName(QStringLiteral("Attachments"));
+    m_edAttachments->edit()->setAccessibleName(QStringLiteral("Attachment files"));
+    m_edAttachments->button()->setAccessibleName(QStringLiteral("Choose attachments"));
 
     m_cbFrom->setEditable(false);
     m_lbFrom->setBuddy(m_cbFrom);

@@ -39,10 +39,12 @@ MainActions::MainActions(QMainWindow* window) : QObject(window) {
     make(C::FileZipAll, "Zip All", QString(), "zip");
     make(C::FileProperties, "Properties", QString(), "properties");
     make(C::FileClose, "Close", QString(), "close");
-    make(C::FileShutdown, "Shutdown", QString(), QString());
+    make(C::FileShutdown, "Shutdown", QString(), "shutdown");
     make(C::EditDeleteTab, "Delete tab", QString(), "delete");
     make(C::EditClear, "Clear", QString(), "clear");
     make(C::EditAddLegend, "Add Legend", QString(), "legend");
+    make(C::EditCopyImage, "Copy image", QString(), "copy")->setShortcut(QKeySequence::Copy);
+    make(C::EditPasteImage, "Paste image", QString(), "paste")->setShortcut(QKeySequence::Paste);
     make(C::EmailSendCurrent, "Send current image", QString(), "send");
     make(C::EmailSendAll, "Send all images", QString(), "send");
     make(C::EmailManageOutbox, "Manage Outbox", QString(), "outbox");
@@ -56,21 +58,25 @@ MainActions::MainActions(QMainWindow* window) : QObject(window) {
     m_drawItem = new QAction(QStringLiteral("Draw"), this);
     m_moveItem = new QAction(QStringLiteral("Move"), this);
     m_cropItem = new QAction(QStringLiteral("Crop"), this);
+    const char* modeGlyphs[] = {"draw", "move", "crop"};
+    int glyph = 0;
     for (QAction* a : {m_drawItem, m_moveItem, m_cropItem}) {
         a->setCheckable(true);
+        a->setIcon(Glyphs::icon(QString::fromLatin1(modeGlyphs[glyph++])));
         items->addAction(a);
     }
 
     auto* formats = new QActionGroup(this);
     const QStringList formatNames = {"No Compression", "Zip", "SelfExtracted Zip"};
+    const QStringList formatGlyphs = {"picture", "zip", "sfx"};
     for (int i = 0; i < formatNames.size(); ++i) {
-        QAction* a = new QAction(formatNames[i], this);
+        QAction* a = new QAction(Glyphs::icon(formatGlyphs[i]), formatNames[i], this);
         a->setCheckable(true);
         formats->addAction(a);
         m_formatItems.insert(i, a);
     }
-    m_sendAllItem = new QAction(QStringLiteral("&All"), this);
-    m_sendCurrentItem = new QAction(QStringLiteral("&Current"), this);
+    m_sendAllItem = new QAction(Glyphs::icon("send"), QStringLiteral("&All"), this);
+    m_sendCurrentItem = new QAction(Glyphs::icon("send"), QStringLiteral("&Current"), this);
 
     buildToolBar(window);
     buildMenus(window);
@@ -132,6 +138,18 @@ void MainActions::buildToolBar(QMainWindow* window) {
         b->setPopupMode(QToolButton::InstantPopup);
     }
     m_toolBar->addAction(action(C::CloseButton));
+    reachByKeyboard();
+}
+
+void MainActions::reachByKeyboard() {
+    // Toolbar buttons take no focus by default; a keyboard user reaches them with Tab, and a
+    // screen reader names each by its hint, as the tool tip does for the mouse.
+    for (QAction* a : m_toolBar->actions()) {
+        if (QWidget* button = m_toolBar->widgetForAction(a)) {
+            button->setFocusPolicy(Qt::TabFocus);
+            button->setAccessibleName(a->toolTip().trimmed());
+        }
+    }
 }
 
 void MainActions::buildMenus(QMainWindow* window) {
@@ -155,13 +173,16 @@ void MainActions::buildMenus(QMainWindow* window) {
     edit->addSeparator();
     edit->addAction(action(C::EditClear));
     edit->addSeparator();
-    m_modeMenu = edit->addMenu(QStringLiteral("Mode"));
+    m_modeMenu = edit->addMenu(Glyphs::icon("draw"), QStringLiteral("Mode"));
     m_modeMenu->addAction(m_drawItem);
     m_modeMenu->addAction(m_moveItem);
     m_modeMenu->addAction(m_cropItem);
     m_actions.insert(C::EditMode, m_modeMenu->menuAction());
     edit->addSeparator();
     edit->addAction(action(C::EditAddLegend));
+    edit->addSeparator();
+    edit->addAction(action(C::EditCopyImage));
+    edit->addAction(action(C::EditPasteImage));
 
     QMenu* mail = bar->addMenu(QStringLiteral("EMail"));
     mail->addAction(action(C::EmailSendCurrent));
@@ -173,23 +194,23 @@ void MainActions::buildMenus(QMainWindow* window) {
 }
 
 void MainActions::buildHelpMenu(QMenu* help) {
-    auto add = [&](QMenu* menu, const QString& caption) {
-        QAction* a = menu->addAction(caption);
+    auto add = [&](QMenu* menu, const QString& caption, const char* glyph) {
+        QAction* a = menu->addAction(Glyphs::icon(QString::fromLatin1(glyph)), caption);
         m_helpItems.insert(caption, a);
         return a;
     };
-    add(help, QStringLiteral("Help Contents"))->setShortcut(QKeySequence(Qt::Key_F1));
-    QMenu* web = help->addMenu(QStringLiteral("Shotwire on the Web"));
+    add(help, QStringLiteral("Help Contents"), "help")->setShortcut(QKeySequence(Qt::Key_F1));
+    QMenu* web = help->addMenu(Glyphs::icon("web"), QStringLiteral("Shotwire on the Web"));
     for (const char* c : {"&Whats New", "FA&Q", "&Forum", "Report a bug"}) {
-        add(web, QString::fromLatin1(c));
+        add(web, QString::fromLatin1(c), "web");
     }
-    QMenu* mail = help->addMenu(QStringLiteral("Shotwire E-mail"));
+    QMenu* mail = help->addMenu(Glyphs::icon("mail"), QStringLiteral("Shotwire E-mail"));
     for (const char* c : {"Tell a friend", "Tell us what you think"}) {
-        add(mail, QString::fromLatin1(c));
+        add(mail, QString::fromLatin1(c), "mail");
     }
-    add(help, QStringLiteral("Shotwire Update"));
+    add(help, QStringLiteral("Shotwire Update"), "update");
     help->addSeparator();
-    add(help, QStringLiteral("A&bout"));
+    add(help, QStringLiteral("A&bout"), "about");
 }
 
 void MainActions::apply(const CommandState::Facts& facts) {

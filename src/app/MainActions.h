@@ -54,6 +54,7 @@ class MainActions : public QObject {
     void buildToolBar(QMainWindow* window);
     void buildMenus(QMainWindow* window);
     void buildHelpMenu(QMenu* help);
+    void reachByKeyboard();
 
     QHash<CommandState::Command, QAction*> m_actions;
     QAction* m_drawItem = nullptr;

@@ -68,30 +68,35 @@ Prompts::Button answerOf(const Prompts::Message& m, int result) {
 
 }  // namespace
 
+void QtPrompts::fill(QMessageBox& box, const Message& m) {
+    const QString title = m.title.isEmpty() ? QStringLiteral("Shotwire") : m.title;
+    box.setWindowTitle(title);
+    box.setText(toBoxText(m.text));
+    // Window managers and screen readers that show no title bar still name the box.
+    box.setAccessibleName(title);
+    box.setAccessibleDescription(m.text);
+    for (Button b : m.buttons) {
+        box.addButton(toStandard(b));
+    }
+    box.setDefaultButton(toStandard(m.defaultButton));
+}
+
 QWidget* QtPrompts::parentWindow() {
     QWidget* w = QApplication::activeWindow();
     return (w && w->isVisible()) ? w : nullptr;
 }
 
 Prompts::Button QtPrompts::message(const Message& m) {
-    QMessageBox box(toIcon(m.kind), m.title.isEmpty() ? QStringLiteral("Shotwire") : m.title,
-                    toBoxText(m.text), QMessageBox::NoButton, parentWindow());
-    for (Button b : m.buttons) {
-        box.addButton(toStandard(b));
-    }
-    box.setDefaultButton(toStandard(m.defaultButton));
+    QMessageBox box(toIcon(m.kind), QString(), QString(), QMessageBox::NoButton, parentWindow());
+    fill(box, m);
     return answerOf(m, box.exec());
 }
 
 Prompts::Button QtPrompts::messageWithCheckBox(const Message& m, const QString& checkBoxText,
                                                bool& checked) {
     // No parent: the box is centred on the screen, also while the main window is hidden.
-    QMessageBox box(toIcon(m.kind), m.title.isEmpty() ? QStringLiteral("Shotwire") : m.title,
-                    toBoxText(m.text), QMessageBox::NoButton, nullptr);
-    for (Button b : m.buttons) {
-        box.addButton(toStandard(b));
-    }
-    box.setDefaultButton(toStandard(m.defaultButton));
+    QMessageBox box(toIcon(m.kind), QString(), QString(), QMessageBox::NoButton, nullptr);
+    fill(box, m);
     auto* check = new QCheckBox(checkBoxText, &box);
     check->setAccessibleName(QString(checkBoxText).remove(QLatin1Char('&')));
     QFont small(QStringLiteral("Tahoma"));

@@ -2,6 +2,7 @@
 
 #include "util/Prompts.h"
 
+class QMessageBox;
 class QWidget;
 
 // The prompts seam answered by real message boxes and file dialogs.
@@ -19,4 +20,5 @@ class QtPrompts : public Prompts {
 
   private:
     static QWidget* parentWindow();
+    static void fill(QMessageBox& box, const Message& m);
 };

@@ -19,6 +19,7 @@
 #include "annotate/FlashingRectangle.h"
 #include "annotate/TImagePages.h"
 #include "annotate/TImageTab.h"
+#include "app/ClipboardImage.h"
 #include "app/EmailPage.h"
 #include "app/Glyphs.h"
 #include "app/GrabWiring.h"
@@ -70,6 +71,7 @@ TfrmMain::TfrmMain(Settings& settings, SettingsStore* registry, QWidget* parent)
     resize(685, 427);
 
     m_pageControl->setObjectName(QStringLiteral("PageControl1"));
+    m_pageControl->setAccessibleName(QStringLiteral("Pages"));
     m_pageControl->addTab(m_emailPage, QStringLiteral("EMail"));
     setCentralWidget(m_pageControl);
     buildStatusBar();
@@ -88,16 +90,26 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::buildStatusBar() {
-    m_status1 = new QLabel(this);
-    m_status1->setObjectName(QStringLiteral("StatusPane1"));
+    // Sunken panes read as panes; the window is maximised on first use, so no size grip.
+    const auto pane = [this](const char* name, const char* accessibleName) {
+        auto* label = new QLabel(this);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setAccessibleName(QString::fromLatin1(accessibleName));
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        return label;
+    };
+    m_status1 = pane("StatusPane1", "Status");
     m_status1->setFixedWidth(378);
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progress->setAccessibleName(QStringLiteral("Progress"));
     m_progress->setTextVisible(false);
-    m_progress->setMaximumWidth(150);
-    m_progress->setValue(0);
-    m_status2 = new QLabel(this);
-    m_status2->setObjectName(QStringLiteral("StatusPane2"));
+    m_progress->setFixedWidth(150);
+    m_progress->setRange(0, 100);
+    // Idle shows an empty bar, not a chunk.
+    m_progress->reset();
+    m_status2 = pane("StatusPane2", "Details");
+    statusBar()->setSizeGripEnabled(false);
     statusBar()->addWidget(m_status1);
     statusBar()->addWidget(m_progress);
     statusBar()->addWidget(m_status2, 1);
@@ -117,11 +129,18 @@ void TfrmMain::connectCommands() {
     connect(m_tray, &TrayIcon::doubleClicked, this, &TfrmMain::EditImagesClick);
     connect(m_tray, &TrayIcon::aboutToPopup, this, [this] { m_tray->mnuMainPopup(Sending); });
 
+    // The mode follows the checked state, not the click: a screen reader's toggle action and
+    // the keyboard check a button without triggering it.
     const auto modeSwitch = [this](QAction* a, MouseMode mode) {
-        connect(a, &QAction::triggered, this, [this, mode] { SetMode(mode); });
+        connect(a, &QAction::toggled, this, [this, mode](bool checked) {
+            if (checked && m_annotate->Mode() != mode) {
+                SetMode(mode);
+            }
+        });
     };
     modeSwitch(m_actions->drawButton(), MouseMode::Draw);
     modeSwitch(m_actions->moveButton(), MouseMode::Move);
+    modeSwitch(m_actions->cropButton(), MouseMode::Crop);
     modeSwitch(m_actions->drawItem(), MouseMode::Draw);
     modeSwitch(m_actions->moveItem(), MouseMode::Move);
     modeSwitch(m_actions->cropItem(), MouseMode::Crop);
@@ -162,6 +181,12 @@ void TfrmMain::buildCapture() {
     m_grab = std::make_unique<GrabCommand>(*m_screenGrab, m_settings, *m_grabTarget);
     m_grab->setMainWindow(this);
     connect(m_grab.get(), &GrabCommand::grabbed, this, &TfrmMain::showAndRaise);
+    m_clipboard = std::make_unique<ClipboardImage>(*m_pages, *m_grabTarget, m_settings);
+    ClipboardImage* clip = m_clipboard.get();
+    connect(m_actions->action(C::EditCopyImage), &QAction::triggered, this,
+            [clip] { RunGuarded([clip] { clip->copyImage(); }); });
+    connect(m_actions->action(C::EditPasteImage), &QAction::triggered, this,
+            [clip] { RunGuarded([clip] { clip->pasteImage(); }); });
     m_hotKey = new TfisHotKey(CaptureBackends::CreateHotKeyBackend(), this);
     connect(m_hotKey, &TfisHotKey::OnHotKey, this, [this] { HKHotKey(); });
 }

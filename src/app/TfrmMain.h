@@ -12,6 +12,7 @@
 #include "documents/WorkSafe.h"
 
 class AnnotateController;
+class ClipboardImage;
 class GrabWiring;
 class HelpCommands;
 class QSettings;
@@ -171,6 +172,7 @@ class TfrmMain : public QMainWindow {
     std::unique_ptr<tScreenGrab> m_screenGrab;
     std::unique_ptr<GrabWiring> m_grabTarget;
     std::unique_ptr<GrabCommand> m_grab;
+    std::unique_ptr<ClipboardImage> m_clipboard;
     TfisHotKey* m_hotKey = nullptr;
     std::unique_ptr<QSettings> m_updateIni;
     HelpCommands* m_help = nullptr;

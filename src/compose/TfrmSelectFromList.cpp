@@ -27,6 +27,7 @@ TfrmSelectFromList::TfrmSelectFromList(QWidget* parent)
     setObjectName(kLayoutName);
     setWindowTitle(QStringLiteral("Select"));
     lbItems->setObjectName(QStringLiteral("lbItems"));
+    lbItems->setAccessibleName(QStringLiteral("Items to choose from"));
     bnAddSelected->setDefault(true);
 
     auto* selection = new QHBoxLayout;

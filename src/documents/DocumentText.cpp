@@ -19,10 +19,46 @@ QStringDecoder Utf8Decoder() {
                                                       QStringConverter::Flag::Stateless);
 }
 
+// The byte of a character in Windows-1252, or -1 when it has none. The unassigned positions
+// map to their control code both ways, so what the reader makes of them is written back.
+int Windows1252Byte(char16_t unit) {
+    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) {
+        return unit;
+    }
+    for (int i = 0; i < 32; ++i) {
+        if (kHighControls[i] == unit) {
+            return 0x80 + i;
+        }
+    }
+    return -1;
+}
+
 }  // namespace
 
 QByteArray DocumentText::Encode(const QString& text) {
+    bool fits = false;
+    const QByteArray narrow = EncodeWindows1252(text, &fits);
+    // A Windows-1252 text whose bytes happen to form valid UTF-8 ("Ã©") would read back as
+    // something else; only plain ASCII is both, and that reads the same either way.
+    if (fits && (!IsValidUtf8(narrow) || narrow == text.toUtf8())) {
+        return narrow;
+    }
     return text.toUtf8();
+}
+
+QByteArray DocumentText::EncodeWindows1252(const QString& text, bool* ok) {
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char* out = bytes.data();
+    *ok = true;
+    for (const QChar ch : text) {
+        const int byte = Windows1252Byte(ch.unicode());
+        if (byte < 0) {
+            *ok = false;
+            return {};
+        }
+        *out++ = static_cast<char>(byte);
+    }
+    return bytes;
 }
 
 QString DocumentText::Decode(QByteArrayView bytes) {

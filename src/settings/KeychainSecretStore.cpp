@@ -3,6 +3,7 @@
 #include <qt6keychain/keychain.h>
 
 #include <QEventLoop>
+#include <QTimer>
 
 namespace {
 
@@ -25,44 +26,65 @@ SecretStore::Result resultOf(QKeychain::Error error) {
     return SecretStore::Result::Failed;
 }
 
-// Runs the job to its end; it may finish before start() returns.
-SecretStore::Result runJob(QKeychain::Job& job) {
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);
+}  // namespace
+
+KeychainSecretStore::KeychainSecretStore(const QString& service, int boundMs)
+    : m_service(service), m_boundMs(boundMs) {}
+
+SecretStore::Result KeychainSecretStore::run(QKeychain::Job* job, QString* secret) {
+    if (m_silent) {
+        delete job;
+        return Result::Unavailable;
+    }
+    job->setAutoDelete(false);
+    job->setInsecureFallback(false);
     bool finished = false;
     QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(job, &QKeychain::Job::finished, &loop, [&] {
         finished = true;
         loop.quit();
     });
-    job.start();
+    // The job may finish before start() returns.
+    job->start();
     if (!finished) {
+        bound.start(m_boundMs);
         loop.exec();
     }
-    return resultOf(job.error());
-}
-
-}  // namespace
-
-KeychainSecretStore::KeychainSecretStore(const QString& service) : m_service(service) {}
-
-SecretStore::Result KeychainSecretStore::read(const QString& key, QString& secret) {
-    QKeychain::ReadPasswordJob job(m_service);
-    job.setKey(key);
-    const Result result = runJob(job);
-    secret = result == Result::Ok ? job.textData() : QString();
+    if (!finished) {
+        // The backend keeps a pointer to the job until the service answers, so the job
+        // must outlive this call; it frees itself if an answer ever comes.
+        m_silent = true;
+        QObject::disconnect(job, nullptr, &loop, nullptr);
+        QObject::connect(job, &QKeychain::Job::finished, job, &QObject::deleteLater);
+        return Result::Unavailable;
+    }
+    const Result result = resultOf(job->error());
+    if (secret != nullptr) {
+        auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(job);
+        *secret = result == Result::Ok && read != nullptr ? read->textData() : QString();
+    }
+    job->deleteLater();
     return result;
 }
 
+SecretStore::Result KeychainSecretStore::read(const QString& key, QString& secret) {
+    auto* job = new QKeychain::ReadPasswordJob(m_service);
+    job->setKey(key);
+    return run(job, &secret);
+}
+
 SecretStore::Result KeychainSecretStore::write(const QString& key, const QString& secret) {
-    QKeychain::WritePasswordJob job(m_service);
-    job.setKey(key);
-    job.setTextData(secret);
-    return runJob(job);
+    auto* job = new QKeychain::WritePasswordJob(m_service);
+    job->setKey(key);
+    job->setTextData(secret);
+    return run(job);
 }
 
 SecretStore::Result KeychainSecretStore::remove(const QString& key) {
-    QKeychain::DeletePasswordJob job(m_service);
-    job.setKey(key);
-    return runJob(job);
+    auto* job = new QKeychain::DeletePasswordJob(m_service);
+    job->setKey(key);
+    return run(job);
 }

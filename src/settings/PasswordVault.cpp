@@ -42,7 +42,7 @@ QString PasswordVault::load(int n, const QString& storedValue, bool savePassword
     if (!storedValue.isEmpty()) {
         const QString password = decodeStoredPassword(storedValue);
         if (!password.isEmpty() && m_available) {
-            noteResult(m_store->write(keyFor(n), password));
+            noteHeld(n, m_store->write(keyFor(n), password));
         }
         if (!m_available) {
             tellOnce();
@@ -56,7 +56,7 @@ QString PasswordVault::load(int n, const QString& storedValue, bool savePassword
         return QString();
     }
     QString password;
-    noteResult(m_store->read(keyFor(n), password));
+    noteHeld(n, m_store->read(keyFor(n), password));
     if (!m_available) {
         tellOnce();
     }
@@ -64,19 +64,39 @@ QString PasswordVault::load(int n, const QString& storedValue, bool savePassword
 }
 
 QString PasswordVault::store(int n, const EmailAccountType& account) {
-    if (m_available) {
-        if (account.SMTPSavePassword && !account.SMTPPassword.isEmpty()) {
-            noteResult(m_store->write(keyFor(n), account.SMTPPassword));
-        } else {
-            noteResult(m_store->remove(keyFor(n)));
-        }
+    // The store is asked only when there is something to keep or to take back: a desktop
+    // service that is slow or gone costs the exit nothing otherwise.
+    const bool save = account.SMTPSavePassword && !account.SMTPPassword.isEmpty();
+    if (save && m_available) {
+        noteHeld(n, m_store->write(keyFor(n), account.SMTPPassword));
+    } else if (!save) {
+        removeHeld(n);
+    }
+    if (save && !m_available) {
+        tellOnce();
     }
     return QString();
 }
 
 void PasswordVault::forget(int first, int last) {
-    for (int n = first; n < last && m_available; ++n) {
+    for (int n = first; n < last; ++n) {
+        removeHeld(n);
+    }
+}
+
+void PasswordVault::noteHeld(int n, SecretStore::Result result) {
+    noteResult(result);
+    if (result == SecretStore::Result::Ok) {
+        m_held.insert(n);
+    } else if (result == SecretStore::Result::NotFound) {
+        m_held.remove(n);
+    }
+}
+
+void PasswordVault::removeHeld(int n) {
+    if (m_available && m_held.contains(n)) {
         noteResult(m_store->remove(keyFor(n)));
+        m_held.remove(n);
     }
 }
 

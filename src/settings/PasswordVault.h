@@ -24,10 +24,12 @@ class PasswordVault {
     // The password of account n at start: the old stored value when there is one, else the
     // secret store's when the account saves its password.
     QString load(int n, const QString& storedValue, bool savePassword);
-    // Keeps account n's password at exit, or removes it when the account does not save it.
+    // Keeps account n's password at exit, or removes it when the account does not save it
+    // and the store holds one. Tells once when the password can be kept for this run only.
     // Returns the text for "SMTPPassword_" + n, which is always empty.
     QString store(int n, const EmailAccountType& account);
-    // Removes the secrets of account numbers first .. last - 1 (accounts no longer listed).
+    // Removes the secrets the store holds for account numbers first .. last - 1 (accounts no
+    // longer listed).
     void forget(int first, int last);
 
     // The user asked to save a password: told once per run when that cannot be done.
@@ -36,10 +38,14 @@ class PasswordVault {
 
   private:
     void noteResult(SecretStore::Result result);
+    // Follows which account numbers hold a secret in the store, as far as this run has seen.
+    void noteHeld(int n, SecretStore::Result result);
+    void removeHeld(int n);
     void tellOnce();
 
     SecretStore* m_store;
     bool m_available = true;
     bool m_probed = false;
     bool m_told = false;
+    QSet<int> m_held;
 };

@@ -10,12 +10,13 @@ namespace {
 const QList<C> kAlways = {C::LoadImageButton,   C::ManageOutboxButton, C::ManageSentButton,
                           C::FormatButton,      C::CloseButton,        C::FileLoadImage,
                           C::FileProperties,    C::FileClose,          C::FileShutdown,
-                          C::EmailManageOutbox, C::TrayLoadImage,      C::TrayEdit,
-                          C::TrayProperties,    C::TrayShutdown};
+                          C::EmailManageOutbox, C::EditPasteImage,     C::TrayLoadImage,
+                          C::TrayEdit,          C::TrayProperties,     C::TrayShutdown};
 const QList<C> kSeveralTabs = {C::SaveAllButton, C::FileSaveAll, C::EmailSendAll};
-const QList<C> kImagePage = {
-    C::DeleteTabButton, C::ClearButton,   C::DrawModeButton, C::MoveModeButton, C::CropImageButton,
-    C::AddLegendButton, C::EditDeleteTab, C::EditClear,      C::EditMode,       C::EditAddLegend};
+const QList<C> kImagePage = {C::DeleteTabButton, C::ClearButton,     C::DrawModeButton,
+                             C::MoveModeButton,  C::CropImageButton, C::AddLegendButton,
+                             C::EditDeleteTab,   C::EditClear,       C::EditMode,
+                             C::EditAddLegend,   C::EditCopyImage};
 
 struct Row {
     const char* state;

@@ -34,6 +34,33 @@ TEST(DocumentText, DecodesUtf8ElseWindows1252) {
     }
 }
 
-TEST(DocumentText, EncodesAsUtf8) {
-    EXPECT_EQ(DocumentText::Encode(QStringLiteral("\u00e9\r\r\n")), QByteArray("\xC3\xA9\r\r\n"));
+// Each text is written in the byte form an 8-bit reader of the format understands where one
+// exists, and must read back unchanged.
+TEST(DocumentText, WritesWindows1252WhereItCanAndReadsBack) {
+    struct Case {
+        const char* name;
+        QString text;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"ASCII with soft break", QStringLiteral("abc\r\r\n"), QByteArray("abc\r\r\n")},
+        {"Caf\u00e9", QStringLiteral("Caf\u00e9"), QByteArray("Caf\xE9")},
+        {"Windows punctuation", QStringLiteral("\u20ac5 \u2013 \u201cok\u201d\u2122"),
+         QByteArray("\x80"
+                    "5 \x96 \x93ok\x94\x99")},
+        {"check mark", QStringLiteral("\u2713"), QByteArray("\xE2\x9C\x93")},
+        {"mixed accent and check mark", QStringLiteral("Caf\u00e9 \u2713"),
+         QByteArray("Caf\xC3\xA9 \xE2\x9C\x93")},
+        {"Windows bytes that look like UTF-8", QStringLiteral("\u00c3\u00a9"),
+         QByteArray("\xC3\x83\xC2\xA9")},
+        {"unassigned position kept", QStringLiteral("a\u0081"), QByteArray("a\x81")},
+        {"C1 control outside Windows-1252", QStringLiteral("\u0080"), QByteArray("\xC2\x80")},
+        {"empty", QString(), QByteArray()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray written = DocumentText::Encode(c.text);
+        EXPECT_EQ(written.toHex(' '), c.bytes.toHex(' '));
+        EXPECT_EQ(DocumentText::Decode(written), c.text);
+    }
 }

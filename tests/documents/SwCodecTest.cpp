@@ -85,8 +85,18 @@ TEST(SwCodec, TextsRoundTripWithTheirBreaksAndAccents) {
     ASSERT_EQ(content.Comments.size(), 2u);
     EXPECT_EQ(content.Comments[0], r);
     EXPECT_EQ(content.Comments[1], HandMadeRecord());
-    // Written as UTF-8.
-    EXPECT_TRUE(doc.contains("Caf\xC3\xA9"));
+    // Written in Windows-1252, each character one byte, so an 8-bit reader keeps the accents.
+    const QByteArray text("Caf\xE9 wraps \r\r\nhere\r\nand \x80 here");
+    EXPECT_EQ(doc.mid(8 + 20, 4 + text.size()), Le({uint32_t(text.size())}) + text);
+}
+
+TEST(SwCodec, TextBeyondWindows1252IsWrittenAsUtf8) {
+    CommentRecord r = HandMadeRecord();
+    r.Text = QStringLiteral("done \u2713 Caf\u00e9");
+    const QByteArray doc = SwCodec::Encode(QByteArray(), {r});
+    const QByteArray text("done \xE2\x9C\x93 Caf\xC3\xA9");
+    EXPECT_EQ(doc.mid(8 + 20, 4 + text.size()), Le({uint32_t(text.size())}) + text);
+    EXPECT_EQ(SwCodec::Parse(doc).Comments.at(0), r);
 }
 
 TEST(SwCodec, WindowsBytesAreReadInTheirCodePage) {

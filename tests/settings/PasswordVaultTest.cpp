@@ -136,4 +136,46 @@ TEST(PasswordVault, AStoreThatWorksIsNeverMentioned) {
     EXPECT_EQ(vault.load(4, QString(), false), QString());
 }
 
+// At exit the store is asked only about passwords there are to keep or to take back.
+TEST(PasswordVault, ExitAsksTheStoreOnlyWhenThereIsAPasswordToKeep) {
+    FakeSecretStore secrets;
+    PasswordVault vault(&secrets);
+    EmailAccountType none;
+    EmailAccountType unsaved;
+    unsaved.SMTPPassword = QStringLiteral("typed");
+    vault.store(0, none);
+    vault.store(1, unsaved);
+    vault.forget(2, 5);
+    EXPECT_EQ(secrets.calls, 0);
+
+    EmailAccountType saved = unsaved;
+    saved.SMTPSavePassword = true;
+    vault.store(0, saved);
+    EXPECT_EQ(secrets.calls, 1);
+    EXPECT_EQ(secrets.secrets.value(PasswordVault::keyFor(0)), QStringLiteral("typed"));
+    // Once held, switching saving off takes the secret back out.
+    vault.store(0, unsaved);
+    EXPECT_EQ(secrets.calls, 2);
+    EXPECT_FALSE(secrets.secrets.contains(PasswordVault::keyFor(0)));
+}
+
+// A store that stops answering at exit: the first write gives up, no later one is tried, and
+// the user hears once that the password lasted this run only.
+TEST(PasswordVault, AStoreLostAtExitIsToldOnceAndNotAskedAgain) {
+    FakeSecretStore secrets;
+    ScriptedPrompts prompts;
+    PasswordVault vault(&secrets);
+    secrets.available = false;
+    prompts.answer(Prompts::Button::Ok);
+    EmailAccountType saved;
+    saved.SMTPSavePassword = true;
+    saved.SMTPPassword = QStringLiteral("pw");
+    vault.store(0, saved);
+    vault.store(1, saved);
+    vault.forget(2, 4);
+    EXPECT_EQ(secrets.calls, 1);
+    ASSERT_EQ(prompts.asked().size(), 1u);
+    EXPECT_TRUE(prompts.askedTexts().at(0).contains(QStringLiteral("kept until Shotwire ends")));
+}
+
 }  // namespace

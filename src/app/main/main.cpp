@@ -58,6 +58,9 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Quillmark"));
     QApplication::setApplicationName(QStringLiteral("Shotwire"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
+    // Ties the windows to the installed desktop entry (its name and icon in docks and
+    // the Wayland app id).
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.quillmark.Shotwire"));
     QtPrompts prompts;
     Prompts::install(&prompts);
     if (!tempReady) {
