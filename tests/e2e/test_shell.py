@@ -63,7 +63,17 @@ class ShellTest(unittest.TestCase):
                     break
             self.assertTrue(menu_open(), "tray menu did not open")
             time.sleep(0.3)
-            s.xdotool("key", "s")
+            # The menu's last entry is "&Shutdown". A click does not depend on where the window
+            # manager left the keyboard focus after the main window hid.
+            menu = None
+            for w in menu_open().split():
+                geometry = s.run(["xdotool", "getwindowgeometry", w]).stdout
+                x, y = [int(v) for v in geometry.split("Position: ")[1].split()[0].split(",")]
+                width, height = [int(v) for v in geometry.split("Geometry: ")[1].split()[0].split("x")]
+                if height > 40:
+                    menu = (x + width // 2, y + height - 10)
+            self.assertIsNotNone(menu, "no menu among the program's windows")
+            s.xdotool("mousemove", str(menu[0]), str(menu[1]), "click", "1")
             self.assertEqual(proc.wait(timeout=10), 0)
 
     def test_sigterm_ends_cleanly_and_writes_settings(self):
