@@ -136,17 +136,20 @@ TEST(LegendModel, InvariantsHoldUnderRandomEdits) {
         RandomEditor editor(h, random);
         for (int i = 0; i < 250; ++i) {
             const QString before = h.shown;
-            std::string entries;
+            // Built with QString: GCC 12 at -O3 reports a false -Wrestrict on the std::string
+            // concatenation this once was.
+            QString entries;
             for (int k = 1; k <= h.model.LegendCount(); ++k) {
-                entries += " " + std::to_string(h.model.DescStart(k)) + "/" +
-                           std::to_string(h.model.TextStart(k)) + "+" +
-                           std::to_string(h.model.TextLen(k));
+                entries += QStringLiteral(" %1/%2+%3")
+                               .arg(h.model.DescStart(k))
+                               .arg(h.model.TextStart(k))
+                               .arg(h.model.TextLen(k));
             }
             editor.last = QStringLiteral("other");
             editor.step();
             ASSERT_TRUE(legendConsistent(h))
-                << "after step " << i << " from " << ::testing::PrintToString(before) << entries
-                << " by " << ::testing::PrintToString(editor.last);
+                << "after step " << i << " from " << ::testing::PrintToString(before)
+                << entries.toStdString() << " by " << ::testing::PrintToString(editor.last);
         }
     }
 }
