@@ -25,6 +25,7 @@
 #include "app/GrabWiring.h"
 #include "app/MainActions.h"
 #include "app/PagesShutdown.h"
+#include "app/QtSessionEnd.h"
 #include "app/ShutdownRoutine.h"
 #include "app/TrayIcon.h"
 #include "capture/CaptureBackends.h"
@@ -435,16 +436,20 @@ void TfrmMain::showAndRaise() {
 }
 
 void TfrmMain::commitData(QSessionManager& manager) {
+    QtSessionEnd session(manager);
+    endSession(session);
+}
+
+void TfrmMain::endSession(SessionEnd& session) {
     m_shutdownConfirmed = false;
-    if (manager.allowsInteraction()) {
-        Shutdown1Click();
-        manager.release();
-    } else {
+    if (!session.allowsInteraction()) {
         endWithoutQuestions();
         return;
     }
+    Shutdown1Click();
+    session.release();
     if (!m_shutdownConfirmed) {
-        manager.cancel();
+        session.cancel();
     }
 }
 

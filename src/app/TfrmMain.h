@@ -36,6 +36,7 @@ class MainActions;
 class QLabel;
 class QProgressBar;
 class QSessionManager;
+class SessionEnd;
 class QTabWidget;
 class SettingsStore;
 class OpenTabs;
@@ -78,6 +79,7 @@ class TfrmMain : public QMainWindow {
     void showAndRaise();
     // The end of the desktop session: the shutdown with its questions, vetoed on Cancel.
     void commitData(QSessionManager& manager);
+    void endSession(SessionEnd& session);
     // SIGTERM/SIGINT: end without questions, keeping the work of modified tabs on disk.
     void endWithoutQuestions();
 

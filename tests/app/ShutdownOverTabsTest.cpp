@@ -5,12 +5,14 @@
 #include <QSettings>
 #include <QTest>
 #include <QtEndian>
+#include <optional>
 
 #include "annotate/TComment.h"
 #include "annotate/TImagePages.h"
 #include "annotate/TImageTab.h"
 #include "app/CommandState.h"
 #include "app/MainActions.h"
+#include "app/SessionEnd.h"
 #include "app/TfrmMain.h"
 #include "capture/TfisHotKey.h"
 #include "common/ScriptedPrompts.h"
@@ -143,6 +145,67 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShutdownAnswers,
                                            AnswerCase{"Cancel", Button::Cancel, false, false,
                                                       false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The session manager's side of a session end, as the window answers it.
+class RecordedSessionEnd : public SessionEnd {
+  public:
+    explicit RecordedSessionEnd(bool interaction) : m_interaction(interaction) {}
+    bool allowsInteraction() override { return m_interaction; }
+    void release() override { released = true; }
+    void cancel() override { cancelled = true; }
+    bool released = false;
+    bool cancelled = false;
+
+  private:
+    bool m_interaction;
+};
+
+struct SessionCase {
+    const char* name;
+    bool interaction;
+    std::optional<Button> answer;  // none: the session allows no questions
+    bool ends;
+    bool vetoed;
+    QStringList savedCallouts;    // in the user's folder
+    QStringList workingCallouts;  // in the working copy after the window has gone
+};
+
+class SessionEnds : public ShutdownOverTabs, public ::testing::WithParamInterface<SessionCase> {};
+
+TEST_P(SessionEnds, AskOrKeepTheWorkAndVetoOnlyOnCancel) {
+    const SessionCase& c = GetParam();
+    ScriptedPrompts prompts;
+    if (c.answer) {
+        prompts.answer(*c.answer);
+    }
+    bool ended = false;
+    QObject::connect(window.get(), &TfrmMain::terminateRequested, [&] { ended = true; });
+    RecordedSessionEnd session(c.interaction);
+    window->endSession(session);
+
+    EXPECT_EQ(prompts.askedTexts(),
+              c.interaction ? QStringList{QStringLiteral("Save changes?")} : QStringList{});
+    EXPECT_EQ(ended, c.ends);
+    EXPECT_EQ(session.cancelled, c.vetoed);
+    EXPECT_EQ(session.released, c.interaction) << "other programs wait for our questions";
+    if (!c.ends) {
+        return;
+    }
+    window.reset();
+    const QString saved = docs() + QStringLiteral("/screen01.sw");
+    EXPECT_EQ(QFile::exists(saved) ? commentTextsIn(saved) : QStringList{}, c.savedCallouts);
+    EXPECT_EQ(QFile::exists(modifiedWork) ? commentTextsIn(modifiedWork) : QStringList{},
+              c.workingCallouts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SessionEnds,
+    ::testing::Values(
+        SessionCase{"AskedYes", true, Button::Yes, true, false, {"Save button"}, {}},
+        SessionCase{"AskedNo", true, Button::No, true, false, {}, {}},
+        SessionCase{"AskedCancel", true, Button::Cancel, false, true, {}, {}},
+        SessionCase{"NoQuestionsAllowed", false, std::nullopt, true, false, {}, {"Save button"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShutdownOverTabs, CloseWithShiftHeldShutsDownAndWithoutOnlyHides) {
     ScriptedPrompts prompts;
