@@ -11,10 +11,10 @@
 #include "annotate/TImagePages.h"
 #include "app/TfrmMain.h"
 #include "capture/CaptureBackends.h"
+#include "common/SilentPrompts.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "settings/TfrmEmailProperties.h"
-#include "util/Prompts.h"
 #include "util/TempFolder.h"
 
 namespace {
@@ -22,18 +22,6 @@ namespace {
 constexpr int kGrabs = 10;
 
 // The user answers Yes to "Are you sure you want to delete this image?".
-class YesPrompts : public Prompts {
-  public:
-    Button message(const Message&) override { return Button::Yes; }
-    std::optional<QString> inputText(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> openFile(const FileQuery&) override { return std::nullopt; }
-    std::optional<QStringList> openFiles(const FileQuery&) override { return std::nullopt; }
-    std::optional<QString> saveFile(const FileQuery&) override { return std::nullopt; }
-    std::optional<QString> folder(const QString&, const QString&) override { return std::nullopt; }
-};
-
 double ResidentMb() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) {
@@ -105,8 +93,7 @@ int main(int argc, char** argv) {
     QString error;
     QTemporaryDir temp;
     TempFolder::prepare(temp.path(), &error);
-    YesPrompts prompts;
-    Prompts::install(&prompts);
+    SilentPrompts prompts(SilentPrompts::yes);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

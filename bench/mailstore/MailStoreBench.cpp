@@ -11,27 +11,15 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "common/SilentPrompts.h"
 #include "mailstore/DataPathSetting.h"
 #include "mailstore/ReleaseMessage.h"
 #include "mailstore/TSWDM.h"
-#include "util/Prompts.h"
 
 namespace {
 
 constexpr int kFiles = 10;
 constexpr int kFileSize = 3 * 1024 * 1024;
-
-class NoPrompts : public Prompts {
-  public:
-    Button message(const Message& m) override { return m.defaultButton; }
-    std::optional<QString> inputText(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> openFile(const FileQuery&) override { return std::nullopt; }
-    std::optional<QStringList> openFiles(const FileQuery&) override { return std::nullopt; }
-    std::optional<QString> saveFile(const FileQuery&) override { return std::nullopt; }
-    std::optional<QString> folder(const QString&, const QString&) override { return std::nullopt; }
-};
 
 class FixedDataPath : public DataPathSetting {
   public:
@@ -46,7 +34,7 @@ struct Workspace {
     QString temp = root.filePath(QStringLiteral("temp"));
     QString data = root.filePath(QStringLiteral("data"));
     QString out = root.filePath(QStringLiteral("out"));
-    NoPrompts prompts;
+    SilentPrompts prompts{SilentPrompts::defaultButton};
     FixedDataPath dataPath;
 
     Workspace() {

@@ -3,7 +3,7 @@
 #include <random>
 
 #include "LegendHarness.h"
-#include "RandomPrompts.h"
+#include "common/SilentPrompts.h"
 
 namespace {
 
@@ -128,7 +128,8 @@ TEST(LegendModel, InvariantsHoldUnderRandomEdits) {
     for (unsigned seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE(seed);
         std::mt19937 random(seed);
-        RandomPrompts prompts(random);
+        SilentPrompts prompts(
+            [&](const Prompts::Message& m) { return m.buttons.at(random() % m.buttons.size()); });
         LegendHarness h;
         h.tab(QStringLiteral("s"));
         h.tab(QStringLiteral("(s"));

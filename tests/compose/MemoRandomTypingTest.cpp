@@ -2,9 +2,10 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextCursor>
+#include <random>
 
 #include "LegendHarness.h"
-#include "RandomPrompts.h"
+#include "common/SilentPrompts.h"
 #include "compose/MemoBinding.h"
 
 namespace {
@@ -74,7 +75,8 @@ TEST(MemoBinding, FieldAndLegendStayTogetherUnderRandomTyping) {
     for (unsigned seed = 1; seed <= 4; ++seed) {
         SCOPED_TRACE(seed);
         std::mt19937 random(seed);
-        RandomPrompts prompts(random);
+        SilentPrompts prompts(
+            [&](const Prompts::Message& m) { return m.buttons.at(random() % m.buttons.size()); });
         LegendHarness h;
         QPlainTextEdit memo;
         MemoBinding binding(&memo, h.model);
