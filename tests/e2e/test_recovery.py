@@ -237,12 +237,12 @@ class RecoveryTest(unittest.TestCase):
             slow = connect()
             slow.sendall(struct.pack(">I", 1))
             try:
-                t0 = time.monotonic()
+                # The slow client never finishes its message and the writer never stops, so a
+                # server that served them in turn would leave this request waiting for ever.
                 grab = s.run_program("--grab", timeout=10)
-                elapsed = time.monotonic() - t0
                 self.assertEqual(grab.returncode, 0)
                 self.assertTrue(s.wait_for_document(1), "the running program did not grab")
-                self.assertLess(elapsed, 1.0, "the request waited behind the bad clients")
+                self.assertTrue(writer.is_alive(), "the endless client was cut off meanwhile")
                 self.assertIsNone(proc.poll())
             finally:
                 stop.set()
