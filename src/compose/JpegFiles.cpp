@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFuture>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include "compose/ThreadResult.h"
 #include "documents/JpegCodec.h"
@@ -11,7 +10,7 @@
 
 namespace {
 
-void writeOne(const QImage& picture, const QString& path, int quality) {
+bool writeOne(const QImage& picture, const QString& path, int quality) {
     const QByteArray jpeg = JpegCodec::Encode(picture, quality);
     QFile file(path);
     // NewOnly: a name in the folder is never reused, whatever else lies there.
@@ -19,6 +18,7 @@ void writeOne(const QImage& picture, const QString& path, int quality) {
         !file.flush()) {
         throw ShotwireError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
     }
+    return true;
 }
 
 }  // namespace
@@ -26,16 +26,16 @@ void writeOne(const QImage& picture, const QString& path, int quality) {
 QStringList JpegFiles::write(const QList<QImage>& pictures, const QStringList& names,
                              const QString& folder, int quality, QThreadPool& pool) {
     QStringList paths;
-    QList<QFuture<void>> work;
+    QList<QFuture<ThreadResult::Carried<bool>>> work;
     for (qsizetype i = 0; i < pictures.size(); ++i) {
         const QString path = Paths::IncludeBackslash(folder) + names.at(i);
         paths.append(path);
         const QImage picture = pictures.at(i);
-        work.append(QtConcurrent::run(
-            &pool, [picture, path, quality] { writeOne(picture, path, quality); }));
+        work.append(ThreadResult::start(
+            pool, [picture, path, quality] { return writeOne(picture, path, quality); }));
     }
     std::exception_ptr failure;
-    for (QFuture<void>& future : work) {
+    for (auto& future : work) {
         try {
             ThreadResult::take(future);
         } catch (...) {

@@ -3,8 +3,9 @@
 RecipientTableModel::RecipientTableModel(const QSqlDatabase& db, QObject* parent)
     : QSqlTableModel(parent, db) {
     setTable(QStringLiteral("Recipient"));
-    // Edits go straight to the table, as the address book's grid always did.
-    setEditStrategy(QSqlTableModel::OnFieldChange);
+    // A tick goes to the table at once; the two edits of a row are written together when the
+    // row is posted or left, since writing one field re-reads the table under the other.
+    setEditStrategy(QSqlTableModel::OnManualSubmit);
     setSort(ID, Qt::AscendingOrder);
     setHeaderData(Name, Qt::Horizontal, QStringLiteral("Name"));
     setHeaderData(Address, Qt::Horizontal, QStringLiteral("Address"));
@@ -32,7 +33,7 @@ bool RecipientTableModel::setData(const QModelIndex& index, const QVariant& valu
         m_writingTick = true;
         const bool written = QSqlTableModel::setData(index, ticked, Qt::EditRole);
         m_writingTick = false;
-        return written;
+        return written && submitAll();
     }
     return QSqlTableModel::setData(index, value, role);
 }

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -120,8 +121,15 @@ bool TfrmRecipient::openTable() {
         m_mapper->setModel(model);
         m_mapper->addMapping(m_edName, RecipientTableModel::Name);
         m_mapper->addMapping(m_edEmail, RecipientTableModel::Address);
-        connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, m_mapper,
-                &QDataWidgetMapper::setCurrentModelIndex);
+        connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this](const QModelIndex& current) {
+                    m_mapper->setCurrentModelIndex(current);
+                    if (current.isValid()) {
+                        m_row = current.row();
+                    }
+                });
+        // Writing re-reads the table; the grid stays on the row the user was on.
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { moveTo(m_row); });
         delete std::exchange(m_model, model);
         m_grid->hideColumn(RecipientTableModel::ID);
         m_grid->horizontalHeader()->moveSection(RecipientTableModel::Selected, 0);
@@ -133,12 +141,25 @@ bool TfrmRecipient::openTable() {
     return true;
 }
 
+void TfrmRecipient::post() {
+    if (m_model) {
+        m_mapper->submit();
+        if (m_model->isDirty() && !m_model->submitAll()) {
+            throw ShotwireError(m_model->lastError().text());
+        }
+    }
+}
+
+void TfrmRecipient::done(int result) {
+    post();
+    QDialog::done(result);
+}
+
 std::optional<QStringList> TfrmRecipient::chooseRecipients(QWidget*) {
     // A window of its own that lives until exit, centred on the screen; not reparented.
     if (!openTable() || exec() != QDialog::Accepted) {
         return std::nullopt;
     }
-    m_mapper->submit();
     return RecipientBook(m_store.database().handle()).selectedAddresses();
 }
 
@@ -170,6 +191,9 @@ void TfrmRecipient::navigate(const QString& action) {
         return;
     }
     const int row = currentRow();
+    if (action != QLatin1String("bnCancel")) {
+        post();
+    }
     if (action == QLatin1String("bnFirst")) {
         moveTo(0);
     } else if (action == QLatin1String("bnPrior")) {
@@ -179,24 +203,28 @@ void TfrmRecipient::navigate(const QString& action) {
     } else if (action == QLatin1String("bnLast")) {
         moveTo(m_model->rowCount() - 1);
     } else if (action == QLatin1String("bnInsert")) {
-        const int at = std::max(row, 0);
-        m_model->insertRow(at);
-        m_model->setData(m_model->index(at, RecipientTableModel::Selected), false);
+        // A real row at once, unticked, which the two edits then fill in.
+        QSqlQuery insert(m_model->database());
+        if (!insert.exec(QStringLiteral(
+                "INSERT INTO Recipient (Name, Address, Selected) VALUES ('', '', 0)"))) {
+            throw ShotwireError(insert.lastError().text());
+        }
         m_model->select();
         moveTo(m_model->rowCount() - 1);
         m_edName->setFocus();
     } else if (action == QLatin1String("bnDelete")) {
         if (row >= 0 && m_store.prompts().confirm(QStringLiteral("Delete record?"))) {
             m_model->removeRow(row);
-            m_model->select();
+            if (!m_model->submitAll()) {
+                throw ShotwireError(m_model->lastError().text());
+            }
             moveTo(row);
         }
     } else if (action == QLatin1String("bnEdit")) {
         m_edName->setFocus();
-    } else if (action == QLatin1String("bnPost")) {
-        m_mapper->submit();
     } else if (action == QLatin1String("bnCancel")) {
         m_mapper->revert();
+        m_model->revertAll();
     } else if (action == QLatin1String("bnRefresh")) {
         m_model->select();
         moveTo(row);

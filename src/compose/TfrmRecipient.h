@@ -28,7 +28,13 @@ class TfrmRecipient : public QDialog, public RecipientChooser {
     // Opens the table into the grid; false (the user told) when the store cannot be used.
     bool openTable();
 
+  protected:
+    // OK and Cancel both keep what was typed: edits belong to the table, not the dialog.
+    void done(int result) override;
+
   private:
+    // Writes the current row's edits to the table.
+    void post();
     void buildNavigator(class QHBoxLayout* row);
     void navigate(const QString& action);
     void moveTo(int row);
@@ -40,4 +46,5 @@ class TfrmRecipient : public QDialog, public RecipientChooser {
     QLineEdit* m_edName;
     QLineEdit* m_edEmail;
     QDataWidgetMapper* m_mapper;
+    int m_row = 0;
 };

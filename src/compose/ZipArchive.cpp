@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QFuture>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include "compose/PendingFile.h"
 #include "compose/ThreadResult.h"
@@ -18,17 +17,17 @@ void ZipArchive::pack(const QString& zipPath, const QStringList& files) {
     for (const QString& file : files) {
         total += std::max<qint64>(QFileInfo(file).size(), 0);
     }
-    QList<QFuture<ZipEntry>> entries;
+    QList<QFuture<ThreadResult::Carried<ZipEntry>>> entries;
     for (const QString& file : files) {
-        entries.append(QtConcurrent::run(
-            &m_pool, [file] { return ZipEntry::fromFile(file, QFileInfo(file).fileName()); }));
+        entries.append(ThreadResult::start(
+            m_pool, [file] { return ZipEntry::fromFile(file, QFileInfo(file).fileName()); }));
     }
     PendingFile pending(zipPath);
     ZipWriter writer(pending.path(), ZipWriter::Start::Empty);
     emit ZIPProgress(0, 0);
     qint64 done = 0;
     try {
-        for (QFuture<ZipEntry>& future : entries) {
+        for (auto& future : entries) {
             const ZipEntry entry = ThreadResult::take(future);
             writer.add(entry);
             done += entry.size;
@@ -36,7 +35,7 @@ void ZipArchive::pack(const QString& zipPath, const QStringList& files) {
         }
     } catch (...) {
         // The other files' compression must not outlive the names it reads.
-        for (QFuture<ZipEntry>& future : entries) {
+        for (auto& future : entries) {
             future.waitForFinished();
         }
         throw;
