@@ -7,6 +7,7 @@
 #include "annotate/AnnotateController.h"
 #include "annotate/FlashingRectangle.h"
 #include "annotate/TfrmComment.h"
+#include "app/ComposeWiring.h"
 #include "app/CrashRecovery.h"
 #include "app/MailFolderChanger.h"
 #include "app/PlaceholderWindow.h"
@@ -17,6 +18,8 @@
 #include "app/TfrmSplash.h"
 #include "app/UnixSignalWatcher.h"
 #include "capture/WaylandNotice.h"
+#include "compose/TfrmAttachments.h"
+#include "compose/TfrmRecipient.h"
 #include "compose/TfrmSelectFromList.h"
 #include "documents/DocumentFiles.h"
 #include "documents/KeptJournal.h"
@@ -79,10 +82,14 @@ bool ShotwireApp::start() {
     // The comment editor is made with the main window's drawing controller.
     m_layouts->attach(m_main->annotate()->commentEditor(), QStringLiteral("CommentForm"),
                       WindowLayout::Kept::PositionOnly);
-    m_windows.push_back(std::make_unique<PlaceholderWindow>(
-        QStringLiteral("frmRecipient"), QStringLiteral("Add email recipients")));
-    m_windows.push_back(std::make_unique<PlaceholderWindow>(QStringLiteral("frmManageOutbox"),
-                                                            QStringLiteral("Manage Outbox")));
+    m_layouts->attach(m_main->compose().attachmentsPicker(), QStringLiteral("AttachmentsForm"));
+    auto outbox = std::make_unique<PlaceholderWindow>(QStringLiteral("frmManageOutbox"),
+                                                      QStringLiteral("Manage Outbox"));
+    QDialog* outboxWindow = outbox.get();
+    m_windows.push_back(std::move(outbox));
+    // After a send the Outbox manager shows the new message.
+    connect(&m_main->compose(), &ComposeWiring::manageOutboxRequested, outboxWindow,
+            [outboxWindow] { outboxWindow->exec(); });
     splash.reset();
     startupPrompts.release();
 
@@ -116,6 +123,10 @@ void ShotwireApp::createDataModule() {
         m_mailStore->DataModuleCreate();
     }
     m_folderChanger = std::make_unique<MailFolderChanger>(*m_mailStore);
+    auto book = std::make_unique<TfrmRecipient>(*m_mailStore);
+    m_layouts->attach(book.get(), QStringLiteral("RecipientForm"));
+    m_main->compose().attachStore(*m_mailStore, *book);
+    m_windows.push_back(std::move(book));
     TfrmProperties* properties = m_main->properties();
     properties->setDataFolderChanger(m_folderChanger.get());
     const auto maintain = [this](QString (DatabaseMaintenance::*command)()) {

@@ -20,6 +20,7 @@
 #include "annotate/TImagePages.h"
 #include "annotate/TImageTab.h"
 #include "app/ClipboardImage.h"
+#include "app/ComposeWiring.h"
 #include "app/EmailPage.h"
 #include "app/Glyphs.h"
 #include "app/GrabWiring.h"
@@ -81,6 +82,7 @@ TfrmMain::TfrmMain(Settings& settings, SettingsStore* registry, QWidget* parent)
     buildCapture();
     buildLegend();
     buildAnnotate();
+    m_compose = std::make_unique<ComposeWiring>(*this, settings);
     buildHelp();
     buildWorkSafe();
     m_tray->show();

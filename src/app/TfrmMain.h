@@ -13,6 +13,7 @@
 
 class AnnotateController;
 class ClipboardImage;
+class ComposeWiring;
 class GrabWiring;
 class HelpCommands;
 class QSettings;
@@ -105,6 +106,8 @@ class TfrmMain : public QMainWindow {
     AnnotateController* annotate() const { return m_annotate.get(); }
     TfrmProperties* properties() const { return m_properties; }
     LegendCommands& legendCommands() { return *m_legendCommands; }
+    // The EMail page's recipients and attachments, the send and Zip All commands.
+    ComposeWiring& compose() { return *m_compose; }
     // The Help menu's commands and the update check.
     HelpCommands* help() const { return m_help; }
     // The selection dialog lives from start-up to exit like the main window.
@@ -169,6 +172,7 @@ class TfrmMain : public QMainWindow {
     std::unique_ptr<LegendCommands> m_legendCommands;
     TfrmSelectFromList* m_selectDialog = nullptr;
     std::unique_ptr<AnnotateController> m_annotate;
+    std::unique_ptr<ComposeWiring> m_compose;
     TfrmProperties* m_properties = nullptr;
     MainFromList* m_fromList = nullptr;
     std::unique_ptr<tScreenGrab> m_screenGrab;

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QSqlTableModel>
+
+// The Recipient table for the address book's grid: the "Selected" column as a check box that
+// writes the row at once, and the captions "Selected", "Name" and "Address".
+class RecipientTableModel : public QSqlTableModel {
+    Q_OBJECT
+  public:
+    enum Column { ID = 0, Name = 1, Address = 2, Selected = 3 };
+
+    RecipientTableModel(const QSqlDatabase& db, QObject* parent = nullptr);
+
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  private:
+    bool m_writingTick = false;
+};
