@@ -139,9 +139,11 @@ TEST_F(ViewerFixture, UsersOwnJpegGivesNoThumbnail) {
 TEST_F(ViewerFixture, HostileAttachmentsLeaveTheSoundPicturesShown) {
     const QByteArray good = jpeg(32, 24, 1);
 
-    // Stored entries, so the bytes can be changed in place.
+    // A sound picture whose recorded CRC (local header and directory alike) is wrong.
     QByteArray badCrc = zipOf({{QStringLiteral("crc.jpg"), jpeg(32, 24, 2)}}, false);
-    badCrc[30 + 7 + 200] = static_cast<char>(badCrc[30 + 7 + 200] ^ 0x55);
+    const char wrongCrc[4] = {0x12, 0x34, 0x56, 0x78};
+    badCrc.replace(14, 4, wrongCrc, 4);
+    badCrc.replace(badCrc.indexOf(QByteArray("PK\x01\x02", 4)) + 16, 4, wrongCrc, 4);
 
     QByteArray truncated = zipOf({{QStringLiteral("cut.jpg"), jpeg(32, 24, 3)}});
     truncated.truncate(truncated.size() / 2);

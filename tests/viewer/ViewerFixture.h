@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <ostream>
 
 #include "common/ScriptedPrompts.h"
 #include "common/TempDir.h"
@@ -13,6 +14,11 @@
 #include "mailstore/TSWDM.h"
 
 class TfrmEditMessage;
+
+// Readable failure messages for texts.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 // "DataPath" kept in memory.
 class FixedDataPath : public DataPathSetting {
