@@ -14,13 +14,15 @@ ThumbnailLoader::~ThumbnailLoader() {
 void ThumbnailLoader::start(const QList<ImageCandidate>& candidates, int targetWidth) {
     m_results.assign(static_cast<std::size_t>(candidates.size()), std::nullopt);
     m_next = 0;
+    m_delivered = 0;
+    m_budget = kKeptBytes;
     if (candidates.isEmpty()) {
         QMetaObject::invokeMethod(this, &ThumbnailLoader::finished, Qt::QueuedConnection);
         return;
     }
     for (qsizetype i = 0; i < candidates.size(); ++i) {
         m_pool.start([this, i, candidate = candidates[i], targetWidth] {
-            DecodedImage image = ThumbnailJob::run(candidate, targetWidth);
+            DecodedImage image = ThumbnailJob::run(candidate, targetWidth, m_budget);
             QMetaObject::invokeMethod(
                 this, [this, i, image = std::move(image)] { deliver(i, image); },
                 Qt::QueuedConnection);
@@ -35,7 +37,8 @@ void ThumbnailLoader::deliver(qsizetype index, const DecodedImage& image) {
         const DecodedImage ready = std::move(*m_results[m_next]);
         m_results[m_next] = DecodedImage{};
         ++m_next;
-        if (ready.isValid()) {
+        if (ready.isValid() && m_delivered < kMaxPictures) {
+            ++m_delivered;
             emit imageReady(ready);
         }
     }

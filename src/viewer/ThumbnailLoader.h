@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QThreadPool>
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -11,10 +12,15 @@
 
 // Decodes the thumbnails of a message's candidates on a pool of threads and hands the
 // pictures back on the owner's thread in candidate order, each as soon as it and all before
-// it are done; candidates that are not pictures are left out silently.
+// it are done; candidates that are not pictures are left out silently, and so is every
+// picture beyond the first kMaxPictures.
 class ThumbnailLoader : public QObject {
     Q_OBJECT
   public:
+    // The compressed bytes all pictures of one view may keep, and how many pictures it shows.
+    static constexpr qint64 kKeptBytes = qint64{1024} * 1024 * 1024;
+    static constexpr int kMaxPictures = 1000;
+
     explicit ThumbnailLoader(QObject* parent = nullptr);
     // Drops the work not yet started and waits for the work running.
     ~ThumbnailLoader() override;
@@ -32,4 +38,6 @@ class ThumbnailLoader : public QObject {
     QThreadPool m_pool;
     std::vector<std::optional<DecodedImage>> m_results;
     std::size_t m_next = 0;
+    int m_delivered = 0;
+    std::atomic<qint64> m_budget{kKeptBytes};
 };

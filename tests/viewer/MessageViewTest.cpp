@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "ViewerFixture.h"
+#include "viewer/MessageViewOpener.h"
 #include "viewer/TImageViewForm.h"
 #include "viewer/TfrmEditMessage.h"
 #include "viewer/ThumbnailWidget.h"
@@ -264,4 +265,32 @@ TEST(ViewerCaption, CutsAFinalJpgInAnyCase) {
               QStringLiteral("Image View - c.jpg.png"));
     EXPECT_EQ(TfrmEditMessage::viewerCaption(QStringLiteral(".jpg")),
               QStringLiteral("Image View - "));
+}
+
+TEST_F(ViewerFixture, OpenerShowsTheViewModallyAndDestroysIt) {
+    const qint64 id =
+        storeMessage({{QStringLiteral("a.jpg"), jpeg(20, 20)}}, TSWDM::MailTable::Sent);
+    MessageViewOpener opener(*store);
+    for (const bool readOnly : {true, false}) {
+        bool seen = false;
+        bool wasReadOnly = !readOnly;
+        QTimer timer;
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* view = qobject_cast<TfrmEditMessage*>(QApplication::activeModalWidget());
+            if (view && view->imagesComplete()) {
+                seen = view->thumbnails().size() == 1 && view->windowTitle() == "Message View";
+                wasReadOnly = view->isReadOnly();
+                view->bnCancel->click();
+            }
+        });
+        timer.start();
+        opener.openMessage(TSWDM::MailTable::Sent, id, readOnly, nullptr);
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(wasReadOnly, readOnly);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            EXPECT_EQ(qobject_cast<TfrmEditMessage*>(w), nullptr);
+        }
+    }
 }
