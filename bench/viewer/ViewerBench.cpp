@@ -155,7 +155,9 @@ void BM_MessageViewFiftyScreenshots(benchmark::State& state) {
             bool shown = false;
             QObject::connect(&view, &TfrmEditMessage::imagesShown, [&] { shown = true; });
             view.show();
-            QTest::qWaitFor([&] { return shown; }, 120000);
+            if (!QTest::qWaitFor([&] { return shown; }, 120000)) {
+                state.SkipWithError("the thumbnails did not arrive");
+            }
             view.repaint();
             viewTotal += timer.nsecsElapsed() / 1e6;
             peak = std::max(peak, PeakMiB());

@@ -1,15 +1,15 @@
 #pragma once
 
-#include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
 
-// A picture found in a message: its JPEG bytes (decoded in full only when viewed), its
-// thumbnail and its full size.
+#include "viewer/ImageCandidate.h"
+
+// A picture found in a message: where its bytes are (read again and decoded in full only when
+// it is viewed), its thumbnail and its full size.
 struct DecodedImage {
-    QString name;
-    QByteArray jpeg;
+    ImageCandidate source;
     QImage thumbnail;
     QSize fullSize;
 

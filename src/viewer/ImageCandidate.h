@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
+
+#include "viewer/ArchiveBuffer.h"
 
 #include "viewer/ZipInMemory.h"
 
@@ -12,4 +15,6 @@ struct ImageCandidate {
     QByteArray container;
     bool inArchive = false;
     ZipInMemory::Entry entry;
+    // Keeps the archive's memory, which container only views.
+    std::shared_ptr<const ArchiveBuffer> keeper;
 };

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <limits>
 
 #include "util/Prompts.h"
 #include "util/ShotwireError.h"
@@ -50,18 +49,18 @@ QByteArray ImageGatherer::readFile(const QString& path, qint64 limit) {
 }
 
 void ImageGatherer::addArchive(const QString& path, QList<ImageCandidate>& found) {
-    const QByteArray bytes = readFile(path, std::numeric_limits<qint64>::max());
-    ZipInMemory zip(bytes);
+    const std::shared_ptr<const ArchiveBuffer> buffer = ArchiveBuffer::readFile(path);
+    ZipInMemory zip(buffer->bytes());
     const QList<ZipInMemory::Entry> entries = zip.entries();
     for (const ZipInMemory::Entry& entry : entries) {
         m_browseForward = true;
-        found << ImageCandidate{entry.name, bytes, true, entry};
+        found << ImageCandidate{entry.name, buffer->bytes(), true, entry, buffer};
     }
 }
 
 void ImageGatherer::addFile(const QString& path, QList<ImageCandidate>& found) {
     const QByteArray bytes = readFile(path, ZipInMemory::kMaxEntryBytes);
     if (!bytes.isEmpty()) {
-        found << ImageCandidate{QFileInfo(path).fileName(), bytes, false, {}};
+        found << ImageCandidate{QFileInfo(path).fileName(), bytes, false, {}, nullptr};
     }
 }

@@ -55,7 +55,8 @@ QSize JpegThumbnail::scaleFor(int width, int targetWidth) {
     return best;
 }
 
-QImage JpegThumbnail::decodeScaled(QByteArrayView jpeg, int targetWidth) {
+QImage JpegThumbnail::decodeScaled(QByteArrayView jpeg, int targetWidth,
+                                   std::vector<uchar>* scratch) {
     const std::optional<QSize> size = saneSize(jpeg);
     if (!size) {
         return {};
@@ -64,7 +65,14 @@ QImage JpegThumbnail::decodeScaled(QByteArrayView jpeg, int targetWidth) {
     const tjscalingfactor factor{scale.width(), scale.height()};
     const int width = TJSCALED(size->width(), factor);
     const int height = TJSCALED(size->height(), factor);
-    QImage picture(width, height, QImage::Format_RGB32);
+    QImage picture;
+    if (scratch) {
+        const qsizetype stride = qsizetype{width} * 4;
+        scratch->resize(static_cast<std::size_t>(stride * height));
+        picture = QImage(scratch->data(), width, height, stride, QImage::Format_RGB32);
+    } else {
+        picture = QImage(width, height, QImage::Format_RGB32);
+    }
     Handle handle(tjInitDecompress());
     if (picture.isNull() || !handle) {
         return {};

@@ -17,6 +17,7 @@
 #include "util/ShotwireError.h"
 #include "viewer/ImageGatherer.h"
 #include "viewer/TImageViewForm.h"
+#include "viewer/ThumbnailJob.h"
 #include "viewer/ThumbnailLoader.h"
 #include "viewer/ThumbnailWidget.h"
 
@@ -203,8 +204,8 @@ void TfrmEditMessage::addImage(const DecodedImage& image) {
     auto* thumbnail = new ThumbnailWidget(image.thumbnail, image.fullSize, number, m_thumbnailBox);
     connect(thumbnail, &ThumbnailWidget::doubleClicked, this, &TfrmEditMessage::ShowImageViewer);
     m_thumbnails << thumbnail;
-    ImageNames << image.name;
-    m_pictures << image.jpeg;
+    ImageNames << image.source.name;
+    m_pictures << image.source;
     ArrangeImages();
     thumbnail->show();
 }
@@ -260,7 +261,9 @@ bool TfrmEditMessage::showViewerOnce(int& current) {
         return false;
     }
     QImage picture;
-    if (!RunGuarded([&] { picture = JpegCodec::Decode(m_pictures[current]); })) {
+    if (!RunGuarded([&] {
+            picture = JpegCodec::Decode(ThumbnailJob::pictureBytes(m_pictures[current]));
+        })) {
         return false;
     }
     TImageViewForm viewer(this);

@@ -87,7 +87,7 @@ class TfrmEditMessage : public QDialog {
     MailMessage Msg;
     QWidget* m_thumbnailBox = nullptr;
     QList<ThumbnailWidget*> m_thumbnails;
-    QList<QByteArray> m_pictures;
+    QList<ImageCandidate> m_pictures;
     ThumbnailLoader* m_loader = nullptr;
     bool m_readOnly = false;
     bool m_shown = false;

@@ -15,14 +15,13 @@ void ThumbnailLoader::start(const QList<ImageCandidate>& candidates, int targetW
     m_results.assign(static_cast<std::size_t>(candidates.size()), std::nullopt);
     m_next = 0;
     m_delivered = 0;
-    m_budget = kKeptBytes;
     if (candidates.isEmpty()) {
         QMetaObject::invokeMethod(this, &ThumbnailLoader::finished, Qt::QueuedConnection);
         return;
     }
     for (qsizetype i = 0; i < candidates.size(); ++i) {
         m_pool.start([this, i, candidate = candidates[i], targetWidth] {
-            DecodedImage image = ThumbnailJob::run(candidate, targetWidth, m_budget);
+            DecodedImage image = ThumbnailJob::run(candidate, targetWidth);
             QMetaObject::invokeMethod(
                 this, [this, i, image = std::move(image)] { deliver(i, image); },
                 Qt::QueuedConnection);

@@ -3,7 +3,6 @@
 #include <QList>
 #include <QObject>
 #include <QThreadPool>
-#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -17,8 +16,7 @@
 class ThumbnailLoader : public QObject {
     Q_OBJECT
   public:
-    // The compressed bytes all pictures of one view may keep, and how many pictures it shows.
-    static constexpr qint64 kKeptBytes = qint64{1024} * 1024 * 1024;
+    // How many pictures one view shows.
     static constexpr int kMaxPictures = 1000;
 
     explicit ThumbnailLoader(QObject* parent = nullptr);
@@ -39,5 +37,4 @@ class ThumbnailLoader : public QObject {
     std::vector<std::optional<DecodedImage>> m_results;
     std::size_t m_next = 0;
     int m_delivered = 0;
-    std::atomic<qint64> m_budget{kKeptBytes};
 };

@@ -132,26 +132,33 @@ ZipInMemory::Entry ZipInMemory::currentEntry() {
 }
 
 std::optional<QByteArray> ZipInMemory::read(const Entry& entry, const QByteArray& requiredStart) {
+    QByteArray bytes;
+    if (!readInto(entry, bytes, requiredStart)) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool ZipInMemory::readInto(const Entry& entry, QByteArray& bytes, const QByteArray& requiredStart) {
     if (entry.encrypted || entry.declaredSize > static_cast<quint64>(kMaxEntryBytes) ||
         entry.declaredSize < static_cast<quint64>(requiredStart.size())) {
-        return std::nullopt;
+        return false;
     }
     unz64_file_pos position{entry.directoryOffset, entry.number};
     if (unzGoToFilePos64(m_handle, &position) != UNZ_OK || unzOpenCurrentFile(m_handle) != UNZ_OK) {
-        return std::nullopt;
+        return false;
     }
-    QByteArray bytes;
     const bool complete = readCurrent(bytes, entry.declaredSize, requiredStart);
     const int closed = unzCloseCurrentFile(m_handle);
     if (!complete || closed != UNZ_OK) {
-        return std::nullopt;
+        return false;
     }
     const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(bytes.constData()),
                             static_cast<uInt>(bytes.size()));
     if (static_cast<quint32>(crc) != entry.crc) {
-        return std::nullopt;
+        return false;
     }
-    return bytes;
+    return true;
 }
 
 // Reads the open entry: exactly the declared size, no byte more, starting as required.

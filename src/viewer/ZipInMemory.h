@@ -34,6 +34,9 @@ class ZipInMemory {
     // The entry's bytes when it inflates completely within the size limit, begins with
     // requiredStart and its CRC matches; nothing otherwise.
     std::optional<QByteArray> read(const Entry& entry, const QByteArray& requiredStart = {});
+    // The same into a buffer the caller keeps, so its memory is reused from entry to entry;
+    // false when read() would give nothing.
+    bool readInto(const Entry& entry, QByteArray& out, const QByteArray& requiredStart = {});
 
     // Where minizip reads: the archive's bytes and a read position.
     struct Source {
