@@ -20,6 +20,9 @@ QList<ImageCandidate> ImageGatherer::gather(const MailMessage& message) {
             }
         } catch (const ShotwireError& e) {
             m_prompts.error(e.message());
+        } catch (const std::exception& e) {
+            // No memory for an archive, for instance: the other attachments still count.
+            m_prompts.error(QString::fromLocal8Bit(e.what()));
         }
     }
     return found;

@@ -73,13 +73,15 @@ TfrmEditMessage::~TfrmEditMessage() {
 
 void TfrmEditMessage::buildControls() {
     const int bottom = kClientHeight - kStrip;
-    NewLabel(QStringLiteral("Subject:"), this, QRect(kMargin, 11, 50, 16));
+    QLabel* subject = NewLabel(QStringLiteral("Subject:"), this, QRect(kMargin, 11, 50, 16));
     DBEdit1 = new QLineEdit(this);
+    subject->setBuddy(DBEdit1);
     DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
     DBEdit1->setAccessibleName(QStringLiteral("Subject"));
     DBEdit1->setGeometry(60, 8, kClientWidth - 60 - kMargin, 21);
-    NewLabel(QStringLiteral("Message text:"), this, QRect(kMargin, 36, 120, 16));
+    QLabel* text = NewLabel(QStringLiteral("Message text:"), this, QRect(kMargin, 36, 120, 16));
     DBMemo1 = new QPlainTextEdit(this);
+    text->setBuddy(DBMemo1);
     DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
     DBMemo1->setAccessibleName(QStringLiteral("Message text"));
     DBMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
