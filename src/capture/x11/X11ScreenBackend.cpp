@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 
+#include "capture/x11/X11ShmPictures.h"
+
 namespace {
 
 struct FreeDeleter {
@@ -37,10 +39,31 @@ std::optional<QImage::Format> directFormat(xcb_connection_t* connection, std::ui
     return std::nullopt;
 }
 
+bool DirectDepth(xcb_connection_t* connection, std::uint8_t depth) {
+    return directFormat(connection, depth).has_value();
+}
+
 }  // namespace
 
-X11ScreenBackend::X11ScreenBackend(xcb_connection_t* connection, xcb_window_t root)
-    : m_connection(connection), m_root(root) {}
+X11ScreenBackend::X11ScreenBackend(xcb_connection_t* connection, xcb_window_t root,
+                                   SharedMemory shm)
+    : m_connection(connection), m_root(root) {
+    if (shm == SharedMemory::Use) {
+        const QRect desktop = VirtualDesktop();
+        m_shm = X11ShmPictures::Create(
+            connection, root, static_cast<std::size_t>(desktop.width()) * desktop.height() * 4);
+    }
+}
+
+X11ScreenBackend::~X11ScreenBackend() {
+    if (m_shm) {
+        m_shm->disconnect();
+    }
+}
+
+int X11ScreenBackend::readySegments() const {
+    return m_shm ? m_shm->readyCount() : 0;
+}
 
 QRect X11ScreenBackend::VirtualDesktop() {
     XcbReply<xcb_get_geometry_reply_t> geometry(
@@ -141,6 +164,16 @@ QImage X11ScreenBackend::CopyRect(const QRect& area) {
 }
 
 QImage X11ScreenBackend::copyInside(const QRect& area) {
+    if (m_shm) {
+        QImage picture = m_shm->copy(area, QImage::Format_RGB32, DirectDepth);
+        if (!picture.isNull()) {
+            return picture;
+        }
+    }
+    return getImage(area);
+}
+
+QImage X11ScreenBackend::getImage(const QRect& area) {
     xcb_generic_error_t* error = nullptr;
     xcb_get_image_reply_t* reply = xcb_get_image_reply(
         m_connection,
