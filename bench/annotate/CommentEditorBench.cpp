@@ -1,6 +1,6 @@
 // From the mouse release that ends a drawn arrow to the "Comment" editor on screen (its window
 // exposed and painted), on the X server in DISPLAY: the first time after start and again.
-// Run it under Xvfb: xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb \
+// Run it under Xvfb: xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb
 //   DBUS_SESSION_BUS_ADDRESS=disabled: bench_comment_editor [runs]
 #include <QApplication>
 #include <QElapsedTimer>

@@ -12,6 +12,9 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "BenchGrabTarget.h"
 #include "BusyBackdrop.h"
@@ -236,14 +239,29 @@ void BM_ScrotProcess(benchmark::State& state) {
     SetScreenLabel(state);
 }
 
-void Configure(benchmark::internal::Benchmark* b) {
-    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(25);
+// The spread as the fastest and the slowest repetition, beside mean, median and deviation.
+void Spread(benchmark::internal::Benchmark* b) {
+    b->ComputeStatistics(
+        "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+    b->ComputeStatistics(
+        "max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
     b->ReportAggregatesOnly(true);
 }
 
+void Configure(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(25);
+    Spread(b);
+}
+
+// Each repetition makes ten grabs (or a new program) around the one it times.
+void ConfigureLong(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(10);
+    Spread(b);
+}
+
 BENCHMARK(BM_HotKeyToTabPicture)->Apply(Configure);
-BENCHMARK(BM_TenthGrabNineTabsOpen)->Apply(Configure);
-BENCHMARK(BM_FirstGrabAfterStart)->Arg(1)->Arg(0)->Apply(Configure);
+BENCHMARK(BM_TenthGrabNineTabsOpen)->Apply(ConfigureLong);
+BENCHMARK(BM_FirstGrabAfterStart)->Arg(1)->Arg(0)->Apply(ConfigureLong);
 BENCHMARK(BM_ScreenCopy)->Apply(Configure);
 BENCHMARK(BM_Encode)->Apply(Configure);
 BENCHMARK(BM_Write)->Apply(Configure);

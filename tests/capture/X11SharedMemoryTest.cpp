@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QThread>
 #include <cstdlib>
 #include <memory>
@@ -74,9 +75,11 @@ class X11SharedMemoryTest : public ::testing::Test {
         return {};
     }
 
-    // Waits (without a time limit that could fail the test by itself) for the spares.
+    // Waits for the spares, which are made a moment after the start or a grab. The limit
+    // only keeps a broken pool from hanging the test; the checks say what went wrong.
     static void WaitForSpares(const X11ScreenBackend& backend) {
-        for (int i = 0; i < 500 && backend.readySegments() < X11ShmPictures::kSpare; ++i) {
+        for (int i = 0; i < 1000 && backend.readySegments() < X11ShmPictures::kSpare; ++i) {
+            QCoreApplication::processEvents();
             QThread::msleep(10);
         }
     }
@@ -88,13 +91,16 @@ class X11SharedMemoryTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(X11SharedMemoryTest, SharedMemoryAndGetImageCopyTheSamePixels) {
+    constexpr std::uint32_t kSeed = 0x5A17C3;
+    paintPattern(kSeed);
     X11ScreenBackend shared(display.connection(), display.root());
     X11ScreenBackend plain(display.connection(), display.root(),
                            X11ScreenBackend::SharedMemory::Avoid);
     ASSERT_TRUE(shared.usesSharedMemory()) << "Xvfb offers MIT-SHM";
     ASSERT_FALSE(plain.usesSharedMemory());
-    constexpr std::uint32_t kSeed = 0x5A17C3;
-    paintPattern(kSeed);
+    // Right after the start no spare is ready yet: the ordinary way, the same pixels.
+    EXPECT_EQ(FirstDifference(shared.CopyRect(desktop), desktop, kSeed), "");
+    EXPECT_EQ(shared.readySegments(), 0);
     const struct {
         const char* name;
         QRect area;
@@ -106,7 +112,10 @@ TEST_F(X11SharedMemoryTest, SharedMemoryAndGetImageCopyTheSamePixels) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        WaitForSpares(shared);
+        ASSERT_EQ(shared.readySegments(), X11ShmPictures::kSpare);
         const QImage viaShm = shared.CopyRect(c.area);
+        EXPECT_EQ(shared.readySegments(), X11ShmPictures::kSpare - 1) << "taken from the spares";
         const QImage viaGetImage = plain.CopyRect(c.area);
         EXPECT_EQ(FirstDifference(viaShm, c.area, kSeed), "");
         EXPECT_EQ(FirstDifference(viaGetImage, c.area, kSeed), "");
@@ -119,6 +128,7 @@ TEST_F(X11SharedMemoryTest, AreaBeyondTheDesktopIsBlackOutsideWithEitherPath) {
     for (const auto shm :
          {X11ScreenBackend::SharedMemory::Use, X11ScreenBackend::SharedMemory::Avoid}) {
         X11ScreenBackend backend(display.connection(), display.root(), shm);
+        WaitForSpares(backend);
         const QRect area(desktop.width() - 10, desktop.height() - 6, 30, 20);
         const QImage picture = backend.CopyRect(area);
         ASSERT_EQ(picture.size(), area.size());

@@ -9,9 +9,9 @@
 class X11ShmPictures;
 
 // Reads the X server's root window directly: through shared memory (MIT-SHM) into a segment
-// that becomes the picture, or, where the server offers no shared memory, one GetImage
-// request whose reply becomes the picture without another copy. The focused window comes from
-// the window manager's _NET_ACTIVE_WINDOW, its frame from _NET_FRAME_EXTENTS.
+// that becomes the picture, or, where the server offers no shared memory or no spare segment
+// is ready yet, with GetImage requests in bands into a picture of large pages. The focused window
+// comes from the window manager's _NET_ACTIVE_WINDOW, its frame from _NET_FRAME_EXTENTS.
 class X11ScreenBackend : public ScreenBackend {
   public:
     enum class SharedMemory { Use, Avoid };
@@ -36,6 +36,7 @@ class X11ScreenBackend : public ScreenBackend {
     std::optional<xcb_window_t> activeWindow();
     QImage copyInside(const QRect& area);
     QImage getImage(const QRect& area);
+    QImage grabThroughQt(const QRect& area);
 
     xcb_connection_t* m_connection;
     xcb_window_t m_root;

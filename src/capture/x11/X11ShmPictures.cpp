@@ -1,6 +1,7 @@
 #include "capture/x11/X11ShmPictures.h"
 
 #include <QThreadPool>
+#include <QTimer>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -42,7 +43,7 @@ std::shared_ptr<X11ShmPictures> X11ShmPictures::Create(xcb_connection_t* connect
         return nullptr;
     }
     std::shared_ptr<X11ShmPictures> pool(new X11ShmPictures(connection, root, bytes));
-    pool->refill();
+    pool->refillSoon();
     return pool;
 }
 
@@ -103,22 +104,18 @@ void X11ShmPictures::destroy(Segment* segment, bool detachServer) {
 }
 
 X11ShmPictures::Segment* X11ShmPictures::take(std::size_t bytes) {
-    {
-        const std::lock_guard<std::mutex> hold(m_lock);
-        if (!m_connected) {
-            return nullptr;
-        }
-        const auto fits = std::find_if(m_ready.begin(), m_ready.end(),
-                                       [bytes](const Segment* s) { return s->bytes >= bytes; });
-        if (fits != m_ready.end()) {
-            Segment* segment = *fits;
-            m_ready.erase(fits);
-            return segment;
-        }
+    const std::lock_guard<std::mutex> hold(m_lock);
+    if (!m_connected) {
+        return nullptr;
     }
-    // Nothing ready (a grab right after the start, or grabs faster than the spares are made):
-    // a fresh segment now, untouched.
-    return makeSegment(std::max(bytes, m_bytes), false);
+    const auto fits = std::find_if(m_ready.begin(), m_ready.end(),
+                                   [bytes](const Segment* s) { return s->bytes >= bytes; });
+    if (fits == m_ready.end()) {
+        return nullptr;
+    }
+    Segment* segment = *fits;
+    m_ready.erase(fits);
+    return segment;
 }
 
 void X11ShmPictures::giveBack(Segment* segment) {
@@ -146,24 +143,30 @@ void X11ShmPictures::release(void* info) {
 }
 
 void X11ShmPictures::refill() {
-    int wanted = 0;
     {
         const std::lock_guard<std::mutex> hold(m_lock);
-        if (!m_connected) {
+        // One at a time: the machine has other work, and the grab's encoder wants the cores.
+        if (!m_connected || m_making > 0 || static_cast<int>(m_ready.size()) >= kSpare) {
             return;
         }
-        wanted = kSpare - static_cast<int>(m_ready.size()) - m_making;
-        m_making += std::max(0, wanted);
+        ++m_making;
     }
     const std::weak_ptr<X11ShmPictures> weak = weak_from_this();
-    for (int i = 0; i < wanted; ++i) {
-        QThreadPool::globalInstance()->start([weak] {
-            const std::shared_ptr<X11ShmPictures> pool = weak.lock();
-            if (pool) {
-                pool->makeSpare();
-            }
-        });
-    }
+    QThreadPool::globalInstance()->start([weak] {
+        const std::shared_ptr<X11ShmPictures> pool = weak.lock();
+        if (pool) {
+            pool->makeSpare();
+        }
+    });
+}
+
+void X11ShmPictures::refillSoon() {
+    const std::weak_ptr<X11ShmPictures> weak = weak_from_this();
+    QTimer::singleShot(kRefillDelayMs, [weak] {
+        if (const std::shared_ptr<X11ShmPictures> pool = weak.lock()) {
+            pool->refill();
+        }
+    });
 }
 
 void X11ShmPictures::makeSpare() {
@@ -177,6 +180,16 @@ void X11ShmPictures::makeSpare() {
     // Only now: disconnect() waits for this, and the segment above talked to the server.
     --m_making;
     m_made.notify_all();
+    const bool more = m_connected && static_cast<int>(m_ready.size()) < kSpare;
+    if (more) {
+        ++m_making;
+        const std::weak_ptr<X11ShmPictures> weak = weak_from_this();
+        QThreadPool::globalInstance()->start([weak] {
+            if (const std::shared_ptr<X11ShmPictures> pool = weak.lock()) {
+                pool->makeSpare();
+            }
+        });
+    }
 }
 
 void X11ShmPictures::disconnect() {
@@ -201,6 +214,8 @@ int X11ShmPictures::readyCount() {
 QImage X11ShmPictures::copy(const QRect& area, QImage::Format format,
                             bool (*accepts)(xcb_connection_t*, std::uint8_t)) {
     const std::size_t stride = static_cast<std::size_t>(area.width()) * 4;
+    // The spares are made again a moment after this grab, whatever it finds.
+    refillSoon();
     Segment* segment = take(stride * static_cast<std::size_t>(area.height()));
     if (!segment) {
         return QImage();
@@ -220,7 +235,6 @@ QImage X11ShmPictures::copy(const QRect& area, QImage::Format format,
         giveBack(segment);
         return QImage();
     }
-    refill();
     auto* lease = new Lease{shared_from_this(), segment};
     return QImage(static_cast<uchar*>(segment->memory), area.width(), area.height(),
                   static_cast<qsizetype>(stride), format, &X11ShmPictures::release, lease);

@@ -14,11 +14,15 @@
 // travels through the socket and nothing is copied again. Each picture lives in a segment of
 // its own that the new tab keeps; when the tab lets it go the segment comes back for the next
 // grab. Fresh memory costs more here than the copy itself, so spare segments are made and
-// touched on both sides (ours and the server's) in the background, ahead of the next grab.
+// touched on both sides (ours and the server's) in the background, one at a time and a moment
+// after a grab (not while its picture is being encoded). A grab that finds no spare ready
+// (right after the start) gets a null picture and copies the ordinary way.
 class X11ShmPictures : public std::enable_shared_from_this<X11ShmPictures> {
   public:
-    // Segments at least this large, ready between grabs.
+    // Segments ready between grabs.
     static constexpr int kSpare = 2;
+    // How long after the start or a grab the spares are made.
+    static constexpr int kRefillDelayMs = 400;
 
     // Null when the server offers no MIT-SHM. `bytes` is the size of a segment (the whole
     // desktop at 32 bits a pixel).
@@ -29,13 +33,15 @@ class X11ShmPictures : public std::enable_shared_from_this<X11ShmPictures> {
     X11ShmPictures& operator=(const X11ShmPictures&) = delete;
 
     // The area of the root window at 32 bits a pixel in the given format, or a null picture
-    // when the server did not deliver it (the caller then asks the ordinary way). The depth
-    // of the server's answer is checked by `accepts`.
+    // when no spare segment is ready or the server did not deliver (the caller then asks the
+    // ordinary way). The depth of the server's answer is checked by `accepts`.
     QImage copy(const QRect& area, QImage::Format format,
                 bool (*accepts)(xcb_connection_t*, std::uint8_t depth));
 
-    // Makes the spare segments in the background (also called after each grab).
+    // Makes the missing spare segments in the background, starting now.
     void refill();
+    // The same after kRefillDelayMs, from the calling thread's event loop.
+    void refillSoon();
     // The connection is about to go: segments still held by pictures are then only unmapped.
     void disconnect();
     // Segments ready for the next grab (tests and benchmarks wait for it).
