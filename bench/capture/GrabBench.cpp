@@ -1,5 +1,7 @@
 // Time from the hot key to the new tab's picture, and its parts, on the X server in DISPLAY
 // with busy content on the screen; `scrot -o -q 50` in the same run for comparison.
+// Besides a grab whose tab is closed before the next one, the way a user works: the tenth grab
+// while the nine before it are still open in their tabs, and the first grab after a start.
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QCoreApplication>
@@ -10,14 +12,18 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
+#include <memory>
+#include <vector>
 
+#include "BenchGrabTarget.h"
 #include "BusyBackdrop.h"
 #include "annotate/TImagePages.h"
 #include "annotate/TImageTab.h"
-#include "app/GrabWiring.h"
 #include "capture/CaptureBackends.h"
 #include "capture/GrabCommand.h"
 #include "capture/tScreenGrab.h"
+#include "capture/x11/X11ScreenBackend.h"
 #include "documents/AtomicFile.h"
 #include "documents/DocumentCommands.h"
 #include "documents/DocumentFiles.h"
@@ -37,7 +43,7 @@ struct Program {
     DocumentFiles files;
     Settings settings;
     DocumentCommands commands{pages, files, settings};
-    GrabWiring target{pages, files, folder.path() + QLatin1Char('/')};
+    BenchGrabTarget target{pages, files, folder.path() + QLatin1Char('/')};
     tScreenGrab grab;
     GrabCommand command{grab, settings, target};
 
@@ -47,6 +53,24 @@ struct Program {
         v.jpegQuality = kQuality;
         v.captureMode = QString::fromLatin1(GrabCommand::WholeScreen);
         settings.commit(v);
+    }
+    void closeAllTabs() {
+        while (pages.TabCount() > 0) {
+            closeNewTab();
+        }
+    }
+    // A user's pace between grabs: what the program does in the background after a grab (the
+    // spare screen buffers) has finished, as it has after the second or so between two presses.
+    void userPause() {
+        auto* x11 = dynamic_cast<X11ScreenBackend*>(&grab.backend());
+        for (int i = 0; i < 300; ++i) {
+            QCoreApplication::processEvents();
+            if (x11 && x11->readySegments() >= 2) {
+                break;
+            }
+            QThread::msleep(10);
+        }
+        QCoreApplication::processEvents();
     }
     void closeNewTab() {
         if (pages.TabCount() > 0) {
@@ -87,6 +111,69 @@ void BM_HotKeyToTabPicture(benchmark::State& state) {
     state.counters["copy_ms"] = copy / n;
     state.counters["encode_write_ms"] = write / n;
     state.counters["open_ms"] = open / n;
+    SetScreenLabel(state);
+}
+
+void AddTimings(benchmark::State& state, const GrabCommand::Timings& t) {
+    state.counters["copy_ms"] += t.copy;
+    state.counters["encode_write_ms"] += t.write;
+    state.counters["open_ms"] += t.open;
+}
+
+void AverageTimings(benchmark::State& state) {
+    const double n = static_cast<double>(state.iterations());
+    for (const char* name : {"copy_ms", "encode_write_ms", "open_ms"}) {
+        state.counters[name] = state.counters[name] / n;
+    }
+}
+
+// The tenth grab in a row with the nine before it still open in their tabs.
+void BM_TenthGrabNineTabsOpen(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        g_program->closeAllTabs();
+        for (int i = 0; i < 9; ++i) {
+            g_program->userPause();
+            g_program->command.grab(CaptureArea::WholeScreen);
+        }
+        g_program->userPause();
+        state.ResumeTiming();
+        if (!g_program->command.grab(CaptureArea::WholeScreen)) {
+            state.SkipWithError("the grab failed");
+            break;
+        }
+        state.PauseTiming();
+        AddTimings(state, g_program->command.lastTimings());
+        state.ResumeTiming();
+    }
+    AverageTimings(state);
+    g_program->closeAllTabs();
+    SetScreenLabel(state);
+}
+
+// The first grab of a program just started: a new grab component (its screen buffers made in
+// the background), pressed a moment later (pause) or at once (0), as `--grab` at start does.
+void BM_FirstGrabAfterStart(benchmark::State& state) {
+    const bool pause = state.range(0) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        g_program->closeAllTabs();
+        auto fresh = std::make_unique<Program>();
+        if (pause) {
+            fresh->userPause();
+        }
+        state.ResumeTiming();
+        if (!fresh->command.grab(CaptureArea::WholeScreen)) {
+            state.SkipWithError("the grab failed");
+            break;
+        }
+        state.PauseTiming();
+        AddTimings(state, fresh->command.lastTimings());
+        fresh->closeAllTabs();
+        fresh.reset();
+        state.ResumeTiming();
+    }
+    AverageTimings(state);
     SetScreenLabel(state);
 }
 
@@ -152,12 +239,29 @@ void BM_ScrotProcess(benchmark::State& state) {
     SetScreenLabel(state);
 }
 
-void Configure(benchmark::internal::Benchmark* b) {
-    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(25);
+// The spread as the fastest and the slowest repetition, beside mean, median and deviation.
+void Spread(benchmark::internal::Benchmark* b) {
+    b->ComputeStatistics(
+        "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+    b->ComputeStatistics(
+        "max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
     b->ReportAggregatesOnly(true);
 }
 
+void Configure(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(25);
+    Spread(b);
+}
+
+// Each repetition makes ten grabs (or a new program) around the one it times.
+void ConfigureLong(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(10);
+    Spread(b);
+}
+
 BENCHMARK(BM_HotKeyToTabPicture)->Apply(Configure);
+BENCHMARK(BM_TenthGrabNineTabsOpen)->Apply(ConfigureLong);
+BENCHMARK(BM_FirstGrabAfterStart)->Arg(1)->Arg(0)->Apply(ConfigureLong);
 BENCHMARK(BM_ScreenCopy)->Apply(Configure);
 BENCHMARK(BM_Encode)->Apply(Configure);
 BENCHMARK(BM_Write)->Apply(Configure);

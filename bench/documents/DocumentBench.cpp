@@ -118,6 +118,18 @@ void BM_WriteAndReadDocument(benchmark::State& state) {
     }
 }
 
+// The same for a grab's working document (no comments, scratch: not waited onto the disk).
+void BM_WriteAndReadWorkingDocument(benchmark::State& state) {
+    const QImage picture = ScreenLikePicture(SizeOf(state).width(), SizeOf(state).height());
+    const QString path = g_dir->filePath(QStringLiteral("bench-working.sw"));
+    for (auto _ : state) {
+        ImageDocument::WriteCaptureDocument(path, picture, kQuality);
+        TImageTab loaded;
+        ImageDocument::ReadImageDocument(loaded, path);
+        benchmark::DoNotOptimize(loaded.Image.constBits());
+    }
+}
+
 void BM_WriteDocument(benchmark::State& state) {
     TImageTab tab;
     tab.CleanImage = ScreenLikePicture(SizeOf(state).width(), SizeOf(state).height());
@@ -167,6 +179,7 @@ void BM_OpenImageDocument(benchmark::State& state) {
 BENCHMARK(BM_RawTurboJpegEncodeDecode)->SHOTWIRE_SIZES;
 BENCHMARK(BM_RawTurboJpegEncodeDecodeFreshPicture)->SHOTWIRE_SIZES;
 BENCHMARK(BM_WriteAndReadDocument)->SHOTWIRE_SIZES;
+BENCHMARK(BM_WriteAndReadWorkingDocument)->SHOTWIRE_SIZES;
 BENCHMARK(BM_WriteDocument)->SHOTWIRE_SIZES;
 BENCHMARK(BM_ReadDocument)->SHOTWIRE_SIZES;
 BENCHMARK(BM_OpenImageDocument)->Args({3840, 2160})->Unit(benchmark::kMillisecond);

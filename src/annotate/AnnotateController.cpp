@@ -30,6 +30,8 @@ AnnotateController::AnnotateController(TImagePages& pages, Settings& settings, Q
       m_commands(*this),
       m_mouse(*this, m_commands) {
     m_editor = new TfrmComment(settings, window);
+    // Made ready at start: the first drawn arrow is the first time a user waits for it.
+    m_editor->prepare();
     connect(m_editor, &TfrmComment::propertiesRequested, this,
             &AnnotateController::showEditorProperties);
     runEditor = [](TfrmComment& editor) { return editor.exec() == QDialog::Accepted; };

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -71,6 +72,16 @@ void TfrmComment::StyleEditor() {
         palette.setColor(QPalette::Base, QPalette().color(QPalette::Base));
     }
     Memo1->setPalette(palette);
+}
+
+void TfrmComment::prepare() {
+    StyleEditor();
+    ensurePolished();
+    layout()->activate();
+    create();
+    TitleOnlyFrame::apply(*this);
+    QImage scratch(size(), QImage::Format_RGB32);
+    render(&scratch);
 }
 
 void TfrmComment::SetText(const QString& text) {

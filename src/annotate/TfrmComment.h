@@ -21,6 +21,10 @@ class TfrmComment : public QDialog {
 
     // The field takes the drawing settings' colours and font.
     void StyleEditor();
+    // Does now what the first show would do (style, layout, the native window, one painting
+    // with the field's font), so that showing the editor after a drawn arrow costs no more
+    // than mapping its window. Called once at start.
+    void prepare();
     // A text with CR LF breaks (soft breaks are dropped and the field wraps it anew).
     void SetText(const QString& text);
     // The text with CR LF for typed breaks and CR CR LF where the field wrapped.

@@ -14,6 +14,15 @@
 
 namespace {
 
+AtomicFile::SyncStep& Sync() {
+    static AtomicFile::SyncStep step;
+    return step;
+}
+
+int SyncDescriptor(int fd) {
+    return Sync() ? Sync()(fd) : ::fsync(fd);
+}
+
 [[noreturn]] void Fail(const QString& path, const QString& reason) {
     throw ShotwireError(
         QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(path), reason));
@@ -24,7 +33,7 @@ void SyncFolder(const QString& path) {
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
-        ::fsync(fd);
+        SyncDescriptor(fd);
         ::close(fd);
     }
 }
@@ -39,7 +48,7 @@ bool DiskFull(int error) {
 
 // Writes until every byte is out or a write fails. A short write is not yet a failure: the
 // next one tells why, and that is the reason worth showing ("Unknown error" otherwise).
-bool WriteAll(QSaveFile& file, const QByteArray& bytes, const AtomicFile::WriteStep& write,
+bool WriteAll(QSaveFile& file, QByteArrayView bytes, const AtomicFile::WriteStep& write,
               int* error) {
     qsizetype done = 0;
     while (done < bytes.size()) {
@@ -53,6 +62,10 @@ bool WriteAll(QSaveFile& file, const QByteArray& bytes, const AtomicFile::WriteS
         }
         done += written;
     }
+    return true;
+}
+
+bool Flush(QSaveFile& file, int* error) {
     errno = 0;
     if (!file.flush()) {
         *error = errno;
@@ -78,25 +91,45 @@ QString ReasonOf(const QSaveFile& file, int error, const QString& path, qsizetyp
 }  // namespace
 
 void AtomicFile::Write(const QString& path, const QByteArray& bytes, const WriteStep& write) {
+    Write(path, {QByteArrayView(bytes)}, Durability::Synced, write);
+}
+
+void AtomicFile::Write(const QString& path, const std::vector<QByteArrayView>& pieces,
+                       Durability durability, const WriteStep& write) {
+    qsizetype size = 0;
+    for (QByteArrayView piece : pieces) {
+        size += piece.size();
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         Fail(path, file.errorString());
     }
     int error = 0;
-    if (!WriteAll(file, bytes, write, &error)) {
-        const QString reason = ReasonOf(file, error, path, bytes.size());
+    bool written = true;
+    for (QByteArrayView piece : pieces) {
+        written = written && WriteAll(file, piece, write, &error);
+    }
+    if (!written || !Flush(file, &error)) {
+        const QString reason = ReasonOf(file, error, path, size);
         file.cancelWriting();
         Fail(path, reason);
     }
+    const bool synced = durability == Durability::Synced;
     // A file system that reserves blocks late (NFS, some copy-on-write ones) reports a full
     // disk only here.
-    if (::fsync(file.handle()) != 0) {
-        const QString reason = ReasonOf(file, errno, path, bytes.size());
+    if (synced && SyncDescriptor(file.handle()) != 0) {
+        const QString reason = ReasonOf(file, errno, path, size);
         file.cancelWriting();
         Fail(path, reason);
     }
     if (!file.commit()) {
-        Fail(path, ReasonOf(file, errno, path, bytes.size()));
+        Fail(path, ReasonOf(file, errno, path, size));
     }
-    SyncFolder(path);
+    if (synced) {
+        SyncFolder(path);
+    }
+}
+
+void AtomicFile::setSyncStep(SyncStep step) {
+    Sync() = std::move(step);
 }

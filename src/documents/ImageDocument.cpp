@@ -3,11 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <mutex>
 
 #include "annotate/TImageTab.h"
 #include "documents/AtomicFile.h"
 #include "documents/DamagedDocumentError.h"
 #include "documents/JpegCodec.h"
+#include "documents/JpegStripEncoder.h"
 #include "documents/SwCodec.h"
 #include "documents/TempFileName.h"
 
@@ -25,6 +27,30 @@ QByteArray ReadWholeFile(const QString& path) {
                                 .arg(QDir::toNativeSeparators(path), file.errorString()));
     }
     return bytes;
+}
+
+// The encoder and its buffers are kept from one document to the next: a grab's picture is the
+// size of the last one, and its output buffers are already in memory.
+JpegStripEncoder& SharedEncoder() {
+    static JpegStripEncoder encoder;
+    return encoder;
+}
+
+std::mutex& EncoderLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+void WriteDocument(const QString& path, const QImage& picture, int quality,
+                   const std::vector<CommentRecord>& comments, AtomicFile::Durability durability) {
+    const QByteArray records = SwCodec::Records(comments);
+    const std::lock_guard<std::mutex> hold(EncoderLock());
+    JpegStripEncoder& encoder = SharedEncoder();
+    std::vector<QByteArrayView> pieces = encoder.Encode(picture, quality);
+    const QByteArray length = SwCodec::LengthField(encoder.size());
+    pieces.insert(pieces.begin(), QByteArrayView(length));
+    pieces.emplace_back(records);
+    AtomicFile::Write(path, pieces, durability);
 }
 
 CommentRecord RecordOf(const TComment& c) {
@@ -47,11 +73,16 @@ QByteArray ImageDocument::Build(const TImageTab& tab, int quality) {
 }
 
 void ImageDocument::WriteImageDocument(const TImageTab& tab, const QString& path, int quality) {
-    AtomicFile::Write(path, Build(tab, quality));
+    if (tab.CleanImage.isNull()) {
+        throw ShotwireError(QStringLiteral("There is no picture to encode."));
+    }
+    WriteDocument(path, tab.CleanImage, quality, RecordsOf(tab), AtomicFile::Durability::Synced);
 }
 
 void ImageDocument::WriteCaptureDocument(const QString& path, const QImage& picture, int quality) {
-    AtomicFile::Write(path, SwCodec::Encode(JpegCodec::Encode(picture, quality), {}));
+    // A grab's document is scratch in the private temporary folder, deleted at exit unless a
+    // save makes it the user's (a save writes it again, synced).
+    WriteDocument(path, picture, quality, {}, AtomicFile::Durability::Scratch);
 }
 
 void ImageDocument::WriteCaptureDocument(const QString& path, const QString& bitmapFile,

@@ -16,7 +16,8 @@ class ImageDocument {
   public:
     // Writes the tab's clean picture and comments to the path at the JPEG quality (1..100).
     static void WriteImageDocument(const TImageTab& tab, const QString& path, int quality);
-    // A document without comments for a fresh grab.
+    // A document without comments for a fresh grab: a working document, scratch in the
+    // private temporary folder, so it is renamed into place without waiting for the disk.
     static void WriteCaptureDocument(const QString& path, const QImage& picture, int quality);
     // The same from a picture file, which stays where it is.
     static void WriteCaptureDocument(const QString& path, const QString& bitmapFile, int quality);

@@ -77,17 +77,31 @@ CommentRecord ReadRecord(FieldReader& reader) {
 }  // namespace
 
 QByteArray SwCodec::Encode(QByteArrayView jpeg, const std::vector<CommentRecord>& comments) {
+    const QByteArray records = Records(comments);
+    QByteArray out;
+    out.reserve(4 + jpeg.size() + records.size());
+    AppendInt(out, static_cast<uint32_t>(jpeg.size()));
+    out.append(jpeg.data(), jpeg.size());
+    out.append(records);
+    return out;
+}
+
+QByteArray SwCodec::LengthField(qsizetype jpegSize) {
+    QByteArray out;
+    AppendInt(out, static_cast<uint32_t>(jpegSize));
+    return out;
+}
+
+QByteArray SwCodec::Records(const std::vector<CommentRecord>& comments) {
     std::vector<std::pair<QByteArray, QByteArray>> strings;
     strings.reserve(comments.size());
-    qsizetype total = 8 + jpeg.size();
+    qsizetype total = 4;
     for (const CommentRecord& c : comments) {
         strings.emplace_back(DocumentText::Encode(c.Text), DocumentText::Encode(c.Style.fontName));
         total += kRecordFixedSize + strings.back().first.size() + strings.back().second.size();
     }
     QByteArray out;
     out.reserve(total);
-    AppendInt(out, static_cast<uint32_t>(jpeg.size()));
-    out.append(jpeg.data(), jpeg.size());
     AppendInt(out, static_cast<uint32_t>(comments.size()));
     for (std::size_t i = 0; i < comments.size(); ++i) {
         const CommentRecord& c = comments[i];

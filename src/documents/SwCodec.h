@@ -20,6 +20,10 @@ class SwCodec {
     static constexpr qsizetype kRecordFixedSize = 44;
 
     static QByteArray Encode(QByteArrayView jpeg, const std::vector<CommentRecord>& comments);
+    // The parts around the JPEG, for writing a document whose JPEG lies in pieces elsewhere:
+    // the length field that precedes it, and the count and records that follow it.
+    static QByteArray LengthField(qsizetype jpegSize);
+    static QByteArray Records(const std::vector<CommentRecord>& comments);
     // Checks every length against the data before taking anything from it; throws
     // DamagedDocumentError when they do not fit. Bytes after the last record are ignored.
     static Content Parse(QByteArrayView bytes);

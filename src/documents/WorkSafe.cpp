@@ -66,7 +66,12 @@ void WorkSafe::write(const TImageTab& tab, Written& written, size_t fingerprint)
         written.jpeg = JpegCodec::Encode(tab.CleanImage, m_settings.jpegQuality());
         written.pictureKey = tab.CleanImage.cacheKey();
     }
-    AtomicFile::Write(path, SwCodec::Encode(written.jpeg, ImageDocument::RecordsOf(tab)));
+    const QByteArray bytes = SwCodec::Encode(written.jpeg, ImageDocument::RecordsOf(tab));
+    // The working document itself is scratch in the private temporary folder; a copy beside a
+    // document the user owns is the only one left after a crash of the whole machine.
+    const bool scratch = path == tab.FileName;
+    AtomicFile::Write(path, {QByteArrayView(bytes)},
+                      scratch ? AtomicFile::Durability::Scratch : AtomicFile::Durability::Synced);
     written.path = path;
     written.fingerprint = fingerprint;
 }

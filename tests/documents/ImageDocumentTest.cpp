@@ -318,3 +318,25 @@ TEST_F(ImageDocumentTest, DocumentWithoutAPictureSaysSo) {
         }
     }
 }
+
+TEST_F(ImageDocumentTest, ReadingBuildsOnePictureUnlessCommentsArePaintedOnIt) {
+    for (const bool withComment : {false, true}) {
+        SCOPED_TRACE(withComment ? "with a comment" : "without comments");
+        TImageTab source;
+        source.CleanImage = ScreenLikePicture(320, 200);
+        if (withComment) {
+            source.Comments.push_back(std::make_unique<TComment>(
+                QPoint(10, 10), QPoint(60, 40), QStringLiteral("here"),
+                CommentStyle{2, ColorValue::clRed, ColorValue::clBlack, ColorValue::clWhite,
+                             QStringLiteral("DejaVu Sans"), 10}));
+        }
+        const QString path = temp.file(QStringLiteral("read.sw"));
+        ImageDocument::WriteImageDocument(source, path, 50);
+        TImageTab tab;
+        ImageDocument::ReadImageDocument(tab, path);
+        EXPECT_EQ(tab.CleanImage.constBits(), tab.UncroppedImage.constBits());
+        // The shown picture is a picture of its own only when something is painted on it.
+        EXPECT_EQ(tab.Image.constBits() == tab.CleanImage.constBits(), !withComment);
+        EXPECT_EQ(tab.Image == tab.CleanImage, !withComment);
+    }
+}

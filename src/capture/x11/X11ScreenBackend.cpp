@@ -3,9 +3,14 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
+
+#include "capture/x11/X11ShmPictures.h"
+#include "util/PictureMemory.h"
 
 namespace {
 
@@ -14,10 +19,6 @@ struct FreeDeleter {
 };
 template <typename T>
 using XcbReply = std::unique_ptr<T, FreeDeleter>;
-
-void freeReply(void* reply) {
-    std::free(reply);
-}
 
 // The format of a ZPixmap image of this depth on this server, when QImage can use the
 // server's bytes as they are.
@@ -37,10 +38,31 @@ std::optional<QImage::Format> directFormat(xcb_connection_t* connection, std::ui
     return std::nullopt;
 }
 
+bool DirectDepth(xcb_connection_t* connection, std::uint8_t depth) {
+    return directFormat(connection, depth).has_value();
+}
+
 }  // namespace
 
-X11ScreenBackend::X11ScreenBackend(xcb_connection_t* connection, xcb_window_t root)
-    : m_connection(connection), m_root(root) {}
+X11ScreenBackend::X11ScreenBackend(xcb_connection_t* connection, xcb_window_t root,
+                                   SharedMemory shm)
+    : m_connection(connection), m_root(root) {
+    if (shm == SharedMemory::Use) {
+        const QRect desktop = VirtualDesktop();
+        m_shm = X11ShmPictures::Create(
+            connection, root, static_cast<std::size_t>(desktop.width()) * desktop.height() * 4);
+    }
+}
+
+X11ScreenBackend::~X11ScreenBackend() {
+    if (m_shm) {
+        m_shm->disconnect();
+    }
+}
+
+int X11ScreenBackend::readySegments() const {
+    return m_shm ? m_shm->readyCount() : 0;
+}
 
 QRect X11ScreenBackend::VirtualDesktop() {
     XcbReply<xcb_get_geometry_reply_t> geometry(
@@ -141,30 +163,73 @@ QImage X11ScreenBackend::CopyRect(const QRect& area) {
 }
 
 QImage X11ScreenBackend::copyInside(const QRect& area) {
-    xcb_generic_error_t* error = nullptr;
-    xcb_get_image_reply_t* reply = xcb_get_image_reply(
-        m_connection,
-        xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root,
-                      static_cast<std::int16_t>(area.x()), static_cast<std::int16_t>(area.y()),
-                      static_cast<std::uint16_t>(area.width()),
-                      static_cast<std::uint16_t>(area.height()), ~0u),
-        &error);
-    std::free(error);
-    if (!reply) {
-        return QImage();
+    if (m_shm) {
+        QImage picture = m_shm->copy(area, QImage::Format_RGB32, DirectDepth);
+        if (!picture.isNull()) {
+            return picture;
+        }
     }
-    const std::optional<QImage::Format> format = directFormat(m_connection, reply->depth);
-    const int length = xcb_get_image_data_length(reply);
-    const int stride = area.height() > 0 ? length / area.height() : 0;
-    if (!format || stride < area.width() * 4) {
-        std::free(reply);
-        // A server this code cannot read directly: let Qt convert its pixels.
-        QScreen* screen = QGuiApplication::primaryScreen();
-        return screen ? screen->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-                            .toImage()
-                      : QImage();
+    return getImage(area);
+}
+
+QImage X11ScreenBackend::getImage(const QRect& area) {
+    // In bands of about a megabyte into a picture of large pages: one reply of the whole area
+    // would be a block of fresh small pages as large as the picture, which costs more than the
+    // copy. Two requests are kept in flight, so the server works while a band is copied.
+    constexpr qsizetype kBandBytes = qsizetype{1} << 20;
+    const int width = area.width();
+    const int band = std::max(1, static_cast<int>(kBandBytes / (qsizetype{width} * 4)));
+    const auto request = [&](int top) {
+        return xcb_get_image(
+            m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, static_cast<std::int16_t>(area.x()),
+            static_cast<std::int16_t>(area.y() + top), static_cast<std::uint16_t>(width),
+            static_cast<std::uint16_t>(std::min(band, area.height() - top)), ~0u);
+    };
+    QImage picture;
+    std::vector<xcb_get_image_cookie_t> cookies;
+    int asked = 0;
+    for (int top = 0; top < area.height(); top += band) {
+        while (asked < area.height() && asked < top + 2 * band) {
+            cookies.push_back(request(asked));
+            asked += band;
+        }
+        xcb_generic_error_t* error = nullptr;
+        XcbReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
+            m_connection, cookies[static_cast<std::size_t>(top / band)], &error));
+        std::free(error);
+        const int rows = std::min(band, area.height() - top);
+        const int length = reply ? xcb_get_image_data_length(reply.get()) : 0;
+        if (!reply || !directFormat(m_connection, reply->depth) || length < rows * width * 4) {
+            // Collect the answers still due before giving up on the bands.
+            for (std::size_t i = static_cast<std::size_t>(top / band) + 1; i < cookies.size();
+                 ++i) {
+                xcb_discard_reply(m_connection, cookies[i].sequence);
+            }
+            return reply ? grabThroughQt(area) : QImage();
+        }
+        if (picture.isNull()) {
+            picture = PictureMemory::NewPicture(width, area.height(), QImage::Format_RGB32);
+            if (picture.isNull()) {
+                for (std::size_t i = static_cast<std::size_t>(top / band) + 1; i < cookies.size();
+                     ++i) {
+                    xcb_discard_reply(m_connection, cookies[i].sequence);
+                }
+                return QImage();
+            }
+        }
+        const int stride = length / rows;
+        const auto* data = xcb_get_image_data(reply.get());
+        for (int y = 0; y < rows; ++y) {
+            std::memcpy(picture.scanLine(top + y), data + qsizetype{y} * stride,
+                        static_cast<std::size_t>(width) * 4);
+        }
     }
-    // The picture uses the reply's bytes and frees them with itself.
-    return QImage(xcb_get_image_data(reply), area.width(), area.height(), stride, *format,
-                  freeReply, reply);
+    return picture;
+}
+
+QImage X11ScreenBackend::grabThroughQt(const QRect& area) {
+    // A server this code cannot read directly: let Qt convert its pixels.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage()
+                  : QImage();
 }
