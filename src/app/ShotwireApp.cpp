@@ -9,6 +9,7 @@
 #include "annotate/TfrmComment.h"
 #include "app/CrashRecovery.h"
 #include "app/MailFolderChanger.h"
+#include "app/MailWindows.h"
 #include "app/PlaceholderWindow.h"
 #include "app/SettingsDataPath.h"
 #include "app/SingleInstance.h"
@@ -81,8 +82,10 @@ bool ShotwireApp::start() {
                       WindowLayout::Kept::PositionOnly);
     m_windows.push_back(std::make_unique<PlaceholderWindow>(
         QStringLiteral("frmRecipient"), QStringLiteral("Add email recipients")));
-    m_windows.push_back(std::make_unique<PlaceholderWindow>(QStringLiteral("frmManageOutbox"),
-                                                            QStringLiteral("Manage Outbox")));
+    if (m_mailStore) {
+        m_mailWindows = std::make_unique<MailWindows>(*m_main, *m_mailStore, *m_settings,
+                                                      *m_registry, *m_layouts, Prompts::instance());
+    }
     splash.reset();
     startupPrompts.release();
 
@@ -213,6 +216,8 @@ void ShotwireApp::finish() {
         // Writes every setting while the windows (and the secret store's loop) still exist.
         m_main->properties()->FormDestroy();
     }
+    // The mail windows read the main window's commands and the mail store's connection.
+    m_mailWindows.reset();
     // The main window first: its Properties dialog refers to the account editor.
     m_main.reset();
     while (!m_windows.empty()) {

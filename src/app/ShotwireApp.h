@@ -10,6 +10,7 @@
 class QWidget;
 class KeychainSecretStore;
 class MailFolderChanger;
+class MailWindows;
 class SettingsDataPath;
 class TSWDM;
 class Settings;
@@ -54,6 +55,7 @@ class ShotwireApp : public QObject {
     std::unique_ptr<SettingsDataPath> m_dataPath;
     std::unique_ptr<TSWDM> m_mailStore;  // SWDM
     std::unique_ptr<MailFolderChanger> m_folderChanger;
+    std::unique_ptr<MailWindows> m_mailWindows;  // Outbox manager, Sent Items, Sending
     std::unique_ptr<TfrmMain> m_main;
     std::vector<std::unique_ptr<QWidget>> m_windows;  // destroyed in reverse order
     SingleInstance* m_instance = nullptr;
