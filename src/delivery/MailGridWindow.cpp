@@ -8,7 +8,7 @@
 #include <QLayout>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QSplitter>
 #include <QStyle>
 #include <QTableView>
@@ -111,6 +111,7 @@ void MailGridWindow::buildNavigator() {
             m_toolbar->addAction(style()->standardIcon(button.icon), QLatin1String(button.hint));
         action->setObjectName(QLatin1String(button.name));
         action->setToolTip(QLatin1String(button.hint));
+        m_toolbar->widgetForAction(action)->setAccessibleName(QLatin1String(button.hint));
         m_navigator << action;
     }
     connect(m_navigator[0], &QAction::triggered, this, [this] { step(-1, true); });
@@ -145,9 +146,7 @@ void MailGridWindow::buildPanes() {
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &MailGridWindow::updateRecordLabel);
     connect(m_model, &QAbstractItemModel::modelReset, this, &MailGridWindow::updateRecordLabel);
-    m_deleteShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete), m_grid);
-    m_deleteShortcut->setContext(Qt::WidgetShortcut);
-    connect(m_deleteShortcut, &QShortcut::activated, this, [this] { deleteCurrent(true); });
+    m_grid->installEventFilter(this);
     m_status = new QPlainTextEdit(m_splitter);
     m_status->setObjectName(QStringLiteral("mmStatus"));
     m_status->setAccessibleName(QStringLiteral("Status"));
@@ -155,6 +154,8 @@ void MailGridWindow::buildPanes() {
     m_status->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_splitter->addWidget(m_grid);
     m_splitter->addWidget(m_status);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({kSplitterStart, 200});
     if (m_model->rowCount() > 0) {
         m_grid->setCurrentIndex(m_model->index(0, m_model->fieldIndex(QStringLiteral("From"))));
@@ -216,7 +217,6 @@ void MailGridWindow::setSendingLook(bool sending) {
         action->setEnabled(!sending);
     }
     m_grid->setEnabled(!sending);
-    m_deleteShortcut->setEnabled(!sending);
 }
 
 std::optional<qint64> MailGridWindow::currentId() const {
@@ -329,6 +329,17 @@ bool MailGridWindow::event(QEvent* event) {
         refreshRows();
     }
     return QDialog::event(event);
+}
+
+bool MailGridWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::ControlModifier) {
+            deleteCurrent(true);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void MailGridWindow::showEvent(QShowEvent* event) {

@@ -14,7 +14,6 @@ class QAction;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
-class QShortcut;
 class QSplitter;
 class QTableView;
 class QToolBar;
@@ -71,6 +70,8 @@ class MailGridWindow : public QDialog {
     void setColumnWidths(const QList<int>& widths);
 
     bool event(QEvent* event) override;
+    // Ctrl+Delete in the grid.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -105,5 +106,4 @@ class MailGridWindow : public QDialog {
     QSplitter* m_splitter = nullptr;
     QTableView* m_grid = nullptr;
     QPlainTextEdit* m_status = nullptr;
-    QShortcut* m_deleteShortcut = nullptr;
 };

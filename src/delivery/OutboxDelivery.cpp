@@ -19,6 +19,8 @@ void OutboxDelivery::sendCurrent(std::optional<qint64> id) {
         end(loadError);
         return;
     }
+    // Cancel answers during the connection attempt too, which may take two minutes.
+    setCancelEnabled(true);
     connectThen([this, id = *id](bool connected, const QString& error) {
         if (!connected) {
             // Nothing to close: the three clean-up steps belong to a connection.

@@ -37,6 +37,7 @@ void SentDelivery::sendAgain(std::optional<qint64> id) {
     if (!loadOrEnd(*id)) {
         return;
     }
+    setCancelEnabled(true);
     connectThen([this](bool connected, const QString& error) {
         if (!connected) {
             releaseLoaded();
@@ -75,6 +76,7 @@ void SentDelivery::forward(std::optional<qint64> id, RecipientChooser* chooser, 
         return;
     }
     store().Msg.recipients = AddressList::parseRecipients(picked->join(QLatin1Char(',')));
+    setCancelEnabled(true);
     connectThen([this](bool connected, const QString& error) {
         if (!connected) {
             releaseLoaded();

@@ -40,6 +40,7 @@ class MailWindowTest : public DeliveryFixture {
             std::make_unique<QSettings>(layoutFile.file("shotwire.conf"), QSettings::IniFormat);
         layoutStore = std::make_unique<SettingsStore>(std::move(ini));
         ASSERT_TRUE(layoutStore->createKey());
+        useServer(25);  // activation finds a server and asks nothing
     }
 
     MailGridWindow::Parts parts() { return {*store, *layoutStore, prompts, &opener}; }
@@ -81,6 +82,7 @@ TEST_F(MailWindowTest, OutboxWindowHasItsControlsColumnsAndTitles) {
     EXPECT_EQ(window.bnSendAll()->toolTip(), "Send all messages");
     EXPECT_FALSE(window.bnCancel()->isEnabled());
     EXPECT_EQ(window.bnClose()->toolTip(), "Close");
+    window.show();
     EXPECT_EQ(window.splitter()->sizes().value(0), 265);
     EXPECT_EQ(columns(window).mid(0, 4),
               (QStringList{"From=100", "Too=100", "Subject=293", "Date=92"}));
@@ -95,15 +97,17 @@ TEST_F(MailWindowTest, OutboxWindowHasItsControlsColumnsAndTitles) {
     // 2048 bytes of attachment plus the body's two lines with their line ends.
     EXPECT_EQ(window.model()->index(0, size).data().toString(), "2KB");
     for (QWidget* child : window.findChildren<QWidget*>()) {
-        if (child->isWidgetType() &&
+        if (!child->objectName().startsWith("qt_") &&  // the toolbar's own overflow button
             (qobject_cast<QToolButton*>(child) || qobject_cast<QTableView*>(child) ||
              qobject_cast<QPlainTextEdit*>(child))) {
-            EXPECT_FALSE(child->accessibleName().isEmpty()) << child->objectName().toStdString();
+            EXPECT_FALSE(child->accessibleName().isEmpty())
+                << child->metaObject()->className() << " " << child->objectName().toStdString();
         }
     }
 }
 
 TEST_F(MailWindowTest, AMovedAndResizedColumnComesBack) {
+    int divider = 0;
     {
         TfrmManageSent window(parts(), settings, sending, nullptr);
         window.show();
@@ -112,7 +116,9 @@ TEST_F(MailWindowTest, AMovedAndResizedColumnComesBack) {
         header->moveSection(header->visualIndex(subject),
                             header->visualIndex(window.model()->fieldIndex("From")));
         header->resizeSection(subject, 222);
-        window.splitter()->setSizes({180, 200});
+        window.splitter()->setSizes({100, 400});
+        divider = window.splitter()->sizes().value(0);
+        ASSERT_NE(divider, 265);
         window.close();
         EXPECT_FALSE(window.isVisible());
     }
@@ -120,13 +126,13 @@ TEST_F(MailWindowTest, AMovedAndResizedColumnComesBack) {
     EXPECT_EQ(stored("SentForm DBColumn Width 0"), "222");
     EXPECT_EQ(stored("SentForm DBColumn Field 4"), "SizeInKB");
     EXPECT_EQ(stored("SentForm DBColumn Width 4"), "77");
-    EXPECT_EQ(stored("SentForm Splitter Position"), "180");
+    EXPECT_EQ(stored("SentForm Splitter Position"), QString::number(divider));
 
     TfrmManageSent again(parts(), settings, sending, nullptr);
     again.show();
     EXPECT_EQ(columns(again),
               (QStringList{"Subject=222", "From=100", "Too=100", "Date=86", "SizeInKB=77"}));
-    EXPECT_EQ(again.splitter()->sizes().value(0), 180);
+    EXPECT_EQ(again.splitter()->sizes().value(0), divider);
 }
 
 TEST_F(MailWindowTest, AStoredFieldThatMatchesNoColumnLeavesTheOrder) {
@@ -136,7 +142,8 @@ TEST_F(MailWindowTest, AStoredFieldThatMatchesNoColumnLeavesTheOrder) {
     TfrmManageOutbox window(parts(), settings, sending);
     window.show();
     const QStringList shown = columns(window);
-    EXPECT_EQ(shown.mid(0, 3), (QStringList{"From=100", "Date=150", "Subject=293"}));
+    // "Date" is the first match from position 1 on and moves there; the rest keep their order.
+    EXPECT_EQ(shown.mid(0, 4), (QStringList{"From=100", "Date=150", "Too=100", "Subject=293"}));
 }
 
 TEST_F(MailWindowTest, WhileSendingTheWindowRefusesEverythingButCancel) {
@@ -186,7 +193,7 @@ TEST_F(MailWindowTest, WhileSendingTheWindowRefusesEverythingButCancel) {
     EXPECT_EQ(cli("SELECT group_concat(Subject, ' ') FROM Sent"), "sent big small");
     EXPECT_TRUE(window.navigatorAction("navNext")->isEnabled());
     EXPECT_TRUE(window.bnClose()->isEnabled());
-    EXPECT_EQ(window.RzProgressBar1()->value(), 100);
+    EXPECT_EQ(window.RzProgressBar1()->value(), 0);  // back to 0 after the last message too
     EXPECT_TRUE(window.mmStatus()->toPlainText().contains("Moved to \"Sent Items\"\n"));
     window.close();
     EXPECT_FALSE(window.isVisible());

@@ -1,3 +1,5 @@
+#include <QJsonArray>
+
 #include "DeliveryFixture.h"
 #include "PythonMessageParser.h"
 #include "PythonServer.h"
