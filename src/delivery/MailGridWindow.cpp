@@ -4,11 +4,11 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QKeyEvent>
 #include <QSplitter>
 #include <QStyle>
 #include <QTableView>

@@ -185,10 +185,33 @@ TEST_F(OutboxDeliveryTest, CancelDuringTheSecondOfThreeKeepsTheRestQueued) {
     // The error comes once the window is idle again.
     ASSERT_EQ(prompts.asked().size(), 1u);
     EXPECT_EQ(prompts.asked()[0].message.kind, Prompts::Kind::Error);
-    EXPECT_FALSE(prompts.asked()[0].message.text.isEmpty());
+    EXPECT_EQ(prompts.asked()[0].message.text, "Sending was cancelled.");
     EXPECT_EQ(prompts.sendingWhenAsked, QList<bool>{false});
     EXPECT_EQ(server.messageFiles().size(), 1);
     EXPECT_TRUE(tempEntries().isEmpty()) << tempEntries().join(" ").toStdString();
+}
+
+TEST_F(OutboxDeliveryTest, SendAllStopsWhenASentMessageCannotMoveToSentItems) {
+    PythonServer server(QStringLiteral("aiosmtpd_server.py"), {});
+    ASSERT_TRUE(server.started());
+    useServer(server.port());
+    const qint64 first = queue("one", {pattern(100, 1)});
+    const qint64 second = queue("two", {pattern(100, 2)});
+    // Every move fails: the copy cannot be written into Sent.
+    cli("CREATE TRIGGER refuse_sent BEFORE INSERT ON Sent BEGIN SELECT RAISE(ABORT, 'full'); END;");
+
+    delivery->sendAll();
+    ASSERT_TRUE(waitIdle(*delivery));
+
+    // The unmoved row is still first in the queue; going on would send it a second time.
+    EXPECT_EQ(server.messageFiles().size(), 1);
+    EXPECT_EQ(cli("SELECT group_concat(ID, ' ') FROM Outbox"),
+              QStringLiteral("%1 %2").arg(first).arg(second));
+    EXPECT_EQ(cli("SELECT count(*) FROM Attachment"), "2");
+    EXPECT_FALSE(lines().contains(kMoved));
+    EXPECT_EQ(lines().mid(lines().size() - 3),
+              (QStringList{"Disconnecting.", "Disconnected.", ""}));
+    EXPECT_TRUE(prompts.asked().empty()) << "a failed move is not reported";
 }
 
 TEST_F(OutboxDeliveryTest, OfflineMachineGetsTheMessageAndNothingStarts) {
