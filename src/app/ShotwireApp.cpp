@@ -10,7 +10,7 @@
 #include "app/ComposeWiring.h"
 #include "app/CrashRecovery.h"
 #include "app/MailFolderChanger.h"
-#include "app/PlaceholderWindow.h"
+#include "app/MailWindows.h"
 #include "app/SettingsDataPath.h"
 #include "app/SingleInstance.h"
 #include "app/StartupPrompts.h"
@@ -37,6 +37,7 @@
 #include "util/Prompts.h"
 #include "util/TempFolder.h"
 #include "util/WaitCursor.h"
+#include "viewer/MessageViewOpener.h"
 
 ShotwireApp::ShotwireApp(const CommandLine& commandLine)
     : m_commandLine(commandLine), m_signals(new UnixSignalWatcher(this)) {
@@ -83,13 +84,16 @@ bool ShotwireApp::start() {
     m_layouts->attach(m_main->annotate()->commentEditor(), QStringLiteral("CommentForm"),
                       WindowLayout::Kept::PositionOnly);
     m_layouts->attach(m_main->compose().attachmentsPicker(), QStringLiteral("AttachmentsForm"));
-    auto outbox = std::make_unique<PlaceholderWindow>(QStringLiteral("frmManageOutbox"),
-                                                      QStringLiteral("Manage Outbox"));
-    QDialog* outboxWindow = outbox.get();
-    m_windows.push_back(std::move(outbox));
-    // After a send the Outbox manager shows the new message.
-    connect(&m_main->compose(), &ComposeWiring::manageOutboxRequested, outboxWindow,
-            [outboxWindow] { outboxWindow->exec(); });
+    if (m_mailStore) {
+        m_mailWindows = std::make_unique<MailWindows>(*m_main, *m_mailStore, *m_settings,
+                                                      *m_registry, *m_layouts, Prompts::instance());
+        m_mailWindows->setRecipientChooser(m_recipientBook);
+        m_messageView = std::make_unique<MessageViewOpener>(*m_mailStore, m_layouts.get());
+        m_mailWindows->setMessageOpener(m_messageView.get());
+        // After a send the Outbox manager shows the new message.
+        connect(&m_main->compose(), &ComposeWiring::manageOutboxRequested, m_mailWindows.get(),
+                &MailWindows::ManageOutbox1Click);
+    }
     splash.reset();
     startupPrompts.release();
 
@@ -124,6 +128,7 @@ void ShotwireApp::createDataModule() {
     }
     m_folderChanger = std::make_unique<MailFolderChanger>(*m_mailStore);
     auto book = std::make_unique<TfrmRecipient>(*m_mailStore);
+    m_recipientBook = book.get();
     m_layouts->attach(book.get(), QStringLiteral("RecipientForm"));
     m_main->compose().attachStore(*m_mailStore, *book);
     m_windows.push_back(std::move(book));
@@ -224,6 +229,9 @@ void ShotwireApp::finish() {
         // Writes every setting while the windows (and the secret store's loop) still exist.
         m_main->properties()->FormDestroy();
     }
+    // The mail windows read the main window's commands and the mail store's connection.
+    m_mailWindows.reset();
+    m_messageView.reset();
     // The main window first: its Properties dialog refers to the account editor.
     m_main.reset();
     while (!m_windows.empty()) {

@@ -10,6 +10,9 @@
 class QWidget;
 class KeychainSecretStore;
 class MailFolderChanger;
+class MailWindows;
+class MessageViewOpener;
+class TfrmRecipient;
 class SettingsDataPath;
 class TSWDM;
 class Settings;
@@ -54,6 +57,9 @@ class ShotwireApp : public QObject {
     std::unique_ptr<SettingsDataPath> m_dataPath;
     std::unique_ptr<TSWDM> m_mailStore;  // SWDM
     std::unique_ptr<MailFolderChanger> m_folderChanger;
+    std::unique_ptr<MessageViewOpener> m_messageView;  // a double-clicked stored message
+    std::unique_ptr<MailWindows> m_mailWindows;        // Outbox manager, Sent Items, Sending
+    TfrmRecipient* m_recipientBook = nullptr;          // owned by m_windows
     std::unique_ptr<TfrmMain> m_main;
     std::vector<std::unique_ptr<QWidget>> m_windows;  // destroyed in reverse order
     SingleInstance* m_instance = nullptr;

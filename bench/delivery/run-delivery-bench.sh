@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Postfix's smtp-sink on 127.0.0.1 takes: bench_delivery's Send All of twenty queued 1 MB
+# messages over one connection, then twenty curl uploads of the same MIME bytes (one process
+# and one connection each, as a script would send them), then the Outbox window's longest
+# event-loop pause while it sends one 20 MB message (attachments by path, then kept in the
+# database). postfix itself is never started.
+# Usage: run-delivery-bench.sh path/to/bench_delivery [runs]
+set -euo pipefail
+bench="$1"
+runs="${2:-3}"
+sink=/usr/sbin/smtp-sink
+work="$(mktemp -d)"
+sink_pid=""
+cleanup() {
+  if [ -n "$sink_pid" ]; then kill "$sink_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+user_option=()
+if [ "$(id -u)" -eq 0 ]; then user_option=(-u nobody); fi
+"$sink" "${user_option[@]}" "127.0.0.1:$port" 64 &
+sink_pid=$!
+for _ in $(seq 50); do
+  if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then break; fi
+  sleep 0.1
+done
+
+export QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS=disabled:
+for run in $(seq "$runs"); do
+  rm -rf "$work/sendall" && mkdir -p "$work/sendall"
+  echo "== run $run: Send All"
+  "$bench" sendall "$port" "$work/sendall"
+  start=$(date +%s%N)
+  for n in $(seq 20); do
+    curl -sS --url "smtp://127.0.0.1:$port" --mail-from sender@example.com \
+      --mail-rcpt sink@example.org --upload-file "$work/sendall/mime-$n.eml"
+  done
+  end=$(date +%s%N)
+  awk -v w="$(( (end - start) / 1000 ))" \
+    'BEGIN { printf "20 curl uploads          %.1f ms (%.1f ms per message)\n", w / 1000, w / 20000 }'
+  for kind in "" temporary; do
+    rm -rf "$work/pause" && mkdir -p "$work/pause"
+    echo "== run $run: 20 MB send in the Outbox window ${kind}"
+    "$bench" pause "$port" "$work/pause" $kind
+  done
+done

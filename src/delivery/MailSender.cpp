@@ -1,0 +1,176 @@
+#include "delivery/MailSender.h"
+
+#include <QDateTime>
+#include <cmath>
+
+#include "delivery/DeliverySettings.h"
+#include "delivery/SendingState.h"
+#include "mail/SmtpClient.h"
+#include "mailstore/ReleaseMessage.h"
+#include "util/NetworkState.h"
+#include "util/Prompts.h"
+#include "util/ShotwireError.h"
+
+MailSender::MailSender(TSWDM& store, const Settings& settings, SendingState& sending,
+                       Prompts& prompts, QObject* parent)
+    : QObject(parent),
+      m_store(store),
+      m_settings(settings),
+      m_sending(sending),
+      m_prompts(prompts),
+      m_client(new SmtpClient(this)),
+      m_online(&NetworkState::IsOnline) {
+    connect(m_client, &SmtpClient::status, this, &MailSender::statusLine);
+    connect(m_client, &SmtpClient::workBegin, this, [this] { setCancelEnabled(true); });
+    connect(m_client, &SmtpClient::work, this, &MailSender::onWork);
+    // Queued: cancel() reports the failure from inside its call, and the clean-up that follows
+    // talks to the client again.
+    connect(m_client, &SmtpClient::finished, this, &MailSender::onFinished, Qt::QueuedConnection);
+    connect(m_client, &SmtpClient::disconnected, this, &MailSender::onDisconnected,
+            Qt::QueuedConnection);
+}
+
+MailSender::~MailSender() = default;
+
+void MailSender::activate() {
+    if (m_skipActivation) {
+        m_skipActivation = false;
+        return;
+    }
+    if (DeliverySettings::account(m_settings).host.isEmpty()) {
+        m_prompts.error(QStringLiteral("Enter SMTP server name."));
+        m_skipActivation = true;
+    } else {
+        applyAccount();
+    }
+    setProgress(0);
+}
+
+void MailSender::applyAccount() {
+    const DeliverySettings::Account account = DeliverySettings::account(m_settings);
+    SmtpServer server;
+    server.host = account.host;
+    server.port = static_cast<quint16>(account.port);
+    server.security = SmtpServer::securityFromText(account.security);
+    server.user = account.user;
+    server.password = account.password;
+    server.authenticate = account.authenticate;
+    m_client->setServer(server);
+}
+
+void MailSender::cancel() {
+    if (m_cancelEnabled) {
+        m_client->cancel();
+    }
+}
+
+bool MailSender::mayStart() {
+    if (m_cancelEnabled || m_sending.isSending()) {
+        return false;
+    }
+    if (!m_online()) {
+        m_prompts.information(QStringLiteral("You need to be connected to send emails."));
+        return false;
+    }
+    return true;
+}
+
+void MailSender::begin() {
+    // A change made in the Properties dialog while this window was open counts from now on.
+    if (!DeliverySettings::account(m_settings).host.isEmpty()) {
+        applyAccount();
+    }
+    m_sending.setSending(true);
+    setCloseEnabled(false);
+}
+
+void MailSender::setCancelEnabled(bool enabled) {
+    if (m_cancelEnabled != enabled) {
+        m_cancelEnabled = enabled;
+        emit cancelEnabledChanged(enabled);
+    }
+}
+
+void MailSender::setCloseEnabled(bool enabled) {
+    if (m_closeEnabled != enabled) {
+        m_closeEnabled = enabled;
+        emit closeEnabledChanged(enabled);
+    }
+}
+
+void MailSender::setProgress(int percent) {
+    m_progress = percent;
+    emit progressChanged(percent);
+}
+
+void MailSender::onWork(qint64 encoded, qint64 total) {
+    if (total > 0) {
+        const double share = std::round(100.0 * static_cast<double>(encoded) / total);
+        setProgress(static_cast<int>(std::min(100.0, share)));
+    }
+}
+
+void MailSender::connectThen(Next next) {
+    if (m_client->isConnected()) {
+        next(true, QString());
+        return;
+    }
+    m_afterFinished = std::move(next);
+    m_client->connectToServer();
+}
+
+void MailSender::sendThen(MailMessage& message, Next next) {
+    message.date = QDateTime::currentDateTime();
+    m_afterFinished = std::move(next);
+    m_client->send(message);
+}
+
+void MailSender::onFinished(bool success, const QString& error) {
+    Next next = std::move(m_afterFinished);
+    m_afterFinished = nullptr;
+    if (next) {
+        next(success, error);
+    }
+}
+
+void MailSender::disconnectAndEnd(const QString& error) {
+    setCancelEnabled(false);
+    m_afterDisconnected = [this, error] {
+        emit statusLine(QString());
+        end(error);
+    };
+    m_client->disconnectFromServer();
+}
+
+void MailSender::onDisconnected() {
+    std::function<void()> next = std::move(m_afterDisconnected);
+    m_afterDisconnected = nullptr;
+    if (next) {
+        next();
+    }
+}
+
+void MailSender::end(const QString& error) {
+    setCancelEnabled(false);
+    m_sending.setSending(false);
+    setCloseEnabled(true);
+    emit commandFinished();
+    if (!error.isEmpty()) {
+        m_prompts.error(error);
+    }
+}
+
+void MailSender::releaseLoaded() {
+    releaseMessage(m_store.Msg);
+}
+
+QString MailSender::loadMessage(TSWDM::MailTable table, qint64 id) {
+    try {
+        m_store.LoadMessage(table, id, m_store.Msg);
+    } catch (const ShotwireError& error) {
+        return error.message();
+    } catch (const std::exception& error) {
+        return QString::fromLocal8Bit(error.what());
+    }
+    return QString();
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "mailstore/TSWDM.h"
+
+class Prompts;
+class Settings;
+class SendingState;
+class SmtpClient;
+
+// What the Outbox and Sent Items windows share below their widgets: the SMTP client with the
+// selected account, the states of Cancel, Close and the progress bar, the status lines, and
+// the steps every send command is made of. The client never blocks, so a command is a chain
+// of steps, each started when the client reports the end of the one before.
+class MailSender : public QObject {
+    Q_OBJECT
+  public:
+    using OnlineCheck = bool (*)();
+
+    MailSender(TSWDM& store, const Settings& settings, SendingState& sending, Prompts& prompts,
+               QObject* parent = nullptr);
+    ~MailSender() override;
+
+    SmtpClient& client() { return *m_client; }
+    SendingState& sending() { return m_sending; }
+    bool cancelEnabled() const { return m_cancelEnabled; }
+    bool closeEnabled() const { return m_closeEnabled; }
+    int progress() const { return m_progress; }
+    // Tests stand in for the machine's network state here.
+    void setOnlineCheck(OnlineCheck check) { m_online = check; }
+
+    // Each activation of the window: the account's server settings to the client, or the
+    // "Enter SMTP server name." box (not again for the activation its closing brings back).
+    void activate();
+    // Closes the connection at once; the running command fails and cleans up.
+    void cancel();
+
+  signals:
+    void statusLine(const QString& text);
+    void progressChanged(int percent);
+    void cancelEnabledChanged(bool enabled);
+    void closeEnabledChanged(bool enabled);
+    // Rows of Outbox or Sent were moved, deleted or added.
+    void tablesChanged();
+    // The command ended, successfully or not, and the window is idle again.
+    void commandFinished();
+
+  protected:
+    using Next = std::function<void(bool success, const QString& error)>;
+
+    TSWDM& store() { return m_store; }
+    const Settings& settings() const { return m_settings; }
+    Prompts& prompts() { return m_prompts; }
+
+    // Nothing while a command runs; otherwise the connectivity check with its message.
+    bool mayStart();
+    // Sending set, Close disabled, the account's latest settings to the client.
+    void begin();
+    void setCancelEnabled(bool enabled);
+    void setProgress(int percent);
+    // Connects unless connected, then goes on.
+    void connectThen(Next next);
+    // Dates the message now and sends it.
+    void sendThen(MailMessage& message, Next next);
+    // Cancel disabled, disconnect and an empty status line; then end().
+    void disconnectAndEnd(const QString& error);
+    // Sending cleared, Close enabled, then the error's text when there is one.
+    void end(const QString& error = QString());
+    // The release rule for store().Msg.
+    void releaseLoaded();
+    // LoadMessage into store().Msg; the failure's text, or empty.
+    QString loadMessage(TSWDM::MailTable table, qint64 id);
+
+  private:
+    void applyAccount();
+    void onFinished(bool success, const QString& error);
+    void onDisconnected();
+    void onWork(qint64 encoded, qint64 total);
+    void setCloseEnabled(bool enabled);
+
+    TSWDM& m_store;
+    const Settings& m_settings;
+    SendingState& m_sending;
+    Prompts& m_prompts;
+    SmtpClient* m_client;
+    OnlineCheck m_online;
+    Next m_afterFinished;
+    std::function<void()> m_afterDisconnected;
+    bool m_cancelEnabled = false;
+    bool m_closeEnabled = true;
+    int m_progress = 0;
+    bool m_skipActivation = false;
+};

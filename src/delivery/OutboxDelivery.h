@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QSet>
+#include <optional>
+
+#include "delivery/MailSender.h"
+
+// The Outbox manager's commands: send the current message, send every queued message over
+// one connection, and afterwards move each sent message to Sent Items or delete it.
+class OutboxDelivery : public MailSender {
+    Q_OBJECT
+  public:
+    using MailSender::MailSender;
+
+    // The message of row id; nothing when the Outbox is empty.
+    void sendCurrent(std::optional<qint64> id);
+    void sendAll();
+
+  private:
+    void sendLoaded(qint64 id);
+    void sendNextQueued();
+    void sendQueued(qint64 id);
+    // The first row in the grid's order, if any.
+    std::optional<qint64> firstQueued();
+    // Moves or deletes the sent row; false when it is still in the Outbox, with the error to
+    // show (empty for a move, whose failure is not shown).
+    bool finishSentMessage(qint64 id, QString& error);
+
+    // The messages the running Send All has sent: none goes out twice in one run.
+    QSet<qint64> m_sentThisRun;
+};

@@ -1,0 +1,103 @@
+#include "delivery/SentDelivery.h"
+
+#include "compose/RecipientChooser.h"
+#include "delivery/SendingState.h"
+#include "mail/AddressList.h"
+#include "util/Prompts.h"
+
+bool SentDelivery::mayStartAfter(const QString& question) {
+    if (cancelEnabled() || sending().isSending()) {
+        return false;
+    }
+    if (!prompts().confirm(question)) {
+        return false;
+    }
+    return mayStart();
+}
+
+bool SentDelivery::loadOrEnd(qint64 id) {
+    const QString error = loadMessage(TSWDM::MailTable::Sent, id);
+    if (!error.isEmpty()) {
+        end(error);
+        return false;
+    }
+    return true;
+}
+
+void SentDelivery::sendAgain(std::optional<qint64> id) {
+    if (!mayStartAfter(
+            QStringLiteral("This message have already been sent. Do you want to send it again?"))) {
+        return;
+    }
+    begin();
+    if (!id) {
+        end();
+        return;
+    }
+    if (!loadOrEnd(*id)) {
+        return;
+    }
+    setCancelEnabled(true);
+    connectThen([this](bool connected, const QString& error) {
+        if (!connected) {
+            releaseLoaded();
+            end(error);
+            return;
+        }
+        setCancelEnabled(true);
+        sendThen(store().Msg, [this](bool sent, const QString& sendError) {
+            if (sent) {
+                setProgress(100);
+            }
+            releaseLoaded();
+            disconnectAndEnd(sendError);
+        });
+    });
+}
+
+void SentDelivery::forward(std::optional<qint64> id, RecipientChooser* chooser, QWidget* parent) {
+    if (!mayStartAfter(
+            QStringLiteral("This message have already been sent. Do you want to forward it?"))) {
+        return;
+    }
+    begin();
+    if (!id) {
+        end();
+        return;
+    }
+    if (!loadOrEnd(*id)) {
+        return;
+    }
+    const std::optional<QStringList> picked =
+        chooser ? chooser->chooseRecipients(parent) : std::nullopt;
+    if (!picked) {
+        releaseLoaded();
+        end();
+        return;
+    }
+    store().Msg.recipients = AddressList::parseRecipients(picked->join(QLatin1Char(',')));
+    setCancelEnabled(true);
+    connectThen([this](bool connected, const QString& error) {
+        if (!connected) {
+            releaseLoaded();
+            end(error);
+            return;
+        }
+        sendForward();
+    });
+}
+
+void SentDelivery::sendForward() {
+    setCancelEnabled(true);
+    store().Msg.subject.prepend(QStringLiteral("Fwd: "));
+    sendThen(store().Msg, [this](bool sent, const QString& error) {
+        if (sent) {
+            setProgress(100);
+            // A copy that cannot be stored is not reported: the mail has gone out.
+            store().StoreMessage(TSWDM::MailTable::Sent, store().Msg);
+            emit tablesChanged();
+        }
+        releaseLoaded();
+        disconnectAndEnd(error);
+    });
+}

@@ -1,0 +1,168 @@
+#include <QJsonArray>
+
+#include "DeliveryFixture.h"
+#include "PythonMessageParser.h"
+#include "PythonServer.h"
+#include "delivery/SentDelivery.h"
+
+namespace {
+
+const QString kAgain =
+    QStringLiteral("This message have already been sent. Do you want to send it again?");
+const QString kForward =
+    QStringLiteral("This message have already been sent. Do you want to forward it?");
+
+class SentDeliveryTest : public DeliveryFixture {
+  protected:
+    void SetUp() override {
+        DeliveryFixture::SetUp();
+        server =
+            std::make_unique<PythonServer>(QStringLiteral("aiosmtpd_server.py"), QStringList());
+        ASSERT_TRUE(server->started());
+        useServer(server->port());
+        delivery = std::make_unique<SentDelivery>(*store, settings, sending, prompts);
+        record(*delivery);
+    }
+
+    QString sentDump() const {
+        return cli("SELECT group_concat(ID || '|' || \"From\" || '|' || Too || '|' || Subject || "
+                   "'|' || Body || '|' || Date || '|' || Size, char(10)) FROM Sent") +
+               "\n" +
+               cli("SELECT group_concat(ID || ':' || EmailID || ':' || AttachmentFileName || ':' "
+                   "|| hex(sha3(AttachmentBody)), char(10)) FROM Attachment");
+    }
+
+    std::unique_ptr<PythonServer> server;
+    std::unique_ptr<SentDelivery> delivery;
+    ScriptedChooser chooser;
+};
+
+TEST_F(SentDeliveryTest, SendAgainReachesTheRecipientsAndLeavesSentAsItWas) {
+    const qint64 id = queue("Shots", {pattern(5000, 1)}, TSWDM::MailTable::Sent,
+                            "bob@example.org, carol@example.net");
+    const QString before = sentDump();
+    prompts.answer(Prompts::Button::Yes);
+
+    delivery->sendAgain(id);
+    ASSERT_TRUE(waitIdle(*delivery));
+
+    EXPECT_EQ(prompts.askedTexts(), QStringList{kAgain});
+    EXPECT_EQ(prompts.asked()[0].message.kind, Prompts::Kind::Confirmation);
+    EXPECT_EQ(sentDump(), before);
+    const QStringList log = server->log();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(
+        log[0].startsWith("MESSAGE 1 from=ann@example.com "
+                          "to=bob@example.org,carol@example.net"))
+        << log[0].toStdString();
+    const QJsonObject parsed = PythonMessageParser::parse(server->messageFiles().value(0));
+    EXPECT_EQ(parsed["subject"].toString(), "Shots");
+    EXPECT_EQ(parsed["attachments"].toArray().size(), 1);
+    EXPECT_EQ(lines().mid(lines().size() - 3),
+              (QStringList{"Disconnecting.", "Disconnected.", ""}));
+    EXPECT_TRUE(tempEntries().isEmpty());
+}
+
+TEST_F(SentDeliveryTest, ForwardTwiceGivesTwoFwdPrefixesAndTheTickedRecipients) {
+    const qint64 original = queue("Shots", {}, TSWDM::MailTable::Sent);
+    chooser.answer = QStringList{"carol@example.net", "dan@example.net"};
+    prompts.answer(Prompts::Button::Yes);
+    prompts.answer(Prompts::Button::Yes);
+
+    delivery->forward(original, &chooser, nullptr);
+    ASSERT_TRUE(waitIdle(*delivery));
+    const qint64 once = cli("SELECT max(rowid) FROM Sent").toLongLong();
+    const qint64 onceId =
+        cli(QStringLiteral("SELECT ID FROM Sent WHERE rowid = %1").arg(once)).toLongLong();
+    delivery->forward(onceId, &chooser, nullptr);
+    ASSERT_TRUE(waitIdle(*delivery));
+
+    EXPECT_EQ(prompts.askedTexts(), (QStringList{kForward, kForward}));
+    EXPECT_EQ(chooser.asked, 2);
+    EXPECT_EQ(cli("SELECT group_concat(Subject || '|' || Too, char(10)) FROM Sent"),
+              "Shots|bob@example.org\n"
+              "Fwd: Shots|carol@example.net, dan@example.net\n"
+              "Fwd: Fwd: Shots|carol@example.net, dan@example.net");
+    EXPECT_EQ(cli("SELECT count(DISTINCT ID) FROM Sent"), "3");
+    const QStringList received = server->messageFiles();
+    ASSERT_EQ(received.size(), 2);
+    EXPECT_EQ(PythonMessageParser::parse(received[1])["subject"].toString(), "Fwd: Fwd: Shots");
+    EXPECT_TRUE(server->log().value(0).contains("to=carol@example.net,dan@example.net"));
+}
+
+TEST_F(SentDeliveryTest, DeletingAForwardedCopyKeepsTheOriginalsAttachments) {
+    const qint64 original =
+        queue("Two shots", {pattern(10000, 1), pattern(20000, 2)}, TSWDM::MailTable::Sent);
+    const QString originalAttachments =
+        cli(QStringLiteral(
+                "SELECT group_concat(AttachmentFileName || ':' || hex(sha3(AttachmentBody)), "
+                "' ') FROM Attachment WHERE EmailID = %1")
+                .arg(original));
+    chooser.answer = QStringList{"carol@example.net"};
+    prompts.answer(Prompts::Button::Yes);
+
+    delivery->forward(original, &chooser, nullptr);
+    ASSERT_TRUE(waitIdle(*delivery));
+    const qint64 copy =
+        cli(QStringLiteral("SELECT ID FROM Sent WHERE ID <> %1").arg(original)).toLongLong();
+    ASSERT_GT(copy, 0);
+    EXPECT_EQ(
+        cli(QStringLiteral("SELECT group_concat(AttachmentFileName || ':' || "
+                           "hex(sha3(AttachmentBody)), ' ') FROM Attachment WHERE EmailID = %1")
+                .arg(copy)),
+        originalAttachments);
+    EXPECT_EQ(
+        PythonMessageParser::parse(server->messageFiles().value(0))["attachments"].toArray().size(),
+        2);
+
+    store->deleteRow(TSWDM::MailTable::Sent, copy);
+
+    EXPECT_EQ(cli(QStringLiteral("SELECT count(*) FROM Attachment WHERE EmailID = %1").arg(copy)),
+              "0");
+    EXPECT_EQ(
+        cli(QStringLiteral("SELECT group_concat(AttachmentFileName || ':' || "
+                           "hex(sha3(AttachmentBody)), ' ') FROM Attachment WHERE EmailID = %1")
+                .arg(original)),
+        originalAttachments);
+}
+
+struct DeclineCase {
+    const char* name;
+    bool forward;
+    Prompts::Button answer;
+    bool chooserCancels;
+};
+
+class SentDeclineTest : public SentDeliveryTest,
+                        public ::testing::WithParamInterface<DeclineCase> {};
+
+TEST_P(SentDeclineTest, ChangesNothingAndSendsNothing) {
+    const qint64 id = queue("Shots", {pattern(3000, 1)}, TSWDM::MailTable::Sent);
+    const QString before = sentDump();
+    prompts.answer(GetParam().answer);
+    chooser.answer = std::nullopt;
+
+    if (GetParam().forward) {
+        delivery->forward(id, &chooser, nullptr);
+    } else {
+        delivery->sendAgain(id);
+    }
+    ASSERT_TRUE(waitIdle(*delivery));
+
+    EXPECT_EQ(sentDump(), before);
+    EXPECT_EQ(server->log(), QStringList());
+    EXPECT_EQ(lines(), QStringList());
+    EXPECT_EQ(prompts.asked().size(), 1u);
+    EXPECT_EQ(chooser.asked, GetParam().chooserCancels ? 1 : 0);
+    EXPECT_FALSE(sending.isSending());
+    EXPECT_TRUE(tempEntries().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, SentDeclineTest,
+    ::testing::Values(DeclineCase{"SendAgainNo", false, Prompts::Button::No, false},
+                      DeclineCase{"ForwardNo", true, Prompts::Button::No, false},
+                      DeclineCase{"AddressBookCancelled", true, Prompts::Button::Yes, true}),
+    [](const ::testing::TestParamInfo<DeclineCase>& info) { return info.param.name; });
+
+}  // namespace
