@@ -30,8 +30,7 @@ ZipEntry ZipEntry::fromBytes(const QByteArray& bytes, const QString& name,
 
     z_stream stream{};
     // Negative window bits: a bare deflate stream, which is what a zip entry holds.
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
-                     Z_DEFAULT_STRATEGY) != Z_OK) {
+    if (deflateInit2(&stream, kLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
         throw ShotwireError(QStringLiteral("The compressor could not start."));
     }
     entry.deflated.resize(qsizetype(deflateBound(&stream, uLong(bytes.size()))));

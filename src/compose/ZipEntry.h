@@ -7,6 +7,10 @@
 // One archive entry already deflated: written to an archive as it is, so the costly
 // compression can run on several threads while the archive is written in order.
 struct ZipEntry {
+    // zlib's fastest level: the entries are JPEGs, which deflate shrinks by well under one
+    // percent at any level, so the slower levels would only cost time.
+    static constexpr int kLevel = 1;
+
     QString name;
     QByteArray deflated;  // raw deflate stream, no zlib header
     quint32 crc = 0;
@@ -15,7 +19,7 @@ struct ZipEntry {
 
     // Reads and deflates the file; throws ShotwireError when it cannot be read.
     static ZipEntry fromFile(const QString& path, const QString& name);
-    // Deflates bytes at zlib's default level.
+    // Deflates bytes at kLevel.
     static ZipEntry fromBytes(const QByteArray& bytes, const QString& name,
                               const QDateTime& modified);
 };

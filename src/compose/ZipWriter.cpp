@@ -55,7 +55,7 @@ ZipWriter::~ZipWriter() {
 }
 
 void ZipWriter::add(const ZipEntry& entry) {
-    addRaw(entry.name, entry.deflated, Z_DEFLATED, Z_DEFAULT_COMPRESSION, entry.crc, entry.size,
+    addRaw(entry.name, entry.deflated, Z_DEFLATED, ZipEntry::kLevel, entry.crc, entry.size,
            entry.modified);
 }
 
