@@ -180,7 +180,9 @@ void MailGridWindow::bindSender(MailSender* sender) {
     connect(sender, &MailSender::progressChanged, m_progress, &QProgressBar::setValue);
     connect(sender, &MailSender::cancelEnabledChanged, m_cancel, &QToolButton::setEnabled);
     connect(sender, &MailSender::closeEnabledChanged, m_close, &QToolButton::setEnabled);
-    connect(sender, &MailSender::tablesChanged, this, &MailGridWindow::refreshRows);
+    // Queued: the grid is read afresh in a turn of its own, not on top of the database write.
+    connect(sender, &MailSender::tablesChanged, this, &MailGridWindow::refreshRows,
+            Qt::QueuedConnection);
     connect(&sender->sending(), &SendingState::changed, this, &MailGridWindow::setSendingLook);
     setSendingLook(sender->sending().isSending());
 }
