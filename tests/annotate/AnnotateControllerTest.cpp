@@ -376,3 +376,11 @@ TEST_F(AnnotateControllerTest, ClosingATabDeletesItsCommentsFromTheLegend) {
 }
 
 }  // namespace
+
+TEST_F(AnnotateControllerTest, TheCommentEditorIsReadyBeforeTheFirstArrow) {
+    // Made, styled and laid out at start, so the first drawn arrow only maps its window.
+    TfrmComment* editor = controller.commentEditor();
+    EXPECT_TRUE(editor->testAttribute(Qt::WA_WState_Created)) << "native window made";
+    EXPECT_TRUE(editor->testAttribute(Qt::WA_WState_Polished));
+    EXPECT_FALSE(editor->isVisible());
+}
