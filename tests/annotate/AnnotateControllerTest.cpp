@@ -378,9 +378,9 @@ TEST_F(AnnotateControllerTest, ClosingATabDeletesItsCommentsFromTheLegend) {
 }  // namespace
 
 TEST_F(AnnotateControllerTest, TheCommentEditorIsReadyBeforeTheFirstArrow) {
-    // Made, styled and laid out at start, so the first drawn arrow only maps its window.
+    // Made, styled and laid out at start; the first drawn arrow only shows it.
     TfrmComment* editor = controller.commentEditor();
-    EXPECT_TRUE(editor->testAttribute(Qt::WA_WState_Created)) << "native window made";
     EXPECT_TRUE(editor->testAttribute(Qt::WA_WState_Polished));
+    EXPECT_TRUE(editor->Memo1->testAttribute(Qt::WA_WState_Polished));
     EXPECT_FALSE(editor->isVisible());
 }
