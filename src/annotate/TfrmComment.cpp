@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -78,10 +77,9 @@ void TfrmComment::prepare() {
     StyleEditor();
     ensurePolished();
     layout()->activate();
-    create();
-    TitleOnlyFrame::apply(*this);
-    QImage scratch(size(), QImage::Format_RGB32);
-    render(&scratch);
+    // The native window is left to the first show: made earlier (create() or a render), it
+    // drags the main window's own native window into being before the main window is ready,
+    // and the tray menu's keyboard then misses its entries.
 }
 
 void TfrmComment::SetText(const QString& text) {

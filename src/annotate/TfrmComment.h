@@ -21,9 +21,9 @@ class TfrmComment : public QDialog {
 
     // The field takes the drawing settings' colours and font.
     void StyleEditor();
-    // Does now what the first show would do (style, layout, the native window, one painting
-    // with the field's font), so that showing the editor after a drawn arrow costs no more
-    // than mapping its window. Called once at start.
+    // Does now what the first show would do short of making the native window (style, the
+    // field's font, layout), so that showing the editor after a drawn arrow costs little more
+    // than making and mapping its window. Called once at start.
     void prepare();
     // A text with CR LF breaks (soft breaks are dropped and the field wraps it anew).
     void SetText(const QString& text);

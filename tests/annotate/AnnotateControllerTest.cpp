@@ -376,3 +376,11 @@ TEST_F(AnnotateControllerTest, ClosingATabDeletesItsCommentsFromTheLegend) {
 }
 
 }  // namespace
+
+TEST_F(AnnotateControllerTest, TheCommentEditorIsReadyBeforeTheFirstArrow) {
+    // Made, styled and laid out at start; the first drawn arrow only shows it.
+    TfrmComment* editor = controller.commentEditor();
+    EXPECT_TRUE(editor->testAttribute(Qt::WA_WState_Polished));
+    EXPECT_TRUE(editor->Memo1->testAttribute(Qt::WA_WState_Polished));
+    EXPECT_FALSE(editor->isVisible());
+}
