@@ -7,7 +7,7 @@ DeliverySettings::Account DeliverySettings::account(const Settings& settings) {
     Account account;
     account.host = fields.SMTPServer.trimmed();
     account.port = fields.SMTPPort;
-    account.security = SmtpSecurityTexts().value(static_cast<int>(fields.Security));
+    account.security = fields.Security;
     account.user = fields.SMTPUser;
     account.password = fields.SMTPPassword;
     account.authenticate = fields.SMTPAuthenticate;

@@ -2,16 +2,17 @@
 
 #include <QString>
 
+#include "util/SmtpSecurity.h"
+
 class Settings;
 
-// The settings a send reads, as plain values. The account's security travels as its setting
-// text: the settings and the mail library each name the modes with a type of their own.
+// The settings a send reads, as plain values.
 class DeliverySettings {
   public:
     struct Account {
         QString host;
         int port = 25;
-        QString security;
+        SmtpSecurity security = SmtpSecurity::StartTlsWhenOffered;
         QString user;
         QString password;
         bool authenticate = false;

@@ -51,7 +51,7 @@ void MailSender::applyAccount() {
     SmtpServer server;
     server.host = account.host;
     server.port = static_cast<quint16>(account.port);
-    server.security = SmtpServer::securityFromText(account.security);
+    server.security = account.security;
     server.user = account.user;
     server.password = account.password;
     server.authenticate = account.authenticate;

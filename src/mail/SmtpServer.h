@@ -3,13 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
-// How the connection to the server is protected, as the account's "SMTPSecurity_n" names it.
-enum class SmtpSecurity {
-    StartTlsWhenOffered,  // "STARTTLS when offered"
-    StartTlsRequired,     // "STARTTLS required"
-    SslTls,               // "SSL/TLS": TLS from the first byte
-    None,                 // "None": plain text, the password included
-};
+#include "util/SmtpSecurity.h"
 
 // Where and as whom to send: plain values the caller reads from the selected account.
 struct SmtpServer {

@@ -3,13 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-// How the connection to the account's mail server is secured.
-enum class SmtpSecurity {
-    StartTlsWhenOffered = 0,
-    StartTlsRequired = 1,
-    SslTls = 2,
-    None = 3,
-};
+#include "util/SmtpSecurity.h"
 
 // The texts the account editor offers, in the order of the enum.
 QStringList SmtpSecurityTexts();
