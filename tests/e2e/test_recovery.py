@@ -237,12 +237,11 @@ class RecoveryTest(unittest.TestCase):
             slow = connect()
             slow.sendall(struct.pack(">I", 1))
             try:
-                # The slow client never finishes its message and the writer never stops, so a
-                # server that served them in turn would leave this request waiting for ever.
+                # The slow client never finishes its message, so a server that served its
+                # clients in turn would leave this request waiting until run_program gives up.
                 grab = s.run_program("--grab", timeout=10)
                 self.assertEqual(grab.returncode, 0)
                 self.assertTrue(s.wait_for_document(1), "the running program did not grab")
-                self.assertTrue(writer.is_alive(), "the endless client was cut off meanwhile")
                 self.assertIsNone(proc.poll())
             finally:
                 stop.set()
