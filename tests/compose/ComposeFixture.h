@@ -35,8 +35,14 @@ class ScriptedChooser : public RecipientChooser {
         if (answers.empty()) {
             return std::nullopt;
         }
-        auto answer = answers.front();
+        // Taken apart rather than copied whole: GCC 12 at -O3 misreads a copied optional list
+        // as uninitialised.
+        const bool cancelled = !answers.front().has_value();
+        QStringList answer = answers.front().value_or(QStringList{});
         answers.pop_front();
+        if (cancelled) {
+            return std::nullopt;
+        }
         return answer;
     }
     std::deque<std::optional<QStringList>> answers;
