@@ -2,16 +2,16 @@
 
 #include "settings/Settings.h"
 
-DeliverySettings::Account DeliverySettings::account(const Settings& settings) {
+SmtpServer DeliverySettings::server(const Settings& settings) {
     const EmailAccountType& fields = settings.accounts().editorFields();
-    Account account;
-    account.host = fields.SMTPServer.trimmed();
-    account.port = fields.SMTPPort;
-    account.security = fields.Security;
-    account.user = fields.SMTPUser;
-    account.password = fields.SMTPPassword;
-    account.authenticate = fields.SMTPAuthenticate;
-    return account;
+    SmtpServer server;
+    server.host = fields.SMTPServer.trimmed();
+    server.port = static_cast<quint16>(fields.SMTPPort);
+    server.security = fields.Security;
+    server.user = fields.SMTPUser;
+    server.password = fields.SMTPPassword;
+    server.authenticate = fields.SMTPAuthenticate;
+    return server;
 }
 
 bool DeliverySettings::moveToSentItems(const Settings& settings) {

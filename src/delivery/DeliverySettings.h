@@ -1,24 +1,13 @@
 #pragma once
 
-#include <QString>
-
-#include "util/SmtpSecurity.h"
+#include "mail/SmtpServer.h"
 
 class Settings;
 
-// The settings a send reads, as plain values.
+// The settings a send reads, taken where the send starts so Properties changes apply.
 class DeliverySettings {
   public:
-    struct Account {
-        QString host;
-        int port = 25;
-        SmtpSecurity security = SmtpSecurity::StartTlsWhenOffered;
-        QString user;
-        QString password;
-        bool authenticate = false;
-    };
-
-    // The selected account as the account editor holds it.
-    static Account account(const Settings& settings);
+    // The selected account's server as the account editor holds it.
+    static SmtpServer server(const Settings& settings);
     static bool moveToSentItems(const Settings& settings);
 };

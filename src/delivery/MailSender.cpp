@@ -37,7 +37,7 @@ void MailSender::activate() {
         m_skipActivation = false;
         return;
     }
-    if (DeliverySettings::account(m_settings).host.isEmpty()) {
+    if (DeliverySettings::server(m_settings).host.isEmpty()) {
         m_prompts.error(QStringLiteral("Enter SMTP server name."));
         m_skipActivation = true;
     } else {
@@ -47,15 +47,7 @@ void MailSender::activate() {
 }
 
 void MailSender::applyAccount() {
-    const DeliverySettings::Account account = DeliverySettings::account(m_settings);
-    SmtpServer server;
-    server.host = account.host;
-    server.port = static_cast<quint16>(account.port);
-    server.security = account.security;
-    server.user = account.user;
-    server.password = account.password;
-    server.authenticate = account.authenticate;
-    m_client->setServer(server);
+    m_client->setServer(DeliverySettings::server(m_settings));
 }
 
 void MailSender::cancel() {
@@ -77,7 +69,7 @@ bool MailSender::mayStart() {
 
 void MailSender::begin() {
     // A change made in the Properties dialog while this window was open counts from now on.
-    if (!DeliverySettings::account(m_settings).host.isEmpty()) {
+    if (!DeliverySettings::server(m_settings).host.isEmpty()) {
         applyAccount();
     }
     m_sending.setSending(true);
