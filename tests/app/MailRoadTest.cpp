@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "PythonMessageParser.h"
+#include "PythonServer.h"
+#include "annotate/TComment.h"
+#include "annotate/TImagePages.h"
+#include "annotate/TImageTab.h"
+#include "app/ComposeWiring.h"
+#include "app/EmailPage.h"
+#include "app/MailWindows.h"
+#include "app/MainActions.h"
+#include "app/TfrmMain.h"
+#include "common/ScriptedPrompts.h"
+#include "common/TempDir.h"
+#include "compose/TfrmRecipient.h"
+#include "delivery/TfrmManageOutbox.h"
+#include "mailstore/DataPathSetting.h"
+#include "mailstore/TSWDM.h"
+#include "settings/Settings.h"
+#include "settings/SettingsStore.h"
+#include "settings/TfrmEmailProperties.h"
+#include "settings/WindowLayout.h"
+#include "util/ColorValue.h"
+#include "util/TempFolder.h"
+
+namespace {
+
+class FixedDataPath : public DataPathSetting {
+  public:
+    QString readDataPath() const override { return {}; }
+    void writeDataPath(const QString&) override {}
+};
+
+// What Python's zipfile and djpeg find in a zip attachment of a received message: one line
+// per entry, "name width height".
+QStringList zippedPictures(const QString& messageFile) {
+    const QString script = QStringLiteral(R"(
+import email, email.policy, io, subprocess, sys, zipfile
+msg = email.message_from_bytes(open(sys.argv[1], "rb").read(), policy=email.policy.default)
+for part in msg.iter_attachments():
+    archive = zipfile.ZipFile(io.BytesIO(part.get_payload(decode=True)))
+    for name in archive.namelist():
+        ppm = subprocess.run(["djpeg", "-pnm"], input=archive.read(name), capture_output=True,
+                             check=True).stdout
+        width, height = ppm.split()[1:3]
+        print(name, width.decode(), height.decode())
+)");
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, messageFile});
+    python.waitForFinished(30000);
+    return QString::fromUtf8(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+int rowsIn(TSWDM& store, const QString& table) {
+    QSqlQuery query(store.database().handle());
+    query.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table);
+    return query.next() ? query.value(0).toInt() : -1;
+}
+
+// The road from the main window to the server, through the real windows: a tab with a callout,
+// a recipient ticked in the address book, Send, the Outbox manager's Send, Sent Items.
+class MailRoad : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        QString error;
+        QDir().mkpath(dir.file("tmp"));
+        ASSERT_TRUE(TempFolder::prepare(dir.file("tmp"), &error)) << error.toStdString();
+        ASSERT_TRUE(server.started()) << server.startError().toStdString();
+        registry = std::make_unique<SettingsStore>(
+            std::make_unique<QSettings>(dir.file("Shotwire.conf"), QSettings::IniFormat));
+        editor = std::make_unique<TfrmEmailProperties>(settings.accounts());
+        window = std::make_unique<TfrmMain>(settings, registry.get());
+        ASSERT_TRUE(window->InitMain(*editor, nullptr));
+        // After the start, which reads the (empty) settings file.
+        EmailAccountType account;
+        account.SMTPServer = QStringLiteral("127.0.0.1");
+        account.SMTPPort = server.port();
+        account.Security = SmtpSecurity::None;
+        account.FromName = QStringLiteral("Ann Sender");
+        account.FromEmail = QStringLiteral("ann@example.com");
+        settings.accounts().setAccounts({QStringLiteral("Test")}, {account}, 0);
+
+        QDir().mkpath(dir.file("data"));
+        store = std::make_unique<TSWDM>(prompts, dataPath, TempFolder::TempFolderPath());
+        store->database().connect(dir.file("data"));
+        store->database().create();
+        ASSERT_TRUE(store->openTables());
+        QSqlQuery tick(store->database().handle());
+        ASSERT_TRUE(
+            tick.exec(QStringLiteral("INSERT INTO Recipient (Name, Address, Selected) "
+                                     "VALUES ('Bob', 'bob@example.org', 1)")));
+        book = std::make_unique<TfrmRecipient>(*store);
+        window->compose().attachStore(*store, *book);
+        layouts = std::make_unique<WindowLayout>(*registry);
+        mail =
+            std::make_unique<MailWindows>(*window, *store, settings, *registry, *layouts, prompts);
+        QObject::connect(&window->compose(), &ComposeWiring::manageOutboxRequested, mail.get(),
+                         &MailWindows::ManageOutbox1Click);
+    }
+
+    void addTabWithCallout() {
+        TImageTab& tab = window->pages()->AddTab(QStringLiteral("screen01"));
+        tab.CleanImage = QImage(320, 200, QImage::Format_RGB32);
+        tab.CleanImage.fill(Qt::white);
+        tab.Image = tab.CleanImage;
+        tab.FileName = QDir(TempFolder::TempFolderPath()).filePath(QStringLiteral("screen01.sw"));
+        tab.Comments.push_back(std::make_unique<TComment>(
+            QPoint(200, 40), QPoint(60, 120), QStringLiteral("Save button"),
+            CommentStyle{2, ColorValue::clRed, ColorValue::clBlack, ColorValue::clWhite,
+                         QStringLiteral("DejaVu Sans"), 10}));
+        tab.Redraw();
+        window->pages()->ActivateTab(0);
+    }
+
+    TempDir dir;
+    PythonServer server{QStringLiteral("aiosmtpd_server.py"), {}};
+    ScriptedPrompts prompts;
+    FixedDataPath dataPath;
+    Settings settings;
+    std::unique_ptr<SettingsStore> registry;
+    std::unique_ptr<TfrmEmailProperties> editor;
+    std::unique_ptr<TfrmMain> window;
+    std::unique_ptr<TSWDM> store;
+    std::unique_ptr<TfrmRecipient> book;
+    std::unique_ptr<WindowLayout> layouts;
+    std::unique_ptr<MailWindows> mail;
+};
+
+TEST_F(MailRoad, SendQueuesTheMessageAndTheOutboxDeliversIt) {
+    addTabWithCallout();
+    window->emailPage()->edSubject()->setText(QStringLiteral("Report 3-B (final)"));
+    window->emailPage()->Memo1()->setPlainText(QStringLiteral("1. (screen01) : Save button"));
+    // The recipient list is empty until the address book gives it: the build asks, the book
+    // opens and is closed with OK on Bob's tick.
+    prompts.answer(Prompts::Button::Ok);
+    int outboxRowsWhenShown = -1;
+    bool sentFromOutbox = false;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (book->isVisible()) {
+            book->accept();
+        }
+        TfrmManageOutbox* outbox = mail->outbox();
+        if (outbox->isVisible() && !sentFromOutbox) {
+            outboxRowsWhenShown = rowsIn(*store, QStringLiteral("Outbox"));
+            sentFromOutbox = true;
+            outbox->bnSend()->click();
+        } else if (outbox->isVisible() && !server.messageFiles().isEmpty() &&
+                   outbox->bnClose()->isEnabled()) {
+            outbox->bnClose()->click();
+        }
+    });
+    driver.start(50);
+    window->actions()->action(CommandState::Command::SendButton)->trigger();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return sentFromOutbox && !mail->outbox()->isVisible(); }, 60000));
+    driver.stop();
+
+    EXPECT_EQ(prompts.askedTexts(), QStringList{QStringLiteral("Message recipients not defined.")});
+    EXPECT_EQ(outboxRowsWhenShown, 1) << "the Outbox manager shows the queued message";
+    ASSERT_EQ(server.messageFiles().size(), 1);
+    const QJsonObject message = PythonMessageParser::parse(server.messageFiles().front());
+    EXPECT_EQ(message["subject"].toString(), "Report 3-B (final)");
+    EXPECT_EQ(message["to"].toArray().first().toArray().at(1).toString(), "bob@example.org");
+    EXPECT_EQ(message["body_lines"].toArray().first().toString(), "1. (screen01) : Save button");
+    const QJsonArray attachments = message["attachments"].toArray();
+    ASSERT_EQ(attachments.size(), 1);
+    EXPECT_EQ(attachments.first().toObject()["filename"].toString(), "Report3Bfinal.zip");
+    EXPECT_EQ(zippedPictures(server.messageFiles().front()),
+              QStringList{QStringLiteral("screen01.jpg 320 200")});
+    EXPECT_EQ(rowsIn(*store, QStringLiteral("Outbox")), 0);
+    EXPECT_EQ(rowsIn(*store, QStringLiteral("Sent")), 1) << "moved to Sent Items";
+}
+
+}  // namespace
