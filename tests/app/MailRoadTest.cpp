@@ -75,9 +75,6 @@ int rowsIn(TSWDM& store, const QString& table) {
 class MailRoad : public ::testing::Test {
   protected:
     void SetUp() override {
-        QString error;
-        QDir().mkpath(dir.file("tmp"));
-        ASSERT_TRUE(TempFolder::prepare(dir.file("tmp"), &error)) << error.toStdString();
         ASSERT_TRUE(server.started()) << server.startError().toStdString();
         registry = std::make_unique<SettingsStore>(
             std::make_unique<QSettings>(dir.file("Shotwire.conf"), QSettings::IniFormat));
@@ -116,7 +113,7 @@ class MailRoad : public ::testing::Test {
         tab.CleanImage = QImage(320, 200, QImage::Format_RGB32);
         tab.CleanImage.fill(Qt::white);
         tab.Image = tab.CleanImage;
-        tab.FileName = QDir(TempFolder::TempFolderPath()).filePath(QStringLiteral("screen01.sw"));
+        tab.FileName = dir.file("screen01.sw");
         tab.Comments.push_back(std::make_unique<TComment>(
             QPoint(200, 40), QPoint(60, 120), QStringLiteral("Save button"),
             CommentStyle{2, ColorValue::clRed, ColorValue::clBlack, ColorValue::clWhite,
