@@ -19,6 +19,7 @@
 #include "compose/ZipAllCommand.h"
 #include "settings/TfrmProperties.h"
 #include "util/CommandGuard.h"
+#include "util/CurrentPrompts.h"
 #include "util/Prompts.h"
 
 using C = CommandState::Command;
@@ -27,9 +28,9 @@ ComposeWiring::ComposeWiring(TfrmMain& main, Settings& settings)
     : QObject(&main),
       m_main(main),
       m_settings(settings),
-      m_recipients(std::make_unique<RecipientsField>(Prompts::instance())),
-      m_zipAll(std::make_unique<ZipAllCommand>(*main.pages(), settings, Prompts::instance())),
-      m_attachments(new TfrmAttachments(Prompts::instance(), &main)) {
+      m_recipients(std::make_unique<RecipientsField>(CurrentPrompts::get())),
+      m_zipAll(std::make_unique<ZipAllCommand>(*main.pages(), settings, CurrentPrompts::get())),
+      m_attachments(new TfrmAttachments(CurrentPrompts::get(), &main)) {
     EmailPage* page = main.emailPage();
     connect(m_recipients.get(), &RecipientsField::textChanged, page->edTo(), &ButtonEdit::setText);
     connect(page->edTo(), &ButtonEdit::buttonClicked, this,
@@ -50,7 +51,7 @@ void ComposeWiring::attachStore(TSWDM& store, TfrmRecipient& book) {
     m_book = &book;
     m_recipients->setChooser(&book);
     m_builder = std::make_unique<MessageBuilder>(*m_main.pages(), *m_recipients, m_settings, store,
-                                                 Prompts::instance());
+                                                 CurrentPrompts::get());
     m_builder->setSenderSetup(this);
     m_builder->setDialogParent(&m_main);
     connect(m_builder.get(), &MessageBuilder::statusText, m_main.statusPane1(), &QLabel::setText);

@@ -34,6 +34,7 @@
 #include "settings/WindowLayout.h"
 #include "update/HelpCommands.h"
 #include "util/CommandGuard.h"
+#include "util/CurrentPrompts.h"
 #include "util/Prompts.h"
 #include "util/TempFolder.h"
 #include "util/WaitCursor.h"
@@ -85,8 +86,8 @@ bool ShotwireApp::start() {
                       WindowLayout::Kept::PositionOnly);
     m_layouts->attach(m_main->compose().attachmentsPicker(), QStringLiteral("AttachmentsForm"));
     if (m_mailStore) {
-        m_mailWindows = std::make_unique<MailWindows>(*m_main, *m_mailStore, *m_settings,
-                                                      *m_registry, *m_layouts, Prompts::instance());
+        m_mailWindows = std::make_unique<MailWindows>(
+            *m_main, *m_mailStore, *m_settings, *m_registry, *m_layouts, CurrentPrompts::get());
         m_mailWindows->setRecipientChooser(m_recipientBook);
         m_messageView = std::make_unique<MessageViewOpener>(*m_mailStore, m_layouts.get());
         m_mailWindows->setMessageOpener(m_messageView.get());
@@ -121,7 +122,7 @@ bool ShotwireApp::start() {
 void ShotwireApp::createDataModule() {
     m_dataPath = std::make_unique<SettingsDataPath>(*m_settings, *m_registry);
     m_mailStore =
-        std::make_unique<TSWDM>(Prompts::instance(), *m_dataPath, TempFolder::TempFolderPath());
+        std::make_unique<TSWDM>(CurrentPrompts::get(), *m_dataPath, TempFolder::TempFolderPath());
     {
         WaitCursor wait;
         m_mailStore->DataModuleCreate();

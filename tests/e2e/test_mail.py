@@ -1,0 +1,90 @@
+"""From a grab to the Outbox with the real program: a callout drawn with the mouse, its legend
+line in the mail text, the address book's tick, "Send current image" from the EMail menu.
+
+The queued message is read back with the sqlite3 command line, its zip with Python's zipfile
+and its picture with djpeg: none of them written here.
+"""
+import io
+import os
+import subprocess
+import sys
+import time
+import unittest
+import zipfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+from harness import wait_until  # noqa: E402
+from test_recovery import RecoverySession  # noqa: E402
+
+WIDTH, HEIGHT = 1280, 800
+
+
+def sql(db, statement):
+    return subprocess.run(["sqlite3", db, statement], capture_output=True, text=True,
+                          check=True).stdout.strip()
+
+
+def ppm_size(jpeg):
+    ppm = subprocess.run(["djpeg", "-pnm"], input=jpeg, capture_output=True, check=True).stdout
+    width, height = ppm.split()[1:3]
+    return int(width), int(height)
+
+
+class MailTest(unittest.TestCase):
+    def test_a_drawn_callout_reaches_the_outbox_with_its_legend_line(self):
+        with RecoverySession(WIDTH, HEIGHT, settings={"AutoAddLegend": "true"}) as s:
+            db = os.path.join(s.settings["DataPath"], "Shotwire.db")
+            sql(db, "INSERT INTO Recipient (Name, Address, Selected) "
+                    "VALUES ('Bob', 'bob@example.org', 1)")
+            proc = s.start_in_tray()
+            s.press("ctrl+a")
+            self.assertTrue(s.wait_for_document(1))
+            s.draw_callout("Look here")
+
+            window = s.main_window()
+            s.xdotool("windowactivate", "--sync", str(window))
+            time.sleep(0.3)
+            # The menu bar from the keyboard: File, Edit, EMail; its first entry sends the
+            # current image.
+            s.xdotool("key", "alt")
+            time.sleep(0.3)
+            s.xdotool("key", "Right", "Right", "Down")
+            time.sleep(0.3)
+            s.xdotool("key", "Return")
+            # No recipients yet: the question, then the address book with Bob ticked.
+            question = wait_until(lambda: len(s.visible_windows()) > 1, 10)
+            self.assertTrue(question, "the recipients question did not come")
+            s.xdotool("key", "Return")
+            book = wait_until(lambda: s.window_named("^Add email recipients$"), 10)
+            self.assertTrue(book, "the address book did not open")
+            s.xdotool("windowactivate", "--sync", book[0])
+            s.xdotool("key", "Return")
+            outbox = wait_until(lambda: s.window_named("^Manage Outbox$"), 30)
+            self.assertTrue(outbox, "the Outbox manager did not open after the send")
+
+            self.assertEqual(sql(db, "SELECT Too FROM Outbox"), "bob@example.org")
+            body = sql(db, "SELECT Body FROM Outbox")
+            self.assertIn("Look here", body, "the callout's legend line is not in the mail text")
+            names = sql(db, "SELECT AttachmentFileName FROM Attachment").splitlines()
+            self.assertEqual(len(names), 1)
+            self.assertTrue(names[0].lower().endswith(".zip"), names)
+            blob = subprocess.run(["sqlite3", db, "SELECT hex(AttachmentBody) FROM Attachment"],
+                                  capture_output=True, text=True, check=True).stdout.strip()
+            archive = zipfile.ZipFile(io.BytesIO(bytes.fromhex(blob)))
+            self.assertIsNone(archive.testzip())
+            self.assertEqual(archive.namelist(), ["screen01.jpg"])
+            self.assertEqual(ppm_size(archive.read("screen01.jpg")), (WIDTH, HEIGHT))
+
+            s.xdotool("windowactivate", "--sync", outbox[0])
+            s.xdotool("key", "Escape")
+            self.assertTrue(wait_until(lambda: not s.window_named("^Manage Outbox$"), 10))
+            self.assertEqual(s.terminate(proc), 0)
+
+
+if __name__ == "__main__":
+    for arg in list(sys.argv[1:]):
+        if arg.startswith("--binary="):
+            harness.BINARY = arg.split("=", 1)[1]
+            sys.argv.remove(arg)
+    unittest.main()
