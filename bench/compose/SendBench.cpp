@@ -21,6 +21,7 @@
 
 #include "annotate/TImagePages.h"
 #include "annotate/TImageTab.h"
+#include "common/SilentPrompts.h"
 #include "compose/MessageBuilder.h"
 #include "compose/RecipientChooser.h"
 #include "compose/RecipientsField.h"
@@ -29,7 +30,6 @@
 #include "mailstore/DataPathSetting.h"
 #include "mailstore/TSWDM.h"
 #include "settings/Settings.h"
-#include "util/Prompts.h"
 
 namespace {
 
@@ -167,21 +167,9 @@ class OneRecipient : public RecipientChooser {
     }
 };
 
-class SilentPrompts : public Prompts {
-  public:
-    Button message(const Message&) override { return Button::Ok; }
-    std::optional<QString> inputText(const QString&, const QString&, const QString&) override {
-        return {};
-    }
-    std::optional<QString> openFile(const FileQuery&) override { return {}; }
-    std::optional<QStringList> openFiles(const FileQuery&) override { return {}; }
-    std::optional<QString> saveFile(const FileQuery&) override { return {}; }
-    std::optional<QString> folder(const QString&, const QString&) override { return {}; }
-};
-
 void BM_BuildMessageTenTabsFormat1(benchmark::State& state) {
     Pictures& pictures = Pictures::get();
-    SilentPrompts prompts;
+    SilentPrompts prompts([](const Prompts::Message&) { return Prompts::Button::Ok; });
     MemoryDataPath dataPath;
     QTemporaryDir data;
     QTemporaryDir temp;

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "common/SilentPrompts.h"
 #include "delivery/OutboxDelivery.h"
 #include "delivery/SendingState.h"
 #include "delivery/TfrmManageOutbox.h"
@@ -29,7 +30,6 @@
 #include "mailstore/TSWDM.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
-#include "util/Prompts.h"
 
 namespace {
 
@@ -37,24 +37,6 @@ class FixedDataPath : public DataPathSetting {
   public:
     QString readDataPath() const override { return {}; }
     void writeDataPath(const QString&) override {}
-};
-
-// Nothing is asked in a benchmark; any question is a failure worth printing.
-class PrintingPrompts : public Prompts {
-  public:
-    Button message(const Message& message) override {
-        std::fprintf(stderr, "asked: %s\n", qPrintable(message.text));
-        failed = true;
-        return Button::Ok;
-    }
-    std::optional<QString> inputText(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> openFile(const FileQuery&) override { return std::nullopt; }
-    std::optional<QStringList> openFiles(const FileQuery&) override { return std::nullopt; }
-    std::optional<QString> saveFile(const FileQuery&) override { return std::nullopt; }
-    std::optional<QString> folder(const QString&, const QString&) override { return std::nullopt; }
-    bool failed = false;
 };
 
 QString writeRandomFile(const QString& path, qint64 size, quint32 seed) {
@@ -95,13 +77,18 @@ void writeMime(const MailMessage& m, const QString& path) {
 struct Bench {
     QString work;
     FixedDataPath dataPath;
-    PrintingPrompts prompts;
+    bool failed = false;
+    // Nothing is asked in a benchmark; any question is a failure worth printing.
+    SilentPrompts prompts{[this](const Prompts::Message& message) {
+        std::fprintf(stderr, "asked: %s\n", qPrintable(message.text));
+        failed = true;
+        return Prompts::Button::Ok;
+    }};
     std::unique_ptr<TSWDM> store;
     Settings settings;
     SendingState sending;
 
     Bench(const QString& folder, quint16 port) : work(folder) {
-        Prompts::install(&prompts);
         QDir().mkpath(work + QStringLiteral("/data"));
         QDir().mkpath(work + QStringLiteral("/temp"));
         store = std::make_unique<TSWDM>(prompts, dataPath, work + QStringLiteral("/temp"));
@@ -140,7 +127,7 @@ int sendAll(Bench& bench) {
     qApp->exec();
     const qint64 ns = clock.nsecsElapsed();
     std::printf("Send All of 20 x 1 MB    %.1f ms (%.1f ms per message)\n", ns / 1e6, ns / 20e6);
-    return bench.prompts.failed ? 1 : 0;
+    return bench.failed ? 1 : 0;
 }
 
 int pause(Bench& bench, bool temporary) {
@@ -196,7 +183,7 @@ int pause(Bench& bench, bool temporary) {
     std::printf("click on Send returned   %.1f ms\n", clickNs / 1e6);
     std::printf("longest event-loop gap   %.1f ms, from %.1f ms (timer every 2 ms)\n",
                 longest / 1e6, longestAt / 1e6);
-    return bench.prompts.failed || bench.store->database().isConnected() == false ? 1 : 0;
+    return bench.failed || bench.store->database().isConnected() == false ? 1 : 0;
 }
 
 }  // namespace

@@ -13,10 +13,10 @@
 #include <QTest>
 #include <optional>
 
+#include "common/SilentPrompts.h"
 #include "documents/JpegCodec.h"
 #include "mailstore/DataPathSetting.h"
 #include "mailstore/TSWDM.h"
-#include "util/Prompts.h"
 #include "viewer/TfrmEditMessage.h"
 
 namespace {
@@ -24,18 +24,6 @@ namespace {
 constexpr int kPictures = 50;
 constexpr int kWidth = 3840;
 constexpr int kHeight = 2160;
-
-class NoPrompts : public Prompts {
-  public:
-    Button message(const Message& m) override { return m.defaultButton; }
-    std::optional<QString> inputText(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> openFile(const FileQuery&) override { return std::nullopt; }
-    std::optional<QStringList> openFiles(const FileQuery&) override { return std::nullopt; }
-    std::optional<QString> saveFile(const FileQuery&) override { return std::nullopt; }
-    std::optional<QString> folder(const QString&, const QString&) override { return std::nullopt; }
-};
 
 class FixedDataPath : public DataPathSetting {
   public:
@@ -127,8 +115,7 @@ void ResetPeak() {
 }
 
 void BM_MessageViewFiftyScreenshots(benchmark::State& state) {
-    NoPrompts prompts;
-    Prompts::install(&prompts);
+    SilentPrompts prompts(SilentPrompts::defaultButton);
     FixedDataPath dataPath;
     QTemporaryDir data;
     QTemporaryDir temp;
