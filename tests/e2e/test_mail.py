@@ -15,6 +15,7 @@ import zipfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 from harness import wait_until  # noqa: E402
+from test_grab import Picture  # noqa: E402
 from test_recovery import RecoverySession  # noqa: E402
 
 WIDTH, HEIGHT = 1280, 800
@@ -23,12 +24,6 @@ WIDTH, HEIGHT = 1280, 800
 def sql(db, statement):
     return subprocess.run(["sqlite3", db, statement], capture_output=True, text=True,
                           check=True).stdout.strip()
-
-
-def ppm_size(jpeg):
-    ppm = subprocess.run(["djpeg", "-pnm"], input=jpeg, capture_output=True, check=True).stdout
-    width, height = ppm.split()[1:3]
-    return int(width), int(height)
 
 
 class MailTest(unittest.TestCase):
@@ -74,7 +69,14 @@ class MailTest(unittest.TestCase):
             archive = zipfile.ZipFile(io.BytesIO(bytes.fromhex(blob)))
             self.assertIsNone(archive.testzip())
             self.assertEqual(archive.namelist(), ["screen01.jpg"])
-            self.assertEqual(ppm_size(archive.read("screen01.jpg")), (WIDTH, HEIGHT))
+            picture = Picture(archive.read("screen01.jpg"))
+            self.assertEqual(picture.size(), (WIDTH, HEIGHT))
+            # The callout's text box, white on the black of an empty Xvfb screen, is in the
+            # picture the recipient gets where it was drawn (the image starts ~100 px below
+            # the window's top).
+            box = [picture.rgb(x, y) for x in range(604, 656, 4) for y in range(372, 382, 3)]
+            whites = sum(1 for rgb in box if min(rgb) > 200)
+            self.assertGreater(whites, len(box) // 2, "the callout is not in the sent picture")
 
             s.xdotool("windowactivate", "--sync", outbox[0])
             s.xdotool("key", "Escape")
