@@ -4,10 +4,14 @@ line in the mail text, the address book's tick, "Send current image" from the EM
 The queued message is read back with the sqlite3 command line, its zip with Python's zipfile
 and its picture with djpeg: none of them written here.
 """
+import email
+import email.policy
 import io
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 import zipfile
@@ -19,6 +23,30 @@ from test_grab import Picture  # noqa: E402
 from test_recovery import RecoverySession  # noqa: E402
 
 WIDTH, HEIGHT = 1280, 800
+MAIL_TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "mail")
+
+
+class SmtpServer:
+    """The mail library tests' aiosmtpd server on 127.0.0.1, saving what it receives."""
+
+    def __init__(self, folder):
+        self.saved = os.path.join(folder, "saved")
+        os.makedirs(self.saved)
+        self.proc = subprocess.Popen(
+            ["/usr/bin/python3", os.path.join(MAIL_TESTS, "aiosmtpd_server.py"),
+             "--log", os.path.join(folder, "log"), "--save", self.saved],
+            stdout=subprocess.PIPE, text=True)
+        line = self.proc.stdout.readline()
+        if not line.startswith("PORT "):
+            raise RuntimeError("the SMTP server did not start")
+        self.port = int(line.split()[1])
+
+    def messages(self):
+        return sorted(os.path.join(self.saved, n) for n in os.listdir(self.saved))
+
+    def stop(self):
+        self.proc.kill()
+        self.proc.wait()
 
 
 def sql(db, statement):
@@ -28,7 +56,12 @@ def sql(db, statement):
 
 class MailTest(unittest.TestCase):
     def test_a_drawn_callout_reaches_the_outbox_with_its_legend_line(self):
-        with RecoverySession(WIDTH, HEIGHT, settings={"AutoAddLegend": "true"}) as s:
+        folder = tempfile.mkdtemp(prefix="shotwire-smtp-")
+        server = SmtpServer(folder)
+        self.addCleanup(shutil.rmtree, folder, True)
+        self.addCleanup(server.stop)
+        settings = {"AutoAddLegend": "true", "SMTPPort_0": server.port, "SMTPSecurity_0": "None"}
+        with RecoverySession(WIDTH, HEIGHT, settings=settings) as s:
             db = os.path.join(s.settings["DataPath"], "Shotwire.db")
             sql(db, "INSERT INTO Recipient (Name, Address, Selected) "
                     "VALUES ('Bob', 'bob@example.org', 1)")
@@ -78,7 +111,21 @@ class MailTest(unittest.TestCase):
             whites = sum(1 for rgb in box if min(rgb) > 200)
             self.assertGreater(whites, len(box) // 2, "the callout is not in the sent picture")
 
+            # The Outbox manager's Send: the first command button after the record label (its
+            # place in this fixed toolbar, fonts and window manager).
             s.xdotool("windowactivate", "--sync", outbox[0])
+            time.sleep(0.3)
+            s.xdotool("mousemove", "--window", outbox[0], "255", "20", "click", "1")
+            self.assertTrue(wait_until(server.messages, 30), "the server received nothing")
+            self.assertTrue(wait_until(lambda: sql(db, "SELECT COUNT(*) FROM Sent") == "1", 10))
+            self.assertEqual(sql(db, "SELECT COUNT(*) FROM Outbox"), "0")
+            received = email.message_from_bytes(open(server.messages()[0], "rb").read(),
+                                                policy=email.policy.default)
+            self.assertEqual(received["To"], "bob@example.org")
+            self.assertIn("Look here", received.get_body(preferencelist=("plain",)).get_content())
+            zipped = [part.get_payload(decode=True) for part in received.iter_attachments()]
+            self.assertEqual(len(zipped), 1)
+            self.assertEqual(zipped[0], bytes.fromhex(blob), "the recipient got another archive")
             s.xdotool("key", "Escape")
             self.assertTrue(wait_until(lambda: not s.window_named("^Manage Outbox$"), 10))
             self.assertEqual(s.terminate(proc), 0)
