@@ -55,24 +55,33 @@ class ShellTest(unittest.TestCase):
             self.assertIsNone(proc.poll(), "the close box ended the program")
             pos = wait_until(lambda: tray_icon_position(s), 5)
             self.assertIsNotNone(pos)
-            menu_open = lambda: s.run(["xdotool", "search", "--onlyvisible", "--class",
-                                       "shotwire"]).stdout.strip()
-            for _ in range(3):  # a busy machine may drop the first click
-                s.xdotool("mousemove", str(pos[0]), str(pos[1]), "click", "3")
-                if wait_until(menu_open, 5):
-                    break
-            self.assertTrue(menu_open(), "tray menu did not open")
-            time.sleep(0.3)
-            # The menu's last entry is "&Shutdown". A click does not depend on where the window
-            # manager left the keyboard focus after the main window hid.
+
+            def menu_target():
+                """Where the menu's last entry ("&Shutdown") is, once the menu is up and sized.
+                A click does not depend on where the window manager left the keyboard focus
+                after the main window hid."""
+                found = s.run(["xdotool", "search", "--onlyvisible", "--class", "shotwire"])
+                for w in found.stdout.split():
+                    geometry = s.run(["xdotool", "getwindowgeometry", w]).stdout
+                    try:
+                        x, y = [int(v) for v in
+                                geometry.split("Position: ")[1].split()[0].split(",")]
+                        width, height = [int(v) for v in
+                                         geometry.split("Geometry: ")[1].split()[0].split("x")]
+                    except (IndexError, ValueError):
+                        continue  # gone meanwhile
+                    if height > 40:
+                        return (x + width // 2, y + height - 10)
+                return None
+
             menu = None
-            for w in menu_open().split():
-                geometry = s.run(["xdotool", "getwindowgeometry", w]).stdout
-                x, y = [int(v) for v in geometry.split("Position: ")[1].split()[0].split(",")]
-                width, height = [int(v) for v in geometry.split("Geometry: ")[1].split()[0].split("x")]
-                if height > 40:
-                    menu = (x + width // 2, y + height - 10)
-            self.assertIsNotNone(menu, "no menu among the program's windows")
+            for _ in range(3):  # a busy machine may drop a click or map the menu late
+                s.xdotool("mousemove", str(pos[0]), str(pos[1]), "click", "3")
+                menu = wait_until(menu_target, 5)
+                if menu:
+                    break
+            self.assertIsNotNone(menu, "the tray menu did not open")
+            time.sleep(0.3)
             s.xdotool("mousemove", str(menu[0]), str(menu[1]), "click", "1")
             self.assertEqual(proc.wait(timeout=10), 0)
 
