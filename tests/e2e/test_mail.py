@@ -20,7 +20,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 from harness import wait_until  # noqa: E402
 from test_grab import Picture  # noqa: E402
-from test_recovery import RecoverySession  # noqa: E402
+from test_recovery import RecoverySession, safe_callouts  # noqa: E402
 
 WIDTH, HEIGHT = 1280, 800
 MAIL_TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "mail")
@@ -55,6 +55,34 @@ def sql(db, statement):
 
 
 class MailTest(unittest.TestCase):
+    def assertCalloutShown(self, picture):
+        self.assertEqual(picture.size(), (WIDTH, HEIGHT))
+        # The callout's text box, white on the black of an empty Xvfb screen, is in the
+        # picture the recipient gets where it was drawn (the image starts ~100 px below the
+        # window's top).
+        box = [picture.rgb(x, y) for x in range(604, 656, 4) for y in range(372, 382, 3)]
+        whites = sum(1 for rgb in box if min(rgb) > 200)
+        self.assertGreater(whites, len(box) // 2, "the callout is not in the sent picture")
+
+    @staticmethod
+    def use_menu(s, keys):
+        """The main window's menu bar from the keyboard: Alt, then the keys, then Return."""
+        s.xdotool("windowactivate", "--sync", str(s.main_window()))
+        time.sleep(0.3)
+        s.xdotool("key", "alt")
+        time.sleep(0.3)
+        s.xdotool("key", *keys)
+        time.sleep(0.3)
+        s.xdotool("key", "Return")
+
+    def answer_file_dialog(self, s, title, path):
+        dialog = wait_until(lambda: s.window_named(title), 10)
+        self.assertTrue(dialog, "the dialog %r did not show" % title)
+        time.sleep(0.5)
+        s.xdotool("type", "--delay", "10", path)
+        s.xdotool("key", "Return")
+        self.assertTrue(wait_until(lambda: not s.window_named(title), 10))
+
     def test_a_drawn_callout_reaches_the_outbox_with_its_legend_line(self):
         folder = tempfile.mkdtemp(prefix="shotwire-smtp-")
         server = SmtpServer(folder)
@@ -70,16 +98,7 @@ class MailTest(unittest.TestCase):
             self.assertTrue(s.wait_for_document(1))
             s.draw_callout("Look here")
 
-            window = s.main_window()
-            s.xdotool("windowactivate", "--sync", str(window))
-            time.sleep(0.3)
-            # The menu bar from the keyboard: File, Edit, EMail; its first entry sends the
-            # current image.
-            s.xdotool("key", "alt")
-            time.sleep(0.3)
-            s.xdotool("key", "Right", "Right", "Down")
-            time.sleep(0.3)
-            s.xdotool("key", "Return")
+            self.use_menu(s, ["Right", "Right", "Down"])  # EMail, "Send current image"
             # No recipients yet: the question, then the address book with Bob ticked.
             question = wait_until(lambda: len(s.visible_windows()) > 1, 10)
             self.assertTrue(question, "the recipients question did not come")
@@ -102,14 +121,7 @@ class MailTest(unittest.TestCase):
             archive = zipfile.ZipFile(io.BytesIO(bytes.fromhex(blob)))
             self.assertIsNone(archive.testzip())
             self.assertEqual(archive.namelist(), ["screen01.jpg"])
-            picture = Picture(archive.read("screen01.jpg"))
-            self.assertEqual(picture.size(), (WIDTH, HEIGHT))
-            # The callout's text box, white on the black of an empty Xvfb screen, is in the
-            # picture the recipient gets where it was drawn (the image starts ~100 px below
-            # the window's top).
-            box = [picture.rgb(x, y) for x in range(604, 656, 4) for y in range(372, 382, 3)]
-            whites = sum(1 for rgb in box if min(rgb) > 200)
-            self.assertGreater(whites, len(box) // 2, "the callout is not in the sent picture")
+            self.assertCalloutShown(Picture(archive.read("screen01.jpg")))
 
             # The Outbox manager's Send: the first command button after the record label (its
             # place in this fixed toolbar, fonts and window manager).
@@ -126,6 +138,41 @@ class MailTest(unittest.TestCase):
             zipped = [part.get_payload(decode=True) for part in received.iter_attachments()]
             self.assertEqual(len(zipped), 1)
             self.assertEqual(zipped[0], bytes.fromhex(blob), "the recipient got another archive")
+            s.xdotool("key", "Escape")
+            self.assertTrue(wait_until(lambda: not s.window_named("^Manage Outbox$"), 10))
+
+            # Saved, closed and loaded again, the document still carries the callout: sent
+            # once more, its picture shows it again.
+            mine = s.path("home", "report.sw")
+            self.use_menu(s, ["Down", "Down", "Down"])  # File, "Save image"
+            self.answer_file_dialog(s, "Save image to file", mine)
+            self.assertTrue(wait_until(lambda: safe_callouts(mine) == ["Look here"], 10),
+                            "the saved document lacks the callout")
+            self.use_menu(s, ["Right", "Down"])  # Edit, "Delete tab"
+            question = wait_until(lambda: len(s.visible_windows()) > 1, 10)
+            self.assertTrue(question, "no question before deleting the tab")
+            s.xdotool("key", "alt+y")
+            self.assertTrue(wait_until(lambda: len(s.visible_windows()) <= 1, 10))
+            time.sleep(0.5)
+            # With no tab left the window may be in the tray: load from the tray menu.
+            s.open_tray_menu()
+            s.xdotool("key", "l")  # "&Load image"
+            self.answer_file_dialog(s, "Load image from file", mine)
+            time.sleep(0.5)
+            self.use_menu(s, ["Right", "Right", "Down"])  # EMail, "Send current image"
+            outbox = wait_until(lambda: s.window_named("^Manage Outbox$"), 30)
+            self.assertTrue(outbox, "the second send did not reach the Outbox")
+            names = sql(db, "SELECT AttachmentFileName FROM Attachment a JOIN Outbox o "
+                            "ON a.EmailID = o.ID").splitlines()
+            self.assertEqual(len(names), 1)
+            blob = subprocess.run(
+                ["sqlite3", db, "SELECT hex(AttachmentBody) FROM Attachment a JOIN Outbox o "
+                                "ON a.EmailID = o.ID"],
+                capture_output=True, text=True, check=True).stdout.strip()
+            archive = zipfile.ZipFile(io.BytesIO(bytes.fromhex(blob)))
+            self.assertEqual(archive.namelist(), ["report.jpg"])
+            self.assertCalloutShown(Picture(archive.read("report.jpg")))
+            s.xdotool("windowactivate", "--sync", outbox[0])
             s.xdotool("key", "Escape")
             self.assertTrue(wait_until(lambda: not s.window_named("^Manage Outbox$"), 10))
             self.assertEqual(s.terminate(proc), 0)
