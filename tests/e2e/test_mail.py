@@ -1,8 +1,10 @@
-"""From a grab to the Outbox with the real program: a callout drawn with the mouse, its legend
-line in the mail text, the address book's tick, "Send current image" from the EMail menu.
+"""From a grab to a local SMTP server with the real program: a callout drawn with the mouse, its
+legend line in the mail text, the address book's tick, "Send current image" from the EMail menu,
+the Outbox manager's Send; then the document saved, closed, loaded again and sent once more.
 
-The queued message is read back with the sqlite3 command line, its zip with Python's zipfile
-and its picture with djpeg: none of them written here.
+The queued message is read back with the sqlite3 command line, the received one with Python's
+email package, the archives with Python's zipfile and the pictures with djpeg: none of them
+written here.
 """
 import email
 import email.policy
