@@ -24,17 +24,22 @@ bool SentDelivery::loadOrEnd(qint64 id) {
     return true;
 }
 
-void SentDelivery::sendAgain(std::optional<qint64> id) {
-    if (!mayStartAfter(
-            QStringLiteral("This message have already been sent. Do you want to send it again?"))) {
-        return;
+bool SentDelivery::startOnRow(const QString& question, std::optional<qint64> id) {
+    if (!mayStartAfter(question)) {
+        return false;
     }
     begin();
     if (!id) {
         end();
-        return;
+        return false;
     }
-    if (!loadOrEnd(*id)) {
+    return loadOrEnd(*id);
+}
+
+void SentDelivery::sendAgain(std::optional<qint64> id) {
+    if (!startOnRow(
+            QStringLiteral("This message have already been sent. Do you want to send it again?"),
+            id)) {
         return;
     }
     setCancelEnabled(true);
@@ -56,16 +61,9 @@ void SentDelivery::sendAgain(std::optional<qint64> id) {
 }
 
 void SentDelivery::forward(std::optional<qint64> id, RecipientChooser* chooser, QWidget* parent) {
-    if (!mayStartAfter(
-            QStringLiteral("This message have already been sent. Do you want to forward it?"))) {
-        return;
-    }
-    begin();
-    if (!id) {
-        end();
-        return;
-    }
-    if (!loadOrEnd(*id)) {
+    if (!startOnRow(
+            QStringLiteral("This message have already been sent. Do you want to forward it?"),
+            id)) {
         return;
     }
     const std::optional<QStringList> picked =

@@ -23,5 +23,8 @@ class SentDelivery : public MailSender {
     bool mayStartAfter(const QString& question);
     // Loads row id into Msg; false (the command ended) when that failed.
     bool loadOrEnd(qint64 id);
+    // Asks, starts the command and loads row id into the shared message; false when the
+    // command ended on the way (No, an empty table, a row that would not load).
+    bool startOnRow(const QString& question, std::optional<qint64> id);
     void sendForward();
 };
