@@ -38,13 +38,7 @@ void DeliveryFixture::setMoveToSentItems(bool on) {
 }
 
 QString DeliveryFixture::makeFile(const QString& name, const QByteArray& bytes) {
-    const QString folder = files.file(QString::number(++m_folders));
-    QDir().mkpath(folder);
-    const QString path = QDir(folder).filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
+    return files.fileInOwnFolder(name, bytes);
 }
 
 QByteArray DeliveryFixture::pattern(int size, int seed) {

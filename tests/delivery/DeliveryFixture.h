@@ -93,5 +93,4 @@ class DeliveryFixture : public ::testing::Test {
     int commandsEnded = 0;
 
   private:
-    int m_folders = 0;
 };

@@ -25,13 +25,7 @@ QString MailStoreFixture::dbFile() const {
 }
 
 QString MailStoreFixture::makeFile(const QString& name, const QByteArray& bytes) {
-    const QString folder = m_files.file(QString::number(++m_fileFolders));
-    QDir().mkpath(folder);
-    const QString path = QDir(folder).filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
+    return m_files.fileInOwnFolder(name, bytes);
 }
 
 QByteArray MailStoreFixture::pattern(int size, int seed) {

@@ -62,5 +62,4 @@ class MailStoreFixture : public ::testing::Test {
     TempDir m_data;
     TempDir m_temp;
     TempDir m_files;
-    int m_fileFolders = 0;
 };

@@ -54,13 +54,7 @@ QByteArray ViewerFixture::jpeg(int width, int height, int seed) {
 }
 
 QString ViewerFixture::makeFile(const QString& name, const QByteArray& bytes) {
-    const QString folder = m_files.file(QString::number(++m_fileCount));
-    QDir().mkpath(folder);
-    const QString path = QDir(folder).filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
+    return m_files.fileInOwnFolder(name, bytes);
 }
 
 QByteArray ViewerFixture::zipOf(const QList<std::pair<QString, QByteArray>>& entries,

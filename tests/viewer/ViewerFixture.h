@@ -66,5 +66,4 @@ class ViewerFixture : public ::testing::Test {
     TempDir m_data;
     TempDir m_parent;
     TempDir m_files;
-    int m_fileCount = 0;
 };
