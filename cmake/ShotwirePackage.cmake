@@ -1,12 +1,12 @@
 # Install layout and the Debian package. The program expects its self-extractor stub
-# ("ztv_zip.sfx") and its manual beside the executable, so all three live in one private
-# folder and the command on the PATH is a link to it.
+# ("ztv_zip.sfx") and its manual beside the executable, so they live in one private folder
+# with the small command that starts it, and the command on the PATH is a link to that.
 set(SHOTWIRE_PROGRAM_DIR lib/shotwire)
 # Installing and packaging need only the program and its icons (scripts/check-package builds
 # those two), not every test program of the tree.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
-install(TARGETS shotwire RUNTIME DESTINATION ${SHOTWIRE_PROGRAM_DIR})
+install(TARGETS shotwire shotwire-bin RUNTIME DESTINATION ${SHOTWIRE_PROGRAM_DIR})
 
 find_program(SHOTWIRE_UNZIPSFX unzipsfx REQUIRED)
 install(PROGRAMS ${SHOTWIRE_UNZIPSFX} DESTINATION ${SHOTWIRE_PROGRAM_DIR} RENAME ztv_zip.sfx)

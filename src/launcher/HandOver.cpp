@@ -1,0 +1,21 @@
+#include "launcher/HandOver.h"
+
+#include <array>
+#include <string_view>
+
+std::optional<std::vector<std::string>> HandOver::arguments(int argc, const char* const* argv) {
+    if (argc <= 1) {
+        return std::vector<std::string>{"--show"};
+    }
+    if (argc != 2) {
+        return std::nullopt;
+    }
+    static constexpr std::array<std::string_view, 3> kGrabs = {"--grab", "--grab=window",
+                                                               "--grab=screen"};
+    for (std::string_view grab : kGrabs) {
+        if (grab == argv[1]) {
+            return std::vector<std::string>{std::string(grab)};
+        }
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+#include <QDataStream>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "app/CommandLine.h"
+#include "app/SingleInstance.h"
+#include "common/TempDir.h"
+#include "launcher/HandOver.h"
+#include "launcher/InstanceClient.h"
+
+namespace {
+
+std::optional<QStringList> handedOver(const QStringList& arguments) {
+    std::vector<QByteArray> bytes{"shotwire"};
+    for (const QString& argument : arguments) {
+        bytes.push_back(argument.toLocal8Bit());
+    }
+    std::vector<const char*> argv;
+    for (const QByteArray& b : bytes) {
+        argv.push_back(b.constData());
+    }
+    const auto result = HandOver::arguments(static_cast<int>(argv.size()), argv.data());
+    if (!result) {
+        return std::nullopt;
+    }
+    QStringList list;
+    for (const std::string& s : *result) {
+        list << QString::fromStdString(s);
+    }
+    return list;
+}
+
+// The launcher alone in a folder, so a start that is not handed over fails visibly (there is
+// no program proper beside it) instead of starting a whole second copy.
+struct LoneLauncher {
+    TempDir runtime;
+    TempDir folder;
+    QString path = folder.file("shotwire");
+
+    LoneLauncher() {
+        EXPECT_TRUE(QFile::copy(QStringLiteral(SHOTWIRE_LAUNCHER), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
+    }
+
+    // Runs the launcher with the event loop turning, so a server in this process can answer.
+    QProcess* run(const QStringList& arguments) {
+        auto* process = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        process->setProcessEnvironment(env);
+        process->start(path, arguments);
+        EXPECT_TRUE(process->waitForStarted(5000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return process->state() == QProcess::NotRunning; }, 5000));
+        return process;
+    }
+};
+
+}  // namespace
+
+TEST(Launcher, HandsOverOnlyWhatTheProgramWouldForward) {
+    struct Case {
+        QStringList arguments;
+        std::optional<QStringList> handed;
+    };
+    const Case cases[] = {
+        {{}, QStringList{"--show"}},
+        {{"--grab"}, QStringList{"--grab"}},
+        {{"--grab=window"}, QStringList{"--grab=window"}},
+        {{"--grab=screen"}, QStringList{"--grab=screen"}},
+        {{"--help"}, std::nullopt},
+        {{"-v"}, std::nullopt},
+        {{"--grab=area"}, std::nullopt},
+        {{"--grab", "--grab=screen"}, std::nullopt},
+        {{"--grab=screen", "--help"}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto handed = handedOver(c.arguments);
+        EXPECT_EQ(handed, c.handed) << c.arguments.join(' ').toStdString();
+        if (!handed) {
+            continue;
+        }
+        // What is handed over here is what the program itself would hand over.
+        const CommandLine line = CommandLine::parse(c.arguments);
+        ASSERT_EQ(line.action, CommandLine::Action::Run);
+        const QStringList forwarded = line.forwardedArguments();
+        EXPECT_EQ(*handed, forwarded.isEmpty() ? QStringList{"--show"} : forwarded);
+    }
+}
+
+TEST(Launcher, WritesTheRequestAsQDataStreamDoes) {
+    for (const QStringList& arguments :
+         {QStringList{}, QStringList{"--show"}, QStringList{"--grab=window", "", "x"}}) {
+        QByteArray expected;
+        QDataStream out(&expected, QIODevice::WriteOnly);
+        out << arguments;
+        std::vector<std::string> plain;
+        for (const QString& a : arguments) {
+            plain.push_back(a.toStdString());
+        }
+        const std::string written = InstanceClient::encode(plain);
+        EXPECT_EQ(QByteArray(written.data(), static_cast<qsizetype>(written.size())), expected);
+    }
+}
+
+TEST(Launcher, TheRunningCopyGetsTheRequestAndNothingElseStarts) {
+    LoneLauncher launcher;
+    SingleInstance server(launcher.runtime.file("shotwire.sock"));
+    ASSERT_TRUE(server.listen());
+    QSignalSpy received(&server, &SingleInstance::argumentsReceived);
+
+    for (const QStringList& arguments : {QStringList{"--grab=screen"}, QStringList{}}) {
+        std::unique_ptr<QProcess> process(launcher.run(arguments));
+        EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 2; }, 2000));
+    EXPECT_EQ(received[0][0].toStringList(), QStringList{"--grab=screen"});
+    EXPECT_EQ(received[1][0].toStringList(), QStringList{"--show"});
+
+    // Help is the program's own business, even with a copy running.
+    std::unique_ptr<QProcess> help(launcher.run({"--help"}));
+    EXPECT_EQ(help->exitCode(), 127);
+    QTest::qWait(100);
+    EXPECT_EQ(received.count(), 2);
+}
+
+TEST(Launcher, WithNoCopyRunningTheProgramProperStarts) {
+    LoneLauncher launcher;
+    std::unique_ptr<QProcess> lone(launcher.run({"--grab"}));
+    EXPECT_EQ(lone->exitCode(), 127);
+    EXPECT_TRUE(lone->readAllStandardError().contains(
+        QFile::encodeName(launcher.folder.file("shotwire-bin"))));
+
+    // Beside the real program the same start becomes the program.
+    QProcess real;
+    real.start(QStringLiteral(SHOTWIRE_LAUNCHER), {QStringLiteral("--version")});
+    ASSERT_TRUE(real.waitForFinished(10000));
+    EXPECT_EQ(real.exitCode(), 0);
+    EXPECT_EQ(real.readAllStandardOutput(), QByteArray("Shotwire 1.0\n"));
+}
