@@ -1,13 +1,15 @@
 #!/usr/bin/python3
 """Start-up time of shotwire until its tray icon is docked, under Xvfb with openbox and trayer,
-and how long a second start takes to hand over to the running one and end.
+and how long a second start takes to hand over to the running one and end; against flameshot
+started into its tray the same way, alternating in the same run.
 
 Usage: bench/app/startup_to_tray.py <path-to-shotwire> [runs]
-Each run uses a fresh session (private HOME, config and TMPDIR). Prints every run and the
+Each start uses a fresh session (private HOME, config and TMPDIR). Prints every run and the
 medians in milliseconds; the second start is meant to end within one second.
 """
 import os
 import statistics
+import subprocess
 import sys
 import time
 
@@ -17,15 +19,31 @@ import harness  # noqa: E402
 from harness import Session  # noqa: E402
 
 
+def wait_for_icon(s, name, t0):
+    while name not in s.tray_icons():
+        if time.monotonic() - t0 > 30:
+            raise RuntimeError("no %s tray icon within 30 s" % name)
+        time.sleep(0.005)
+    return (time.monotonic() - t0) * 1000.0
+
+
+def flameshot_run():
+    with Session() as s:
+        t0 = time.monotonic()
+        proc = subprocess.Popen(["flameshot"], env=s.env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        try:
+            return wait_for_icon(s, "flameshot", t0)
+        finally:
+            proc.kill()
+            proc.wait()
+
+
 def one_run():
     with Session() as s:
         t0 = time.monotonic()
         proc = s.start_program()
-        while "Shotwire" not in s.tray_icons():
-            if time.monotonic() - t0 > 30:
-                raise RuntimeError("no tray icon within 30 s")
-            time.sleep(0.005)
-        elapsed = (time.monotonic() - t0) * 1000.0
+        elapsed = wait_for_icon(s, "Shotwire", t0)
         t1 = time.monotonic()
         second = s.run_program(timeout=5)
         handover = (time.monotonic() - t1) * 1000.0
@@ -40,12 +58,18 @@ def main():
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
     times = []
     handovers = []
+    yardstick = []
     for i in range(runs):
         elapsed, handover = one_run()
         times.append(elapsed)
         handovers.append(handover)
-        print("run %d: %.1f ms to the tray, second start %.1f ms" % (i + 1, elapsed, handover))
-    print("median of %d: %.1f ms" % (runs, statistics.median(times)))
+        yardstick.append(flameshot_run())
+        print("run %d: %.1f ms to the tray, second start %.1f ms; flameshot %.1f ms" %
+              (i + 1, elapsed, handover, yardstick[-1]))
+    print("median of %d: %.1f ms (min %.1f, max %.1f); flameshot %.1f ms (min %.1f, max %.1f); "
+          "ratio %.2f" % (runs, statistics.median(times), min(times), max(times),
+                          statistics.median(yardstick), min(yardstick), max(yardstick),
+                          statistics.median(times) / statistics.median(yardstick)))
     slowest = max(handovers)
     print("second start: median %.1f ms, slowest %.1f ms (%s the 1000 ms budget)" %
           (statistics.median(handovers), slowest, "within" if slowest < 1000 else "OVER"))

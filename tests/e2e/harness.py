@@ -109,6 +109,13 @@ class Session:
             for stream in (proc.stdout, proc.stderr):
                 if stream:
                     stream.close()
+        # A killed Xvfb leaves its lock and socket behind; left there, they would use up the
+        # display numbers over a few hundred sessions.
+        for leftover in ("/tmp/.X%d-lock" % self.display, "/tmp/.X11-unix/X%d" % self.display):
+            try:
+                os.remove(leftover)
+            except FileNotFoundError:
+                pass
         shutil.rmtree(self.root, ignore_errors=True)
 
     def _free_display(self):
