@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include "util/DeferredIcon.h"
+
 namespace Glyphs {
 namespace {
 
@@ -75,9 +77,11 @@ QIcon icon(const QString& name) {
     if (find(name) == nullptr || !QFile::exists(ownPath(name))) {
         return {};
     }
-    const QIcon own(ownPath(name));
-    const QString theme = themeName(name);
-    return theme.isEmpty() ? own : QIcon::fromTheme(theme, own);
+    return DeferredIcon::make([name] {
+        const QIcon own(ownPath(name));
+        const QString theme = themeName(name);
+        return theme.isEmpty() ? own : QIcon::fromTheme(theme, own);
+    });
 }
 
 QIcon appIcon() {

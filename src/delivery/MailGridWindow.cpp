@@ -1,6 +1,7 @@
 #include "delivery/MailGridWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -21,6 +22,7 @@
 #include "delivery/MailTableModel.h"
 #include "delivery/MessageOpener.h"
 #include "delivery/SendingState.h"
+#include "util/DeferredIcon.h"
 #include "util/Prompts.h"
 #include "util/ShotwireError.h"
 
@@ -71,7 +73,7 @@ void MailGridWindow::buildToolbar() {
     m_commandsEnd = m_toolbar->addSeparator();
     m_cancel = new QToolButton(this);
     m_cancel->setObjectName(QStringLiteral("bnCancel"));
-    m_cancel->setIcon(style()->standardIcon(QStyle::SP_BrowserStop));
+    m_cancel->setIcon(standardGlyph(QStyle::SP_BrowserStop));
     m_cancel->setToolTip(QStringLiteral("Cancel"));
     m_cancel->setAccessibleName(QStringLiteral("Cancel"));
     m_cancel->setEnabled(false);
@@ -86,11 +88,15 @@ void MailGridWindow::buildToolbar() {
     m_toolbar->addWidget(m_progress);
     m_close = new QToolButton(this);
     m_close->setObjectName(QStringLiteral("bnClose"));
-    m_close->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    m_close->setIcon(standardGlyph(QStyle::SP_DialogCloseButton));
     m_close->setToolTip(QStringLiteral("Close"));
     m_close->setAccessibleName(QStringLiteral("Close"));
     connect(m_close, &QToolButton::clicked, this, &MailGridWindow::bnCloseClick);
     m_toolbar->addWidget(m_close);
+}
+
+QIcon MailGridWindow::standardGlyph(QStyle::StandardPixmap which) {
+    return DeferredIcon::make([which] { return QApplication::style()->standardIcon(which); });
 }
 
 void MailGridWindow::buildNavigator() {
@@ -108,7 +114,7 @@ void MailGridWindow::buildNavigator() {
     };
     for (const Button& button : buttons) {
         QAction* action =
-            m_toolbar->addAction(style()->standardIcon(button.icon), QLatin1String(button.hint));
+            m_toolbar->addAction(standardGlyph(button.icon), QLatin1String(button.hint));
         action->setObjectName(QLatin1String(button.name));
         action->setToolTip(QLatin1String(button.hint));
         m_toolbar->widgetForAction(action)->setAccessibleName(QLatin1String(button.hint));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QIcon>
+#include <QStyle>
 #include <optional>
 
 #include "mailstore/TSWDM.h"
@@ -62,6 +64,9 @@ class MailGridWindow : public QDialog {
     void refreshRows();
 
   protected:
+    // A style picture looked up only when first drawn: these windows are made at start and
+    // mostly stay hidden.
+    static QIcon standardGlyph(QStyle::StandardPixmap which);
     // The window's own button, added left of Cancel.
     QToolButton* addCommandButton(const QString& objectName, const QString& text,
                                   const QString& hint);

@@ -14,7 +14,7 @@ TfrmManageOutbox::TfrmManageOutbox(const Parts& parts, const Settings& settings,
     setWindowTitle(QStringLiteral("Manage Outbox"));
     resize(640, 462);
     m_send = addCommandButton(QStringLiteral("bnSend"), QString(), QStringLiteral("Send"));
-    m_send->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+    m_send->setIcon(standardGlyph(QStyle::SP_ArrowForward));
     m_sendAll = addCommandButton(QStringLiteral("bnSendAll"), QStringLiteral("A"),
                                  QStringLiteral("Send all messages"));
     QFont bold = m_sendAll->font();

@@ -16,7 +16,7 @@ TfrmManageSent::TfrmManageSent(const Parts& parts, const Settings& settings, Sen
     setWindowTitle(QStringLiteral("Sent Items"));
     resize(828, 464);
     m_send = addCommandButton(QStringLiteral("bnSend"), QString(), QStringLiteral("Send again"));
-    m_send->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    m_send->setIcon(standardGlyph(QStyle::SP_BrowserReload));
     m_forward = addCommandButton(QStringLiteral("bnForward"), QStringLiteral("Fwd"),
                                  QStringLiteral("Forward"));
     QFont bold = m_forward->font();

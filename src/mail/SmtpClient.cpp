@@ -1,16 +1,20 @@
 #include "mail/SmtpClient.h"
 
+#include <QCoreApplication>
 #include <QHostInfo>
 #include <QRegularExpression>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <mutex>
 
 #include "mail/MessageStream.h"
 
 namespace {
+
+constexpr int kTlsWarmUpDelayMs = 1000;
 
 // Data is handed to the socket in chunks while less than this waits in its buffers, so each
 // turn of the event loop does a bounded amount of work.
@@ -54,12 +58,16 @@ QString ehloDomain(const QHostAddress& local) {
 SmtpClient::SmtpClient(QObject* parent) : QObject(parent) {
     // The first TLS socket loads OpenSSL, which would hold up the event loop for tens of
     // milliseconds at the first send: load it in the background while the window waits.
-    // Building the default configuration (ciphers, curves) is the larger part of that.
+    // Building the default configuration (ciphers, curves) is the larger part of that. Not
+    // at once: a client made during the program's start would compete with it for the
+    // library loader and both cores.
     static std::once_flag tlsLoaded;
     std::call_once(tlsLoaded, [] {
-        QThreadPool::globalInstance()->start([] {
-            QSslSocket::supportsSsl();
-            (void)QSslConfiguration::defaultConfiguration();
+        QTimer::singleShot(kTlsWarmUpDelayMs, QCoreApplication::instance(), [] {
+            QThreadPool::globalInstance()->start([] {
+                QSslSocket::supportsSsl();
+                (void)QSslConfiguration::defaultConfiguration();
+            });
         });
     });
     m_timer.setSingleShot(true);
