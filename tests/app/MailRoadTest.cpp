@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -27,6 +28,7 @@
 #include "common/TempDir.h"
 #include "compose/TfrmRecipient.h"
 #include "delivery/TfrmManageOutbox.h"
+#include "delivery/TfrmManageSent.h"
 #include "mailstore/DataPathSetting.h"
 #include "mailstore/TSWDM.h"
 #include "settings/Settings.h"
@@ -122,6 +124,39 @@ class MailRoad : public ::testing::Test {
         window->pages()->ActivateTab(0);
     }
 
+    int outboxRowsWhenShown = -1;
+
+    // A tab with a callout, Send, the address book closed with OK on Bob's tick, the Outbox
+    // manager's Send; true once the manager has closed after the server took the message.
+    bool sendThroughOutbox() {
+        addTabWithCallout();
+        window->emailPage()->edSubject()->setText(QStringLiteral("Report 3-B (final)"));
+        window->emailPage()->Memo1()->setPlainText(QStringLiteral("1. (screen01) : Save button"));
+        // The recipient list is empty until the address book gives it: the build asks, the
+        // book opens and is closed with OK on Bob's tick.
+        prompts.answer(Prompts::Button::Ok);
+        bool sentFromOutbox = false;
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            if (book->isVisible()) {
+                book->accept();
+            }
+            TfrmManageOutbox* outbox = mail->outbox();
+            if (outbox->isVisible() && !sentFromOutbox) {
+                outboxRowsWhenShown = rowsIn(*store, QStringLiteral("Outbox"));
+                sentFromOutbox = true;
+                outbox->bnSend()->click();
+            } else if (outbox->isVisible() && !server.messageFiles().isEmpty() &&
+                       outbox->bnClose()->isEnabled()) {
+                outbox->bnClose()->click();
+            }
+        });
+        driver.start(50);
+        window->actions()->action(CommandState::Command::SendButton)->trigger();
+        return QTest::qWaitFor([&] { return sentFromOutbox && !mail->outbox()->isVisible(); },
+                               60000);
+    }
+
     TempDir dir;
     PythonServer server{QStringLiteral("aiosmtpd_server.py"), {}};
     ScriptedPrompts prompts;
@@ -137,34 +172,7 @@ class MailRoad : public ::testing::Test {
 };
 
 TEST_F(MailRoad, SendQueuesTheMessageAndTheOutboxDeliversIt) {
-    addTabWithCallout();
-    window->emailPage()->edSubject()->setText(QStringLiteral("Report 3-B (final)"));
-    window->emailPage()->Memo1()->setPlainText(QStringLiteral("1. (screen01) : Save button"));
-    // The recipient list is empty until the address book gives it: the build asks, the book
-    // opens and is closed with OK on Bob's tick.
-    prompts.answer(Prompts::Button::Ok);
-    int outboxRowsWhenShown = -1;
-    bool sentFromOutbox = false;
-    QTimer driver;
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        if (book->isVisible()) {
-            book->accept();
-        }
-        TfrmManageOutbox* outbox = mail->outbox();
-        if (outbox->isVisible() && !sentFromOutbox) {
-            outboxRowsWhenShown = rowsIn(*store, QStringLiteral("Outbox"));
-            sentFromOutbox = true;
-            outbox->bnSend()->click();
-        } else if (outbox->isVisible() && !server.messageFiles().isEmpty() &&
-                   outbox->bnClose()->isEnabled()) {
-            outbox->bnClose()->click();
-        }
-    });
-    driver.start(50);
-    window->actions()->action(CommandState::Command::SendButton)->trigger();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return sentFromOutbox && !mail->outbox()->isVisible(); }, 60000));
-    driver.stop();
+    ASSERT_TRUE(sendThroughOutbox());
 
     EXPECT_EQ(prompts.askedTexts(), QStringList{QStringLiteral("Message recipients not defined.")});
     EXPECT_EQ(outboxRowsWhenShown, 1) << "the Outbox manager shows the queued message";
@@ -180,6 +188,55 @@ TEST_F(MailRoad, SendQueuesTheMessageAndTheOutboxDeliversIt) {
               QStringList{QStringLiteral("screen01.jpg 320 200")});
     EXPECT_EQ(rowsIn(*store, QStringLiteral("Outbox")), 0);
     EXPECT_EQ(rowsIn(*store, QStringLiteral("Sent")), 1) << "moved to Sent Items";
+}
+
+TEST_F(MailRoad, SentItemsSendsTheMessageAgainAndForwardsIt) {
+    ASSERT_TRUE(sendThroughOutbox());
+    mail->setRecipientChooser(book.get());
+    // Send again, then Forward: each asks first; Forward then opens the address book.
+    prompts.answer(Prompts::Button::Yes);
+    prompts.answer(Prompts::Button::Yes);
+    enum class Step { SendAgain, Forward, Close, Done } step = Step::SendAgain;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* sent = qobject_cast<TfrmManageSent*>(QApplication::activeModalWidget());
+        if (book->isVisible()) {
+            book->accept();
+            return;
+        }
+        if (!sent || !sent->bnClose()->isEnabled()) {
+            return;  // not open yet, or still sending
+        }
+        const qsizetype received = server.messageFiles().size();
+        if (step == Step::SendAgain) {
+            step = Step::Forward;
+            sent->bnSend()->click();
+        } else if (step == Step::Forward && received == 2) {
+            step = Step::Close;
+            // Queued: the address book's own loop must not run inside this timer's call, which
+            // would hold the timer back.
+            QTimer::singleShot(0, sent->bnForward(), &QToolButton::click);
+        } else if (step == Step::Close && received == 3) {
+            step = Step::Done;
+            sent->bnClose()->click();
+        }
+    });
+    driver.start(50);
+    mail->bnManageSentClick();  // modal: returns once the driver closed it
+    driver.stop();
+
+    ASSERT_EQ(step, Step::Done);
+    ASSERT_EQ(server.messageFiles().size(), 3);
+    const QJsonObject again = PythonMessageParser::parse(server.messageFiles()[1]);
+    const QJsonObject forwarded = PythonMessageParser::parse(server.messageFiles()[2]);
+    EXPECT_EQ(again["subject"].toString(), "Report 3-B (final)");
+    EXPECT_EQ(forwarded["subject"].toString(), "Fwd: Report 3-B (final)");
+    EXPECT_EQ(forwarded["to"].toArray().first().toArray().at(1).toString(), "bob@example.org");
+    for (const QString& file : {server.messageFiles()[1], server.messageFiles()[2]}) {
+        EXPECT_EQ(zippedPictures(file), QStringList{QStringLiteral("screen01.jpg 320 200")})
+            << "the attachment goes out again from the Sent copy";
+    }
+    EXPECT_EQ(rowsIn(*store, QStringLiteral("Sent")), 2) << "the forwarded copy joins Sent";
 }
 
 }  // namespace
