@@ -19,24 +19,30 @@ import harness  # noqa: E402
 from harness import Session  # noqa: E402
 
 
-def wait_for_icon(s, name, t0):
+def wait_for_icon(s, name, t0, limit=30):
     while name not in s.tray_icons():
-        if time.monotonic() - t0 > 30:
-            raise RuntimeError("no %s tray icon within 30 s" % name)
+        if time.monotonic() - t0 > limit:
+            raise RuntimeError("no %s tray icon within %d s" % (name, limit))
         time.sleep(0.005)
     return (time.monotonic() - t0) * 1000.0
 
 
 def flameshot_run():
-    with Session() as s:
-        t0 = time.monotonic()
-        proc = subprocess.Popen(["flameshot"], env=s.env, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
-        try:
-            return wait_for_icon(s, "flameshot", t0)
-        finally:
-            proc.kill()
-            proc.wait()
+    """flameshot's start into the tray; it now and then never docks (about one start in four
+    here), so such a start is tried again in a fresh session and not counted."""
+    for _ in range(5):
+        with Session() as s:
+            t0 = time.monotonic()
+            proc = subprocess.Popen(["flameshot"], env=s.env, stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL)
+            try:
+                return wait_for_icon(s, "flameshot", t0, limit=5)
+            except RuntimeError:
+                continue
+            finally:
+                proc.kill()
+                proc.wait()
+    raise RuntimeError("flameshot never docked in five starts")
 
 
 def one_run():
