@@ -1,75 +1,17 @@
 #include "launcher/InstanceClient.h"
 
-#include <poll.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
+
+#include "launcher/LocalSocket.h"
 
 namespace {
 
 void appendBigEndian(std::string& out, std::uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) {
         out.push_back(static_cast<char>((value >> shift) & 0xFFu));
-    }
-}
-
-class Socket {
-  public:
-    Socket() : m_fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
-    ~Socket() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    Socket(const Socket&) = delete;
-    Socket& operator=(const Socket&) = delete;
-    int fd() const { return m_fd; }
-
-  private:
-    int m_fd;
-};
-
-bool connectTo(int fd, const std::string& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof(address.sun_path)) {
-        return false;
-    }
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    int result;
-    do {
-        result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
-    } while (result != 0 && errno == EINTR);
-    return result == 0;
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        // MSG_NOSIGNAL: a copy that closes on us must not end this process with SIGPIPE.
-        const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-void awaitAnswer(int fd, int timeoutMs) {
-    pollfd watch{fd, POLLIN, 0};
-    if (::poll(&watch, 1, timeoutMs) > 0) {
-        char answer;
-        [[maybe_unused]] const ssize_t n = ::read(fd, &answer, 1);
     }
 }
 
@@ -106,15 +48,14 @@ bool InstanceClient::send(const std::string& socketPath, const std::vector<std::
     if (socketPath.empty()) {
         return false;
     }
-    Socket socket;
-    if (socket.fd() < 0 || !connectTo(socket.fd(), socketPath)) {
-        return false;
-    }
-    if (!writeAll(socket.fd(), encode(arguments))) {
+    // Connecting and writing share one deadline; the answer has a full one of its own.
+    const auto deadline = LocalSocket::Clock::now() + std::chrono::milliseconds(timeoutMs);
+    LocalSocket socket;
+    if (!socket.connectTo(socketPath, deadline) || !socket.writeAll(encode(arguments), deadline)) {
         return false;
     }
     // The running copy answers with one byte once it has taken the request; a copy too busy
     // to answer in time has it all the same.
-    awaitAnswer(socket.fd(), timeoutMs);
+    socket.awaitByte(LocalSocket::Clock::now() + std::chrono::milliseconds(timeoutMs));
     return true;
 }

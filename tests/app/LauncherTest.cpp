@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <QDataStream>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -10,6 +11,13 @@
 #include "common/TempDir.h"
 #include "launcher/HandOver.h"
 #include "launcher/InstanceClient.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -57,6 +65,40 @@ struct LoneLauncher {
             QTest::qWaitFor([&] { return process->state() == QProcess::NotRunning; }, 5000));
         return process;
     }
+};
+
+// A copy that hangs: its socket listens but nobody accepts, and its queue is full.
+class HungCopy {
+  public:
+    explicit HungCopy(const QString& path) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        std::memcpy(address.sun_path, name.constData(), name.size() + 1);
+        m_server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        EXPECT_EQ(::bind(m_server, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        EXPECT_EQ(::listen(m_server, 0), 0);
+        for (int i = 0; i < 16; ++i) {
+            const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            m_clients.push_back(client);
+            if (::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+                m_full = errno == EAGAIN;
+                break;
+            }
+        }
+    }
+    ~HungCopy() {
+        for (int fd : m_clients) {
+            ::close(fd);
+        }
+        ::close(m_server);
+    }
+    bool full() const { return m_full; }
+
+  private:
+    int m_server = -1;
+    std::vector<int> m_clients;
+    bool m_full = false;
 };
 
 }  // namespace
@@ -140,4 +182,17 @@ TEST(Launcher, WithNoCopyRunningTheProgramProperStarts) {
     ASSERT_TRUE(real.waitForFinished(10000));
     EXPECT_EQ(real.exitCode(), 0);
     EXPECT_EQ(real.readAllStandardOutput(), QByteArray("Shotwire 1.0\n"));
+}
+
+TEST(Launcher, ACopyThatNoLongerAcceptsDoesNotHoldTheStart) {
+    LoneLauncher launcher;
+    HungCopy hung(launcher.runtime.file("shotwire.sock"));
+    ASSERT_TRUE(hung.full());
+    QElapsedTimer clock;
+    clock.start();
+    std::unique_ptr<QProcess> process(launcher.run({"--grab"}));
+    // It gives up after its one-second deadline and goes on to start the program proper.
+    EXPECT_EQ(process->state(), QProcess::NotRunning);
+    EXPECT_EQ(process->exitCode(), 127);
+    EXPECT_LT(clock.elapsed(), 4000);
 }
