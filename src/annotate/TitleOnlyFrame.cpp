@@ -48,8 +48,7 @@ void TitleOnlyFrame::applyTo(xcb_connection_t* connection, xcb_window_t window) 
     if (atom == XCB_ATOM_NONE) {
         return;
     }
-    const uint32_t hints[5] = {kHintsFunctions | kHintsDecorations,
-                               kFunctionMove | kFunctionResize,
+    const uint32_t hints[5] = {kHintsFunctions | kHintsDecorations, kFunctionMove | kFunctionResize,
                                kDecorBorder | kDecorResizeHandle | kDecorTitle, 0, 0};
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom, atom, 32, 5, hints);
     xcb_flush(connection);
