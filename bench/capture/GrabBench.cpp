@@ -16,10 +16,10 @@
 #include <memory>
 #include <vector>
 
-#include "BenchGrabTarget.h"
 #include "BusyBackdrop.h"
 #include "annotate/TImagePages.h"
 #include "annotate/TImageTab.h"
+#include "app/GrabWiring.h"
 #include "capture/CaptureBackends.h"
 #include "capture/GrabCommand.h"
 #include "capture/tScreenGrab.h"
@@ -43,7 +43,7 @@ struct Program {
     DocumentFiles files;
     Settings settings;
     DocumentCommands commands{pages, files, settings};
-    BenchGrabTarget target{pages, files, folder.path() + QLatin1Char('/')};
+    GrabWiring target{pages, files, folder.path() + QLatin1Char('/')};
     tScreenGrab grab;
     GrabCommand command{grab, settings, target};
 
