@@ -3,29 +3,12 @@
 # messages over one connection, then twenty curl uploads of the same MIME bytes (one process
 # and one connection each, as a script would send them), then the Outbox window's longest
 # event-loop pause while it sends one 20 MB message (attachments by path, then kept in the
-# database). postfix itself is never started.
+# database).
 # Usage: run-delivery-bench.sh path/to/bench_delivery [runs]
 set -euo pipefail
 bench="$1"
 runs="${2:-3}"
-sink=/usr/sbin/smtp-sink
-work="$(mktemp -d)"
-sink_pid=""
-cleanup() {
-  if [ -n "$sink_pid" ]; then kill "$sink_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-user_option=()
-if [ "$(id -u)" -eq 0 ]; then user_option=(-u nobody); fi
-"$sink" "${user_option[@]}" "127.0.0.1:$port" 64 &
-sink_pid=$!
-for _ in $(seq 50); do
-  if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then break; fi
-  sleep 0.1
-done
+source "$(dirname "$0")/../smtp-sink.sh"
 
 export QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS=disabled:
 for run in $(seq "$runs"); do

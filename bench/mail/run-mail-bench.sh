@@ -2,29 +2,12 @@
 # Sends one 20 MB message (ten 2 MB attachments) to Postfix's smtp-sink, first with
 # bench_mail (our client, encoding as it sends), then with curl uploading the same MIME bytes
 # that bench_mail wrote out, and prints both wall times and bench_mail's memory and event-loop
-# figures. smtp-sink comes with the postfix package; postfix itself is never started.
+# figures.
 # Usage: run-mail-bench.sh path/to/bench_mail [runs]
 set -euo pipefail
 bench="$1"
 runs="${2:-5}"
-sink=/usr/sbin/smtp-sink
-work="$(mktemp -d)"
-sink_pid=""
-cleanup() {
-  if [ -n "$sink_pid" ]; then kill "$sink_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-user_option=()
-if [ "$(id -u)" -eq 0 ]; then user_option=(-u nobody); fi
-"$sink" "${user_option[@]}" "127.0.0.1:$port" 64 &
-sink_pid=$!
-for _ in $(seq 50); do
-  if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then break; fi
-  sleep 0.1
-done
+source "$(dirname "$0")/../smtp-sink.sh"
 
 for run in $(seq "$runs"); do
   echo "== run $run: bench_mail"
