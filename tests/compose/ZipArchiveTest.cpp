@@ -4,6 +4,7 @@
 #include <QThreadPool>
 
 #include "ComposeFixture.h"
+#include "common/TestBytes.h"
 #include "compose/ZipArchive.h"
 #include "util/ShotwireError.h"
 
@@ -18,17 +19,7 @@ class ZipArchiveTest : public ::testing::Test {
         file.write(bytes);
         return path;
     }
-    static QByteArray noise(int size, int seed) {
-        QByteArray bytes(size, Qt::Uninitialized);
-        quint32 x = 2463534242u + quint32(seed) * 7919u;
-        for (char& c : bytes) {
-            x ^= x << 13;
-            x ^= x >> 17;
-            x ^= x << 5;
-            c = char(x & 0xFF);
-        }
-        return bytes;
-    }
+    static QByteArray noise(int size, int seed) { return TestBytes::pattern(size, seed); }
     TempDir dir;
     QThreadPool pool;
 };

@@ -41,18 +41,6 @@ QString DeliveryFixture::makeFile(const QString& name, const QByteArray& bytes) 
     return files.fileInOwnFolder(name, bytes);
 }
 
-QByteArray DeliveryFixture::pattern(int size, int seed) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    quint32 x = 2463534242u + static_cast<quint32>(seed) * 7919u;
-    for (int i = 0; i < size; ++i) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        bytes[i] = static_cast<char>(x & 0xFF);
-    }
-    return bytes;
-}
-
 qint64 DeliveryFixture::queue(const QString& subject, const QList<QByteArray>& attachments,
                               TSWDM::MailTable table, const QString& to) {
     MailMessage message;

@@ -11,6 +11,7 @@
 
 #include "common/ScriptedPrompts.h"
 #include "common/TempDir.h"
+#include "common/TestBytes.h"
 #include "compose/RecipientChooser.h"
 #include "delivery/SendingState.h"
 #include "mailstore/DataPathSetting.h"
@@ -59,7 +60,7 @@ class DeliveryFixture : public ::testing::Test {
     void setMoveToSentItems(bool on);
     // A file with bytes of its own in a folder of its own (the composer's temporary files).
     QString makeFile(const QString& name, const QByteArray& bytes);
-    static QByteArray pattern(int size, int seed);
+    static QByteArray pattern(int size, int seed) { return TestBytes::pattern(size, seed); }
     // Queues (or stores in Sent) a message with the given temporary attachments.
     qint64 queue(const QString& subject, const QList<QByteArray>& attachments = {},
                  TSWDM::MailTable table = TSWDM::MailTable::Outbox,

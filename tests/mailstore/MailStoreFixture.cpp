@@ -28,18 +28,6 @@ QString MailStoreFixture::makeFile(const QString& name, const QByteArray& bytes)
     return m_files.fileInOwnFolder(name, bytes);
 }
 
-QByteArray MailStoreFixture::pattern(int size, int seed) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    quint32 x = 2463534242u + static_cast<quint32>(seed) * 7919u;
-    for (int i = 0; i < size; ++i) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        bytes[i] = static_cast<char>(x & 0xFF);
-    }
-    return bytes;
-}
-
 QString MailStoreFixture::cli(const QString& file, const QString& sql, bool mustSucceed) {
     QProcess process;
     process.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), file, sql});

@@ -9,6 +9,7 @@
 
 #include "common/ScriptedPrompts.h"
 #include "common/TempDir.h"
+#include "common/TestBytes.h"
 #include "mailstore/DataPathSetting.h"
 #include "mailstore/TSWDM.h"
 
@@ -33,7 +34,7 @@ class MemoryDataPath : public DataPathSetting {
 class MailStoreFixture : public ::testing::Test {
   public:
     // Bytes that differ for every seed.
-    static QByteArray pattern(int size, int seed);
+    static QByteArray pattern(int size, int seed) { return TestBytes::pattern(size, seed); }
     // Runs the sqlite3 command line on a database file; its standard output, trimmed.
     static QString cli(const QString& file, const QString& sql, bool mustSucceed = true);
 
