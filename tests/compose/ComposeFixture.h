@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "annotate/TImagePages.h"
+#include "common/ScriptedAddressBook.h"
 #include "common/ScriptedPrompts.h"
 #include "common/TempDir.h"
 #include "compose/MessageBuilder.h"
@@ -25,28 +26,6 @@ class FixedDataPath : public DataPathSetting {
     QString readDataPath() const override { return value; }
     void writeDataPath(const QString& folder) override { value = folder; }
     QString value;
-};
-
-// An address book that hands back scripted answers in turn; nothing when they run out.
-class ScriptedChooser : public RecipientChooser {
-  public:
-    std::optional<QStringList> chooseRecipients(QWidget*) override {
-        ++asked;
-        if (answers.empty()) {
-            return std::nullopt;
-        }
-        // Taken apart rather than copied whole: GCC 12 at -O3 misreads a copied optional list
-        // as uninitialised.
-        const bool cancelled = !answers.front().has_value();
-        QStringList answer = answers.front().value_or(QStringList{});
-        answers.pop_front();
-        if (cancelled) {
-            return std::nullopt;
-        }
-        return answer;
-    }
-    std::deque<std::optional<QStringList>> answers;
-    int asked = 0;
 };
 
 // Peers no one here wrote: Python's zipfile, unzip, djpeg and the sqlite3 command line.
@@ -93,7 +72,7 @@ class ComposeFixture : public ::testing::Test {
     Settings settings;
     QTabWidget pageControl;
     TImagePages pages{&pageControl};
-    ScriptedChooser chooser;
+    ScriptedAddressBook chooser;
     RecipientsField recipients{prompts};
     std::unique_ptr<MessageBuilder> builder;
 };

@@ -9,6 +9,7 @@
 #include <optional>
 #include <ostream>
 
+#include "common/ScriptedAddressBook.h"
 #include "common/ScriptedPrompts.h"
 #include "common/TempDir.h"
 #include "common/TestBytes.h"
@@ -36,17 +37,6 @@ class RecordingPrompts : public ScriptedPrompts {
 
   private:
     SendingState& m_sending;
-};
-
-// The address book as a test scripts it: the addresses it gives, or nothing (Cancel).
-class ScriptedChooser : public RecipientChooser {
-  public:
-    std::optional<QStringList> chooseRecipients(QWidget*) override {
-        ++asked;
-        return answer;
-    }
-    std::optional<QStringList> answer;
-    int asked = 0;
 };
 
 // A fresh mail database, the settings with one account, the shared sending flag, and the

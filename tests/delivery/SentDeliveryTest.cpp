@@ -34,7 +34,7 @@ class SentDeliveryTest : public DeliveryFixture {
 
     std::unique_ptr<PythonServer> server;
     std::unique_ptr<SentDelivery> delivery;
-    ScriptedChooser chooser;
+    ScriptedAddressBook chooser;
 };
 
 TEST_F(SentDeliveryTest, SendAgainReachesTheRecipientsAndLeavesSentAsItWas) {
@@ -65,7 +65,9 @@ TEST_F(SentDeliveryTest, SendAgainReachesTheRecipientsAndLeavesSentAsItWas) {
 
 TEST_F(SentDeliveryTest, ForwardTwiceGivesTwoFwdPrefixesAndTheTickedRecipients) {
     const qint64 original = queue("Shots", {}, TSWDM::MailTable::Sent);
-    chooser.answer = QStringList{"carol@example.net", "dan@example.net"};
+    for (int i = 0; i < 2; ++i) {
+        chooser.answers.push_back(QStringList{"carol@example.net", "dan@example.net"});
+    }
     prompts.answer(Prompts::Button::Yes);
     prompts.answer(Prompts::Button::Yes);
 
@@ -98,7 +100,7 @@ TEST_F(SentDeliveryTest, DeletingAForwardedCopyKeepsTheOriginalsAttachments) {
                 "SELECT group_concat(AttachmentFileName || ':' || hex(sha3(AttachmentBody)), "
                 "' ') FROM Attachment WHERE EmailID = %1")
                 .arg(original));
-    chooser.answer = QStringList{"carol@example.net"};
+    chooser.answers.push_back(QStringList{"carol@example.net"});
     prompts.answer(Prompts::Button::Yes);
 
     delivery->forward(original, &chooser, nullptr);
@@ -140,7 +142,7 @@ TEST_P(SentDeclineTest, ChangesNothingAndSendsNothing) {
     const qint64 id = queue("Shots", {pattern(3000, 1)}, TSWDM::MailTable::Sent);
     const QString before = sentDump();
     prompts.answer(GetParam().answer);
-    chooser.answer = std::nullopt;
+    chooser.answers.push_back(std::nullopt);
 
     if (GetParam().forward) {
         delivery->forward(id, &chooser, nullptr);
