@@ -52,8 +52,10 @@ class SmtpServer:
 
 
 def sql(db, statement):
-    return subprocess.run(["sqlite3", db, statement], capture_output=True, text=True,
-                          check=True).stdout.strip()
+    # The program holds its write lock while it moves a message to Sent Items; the reader
+    # waits for it, as any other client of the file would, instead of failing with "busy".
+    return subprocess.run(["sqlite3", "-cmd", ".timeout 5000", db, statement],
+                          capture_output=True, text=True, check=True).stdout.strip()
 
 
 class MailTest(unittest.TestCase):
@@ -118,8 +120,7 @@ class MailTest(unittest.TestCase):
             names = sql(db, "SELECT AttachmentFileName FROM Attachment").splitlines()
             self.assertEqual(len(names), 1)
             self.assertTrue(names[0].lower().endswith(".zip"), names)
-            blob = subprocess.run(["sqlite3", db, "SELECT hex(AttachmentBody) FROM Attachment"],
-                                  capture_output=True, text=True, check=True).stdout.strip()
+            blob = sql(db, "SELECT hex(AttachmentBody) FROM Attachment")
             archive = zipfile.ZipFile(io.BytesIO(bytes.fromhex(blob)))
             self.assertIsNone(archive.testzip())
             self.assertEqual(archive.namelist(), ["screen01.jpg"])
@@ -167,10 +168,8 @@ class MailTest(unittest.TestCase):
             names = sql(db, "SELECT AttachmentFileName FROM Attachment a JOIN Outbox o "
                             "ON a.EmailID = o.ID").splitlines()
             self.assertEqual(len(names), 1)
-            blob = subprocess.run(
-                ["sqlite3", db, "SELECT hex(AttachmentBody) FROM Attachment a JOIN Outbox o "
-                                "ON a.EmailID = o.ID"],
-                capture_output=True, text=True, check=True).stdout.strip()
+            blob = sql(db, "SELECT hex(AttachmentBody) FROM Attachment a JOIN Outbox o "
+                           "ON a.EmailID = o.ID")
             archive = zipfile.ZipFile(io.BytesIO(bytes.fromhex(blob)))
             self.assertEqual(archive.namelist(), ["report.jpg"])
             self.assertCalloutShown(Picture(archive.read("report.jpg")))
