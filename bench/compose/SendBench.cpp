@@ -21,6 +21,7 @@
 
 #include "annotate/TImagePages.h"
 #include "annotate/TImageTab.h"
+#include "common/MemoryDataPath.h"
 #include "common/SilentPrompts.h"
 #include "compose/MessageBuilder.h"
 #include "compose/RecipientChooser.h"
@@ -153,12 +154,6 @@ BENCHMARK(BM_TenTurboJpegEncodesPlusZipQ)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(5);
-
-class MemoryDataPath : public DataPathSetting {
-  public:
-    QString readDataPath() const override { return {}; }
-    void writeDataPath(const QString&) override {}
-};
 
 class OneRecipient : public RecipientChooser {
   public:

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "common/MemoryDataPath.h"
 #include "common/SilentPrompts.h"
 #include "delivery/OutboxDelivery.h"
 #include "delivery/SendingState.h"
@@ -32,12 +33,6 @@
 #include "settings/SettingsStore.h"
 
 namespace {
-
-class FixedDataPath : public DataPathSetting {
-  public:
-    QString readDataPath() const override { return {}; }
-    void writeDataPath(const QString&) override {}
-};
 
 QString writeRandomFile(const QString& path, qint64 size, quint32 seed) {
     QByteArray block(int(size), '\0');
@@ -76,7 +71,7 @@ void writeMime(const MailMessage& m, const QString& path) {
 
 struct Bench {
     QString work;
-    FixedDataPath dataPath;
+    MemoryDataPath dataPath;
     bool failed = false;
     // Nothing is asked in a benchmark; any question is a failure worth printing.
     SilentPrompts prompts{[this](const Prompts::Message& message) {

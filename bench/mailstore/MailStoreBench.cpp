@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "common/MemoryDataPath.h"
 #include "common/SilentPrompts.h"
 #include "mailstore/DataPathSetting.h"
 #include "mailstore/ReleaseMessage.h"
@@ -21,12 +22,6 @@ namespace {
 constexpr int kFiles = 10;
 constexpr int kFileSize = 3 * 1024 * 1024;
 
-class FixedDataPath : public DataPathSetting {
-  public:
-    QString readDataPath() const override { return {}; }
-    void writeDataPath(const QString&) override {}
-};
-
 // A folder on the disk the user's data folder would be on, not a memory file system.
 struct Workspace {
     QTemporaryDir root{QDir::currentPath() + QStringLiteral("/bench-mailstore-XXXXXX")};
@@ -35,7 +30,7 @@ struct Workspace {
     QString data = root.filePath(QStringLiteral("data"));
     QString out = root.filePath(QStringLiteral("out"));
     SilentPrompts prompts{SilentPrompts::defaultButton};
-    FixedDataPath dataPath;
+    MemoryDataPath dataPath;
 
     Workspace() {
         for (const QString& d : {sources, temp, data, out}) {

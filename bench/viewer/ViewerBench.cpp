@@ -13,6 +13,7 @@
 #include <QTest>
 #include <optional>
 
+#include "common/MemoryDataPath.h"
 #include "common/SilentPrompts.h"
 #include "documents/JpegCodec.h"
 #include "mailstore/DataPathSetting.h"
@@ -24,12 +25,6 @@ namespace {
 constexpr int kPictures = 50;
 constexpr int kWidth = 3840;
 constexpr int kHeight = 2160;
-
-class FixedDataPath : public DataPathSetting {
-  public:
-    QString readDataPath() const override { return {}; }
-    void writeDataPath(const QString&) override {}
-};
 
 // A desktop-like picture: flat panels, title bars, rows of text, a photo-like gradient.
 QImage Screenshot(int seed) {
@@ -116,7 +111,7 @@ void ResetPeak() {
 
 void BM_MessageViewFiftyScreenshots(benchmark::State& state) {
     SilentPrompts prompts(SilentPrompts::defaultButton);
-    FixedDataPath dataPath;
+    MemoryDataPath dataPath;
     QTemporaryDir data;
     QTemporaryDir temp;
     TSWDM store(prompts, dataPath, temp.path());

@@ -24,6 +24,7 @@
 #include "app/MailWindows.h"
 #include "app/MainActions.h"
 #include "app/TfrmMain.h"
+#include "common/MemoryDataPath.h"
 #include "common/ScriptedPrompts.h"
 #include "common/TempDir.h"
 #include "compose/TfrmRecipient.h"
@@ -39,12 +40,6 @@
 #include "util/TempFolder.h"
 
 namespace {
-
-class FixedDataPath : public DataPathSetting {
-  public:
-    QString readDataPath() const override { return {}; }
-    void writeDataPath(const QString&) override {}
-};
 
 // What Python's zipfile and djpeg find in a zip attachment of a received message: one line
 // per entry, "name width height".
@@ -160,7 +155,7 @@ class MailRoad : public ::testing::Test {
     TempDir dir;
     PythonServer server{QStringLiteral("aiosmtpd_server.py"), {}};
     ScriptedPrompts prompts;
-    FixedDataPath dataPath;
+    MemoryDataPath dataPath;
     Settings settings;
     std::unique_ptr<SettingsStore> registry;
     std::unique_ptr<TfrmEmailProperties> editor;

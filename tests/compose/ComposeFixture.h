@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "annotate/TImagePages.h"
+#include "common/MemoryDataPath.h"
 #include "common/ScriptedAddressBook.h"
 #include "common/ScriptedPrompts.h"
 #include "common/TempDir.h"
@@ -20,13 +21,6 @@
 #include "mailstore/DataPathSetting.h"
 #include "mailstore/TSWDM.h"
 #include "settings/Settings.h"
-
-class FixedDataPath : public DataPathSetting {
-  public:
-    QString readDataPath() const override { return value; }
-    void writeDataPath(const QString& folder) override { value = folder; }
-    QString value;
-};
 
 // Peers no one here wrote: Python's zipfile, unzip, djpeg and the sqlite3 command line.
 namespace Peers {
@@ -63,7 +57,7 @@ class ComposeFixture : public ::testing::Test {
     QString files() const { return m_files.path(); }
 
     ScriptedPrompts prompts;
-    FixedDataPath dataPath;
+    MemoryDataPath dataPath;
     TempDir m_data;
     TempDir m_storeTemp;
     TempDir m_temp;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <ostream>
 
+#include "common/MemoryDataPath.h"
 #include "common/ScriptedAddressBook.h"
 #include "common/ScriptedPrompts.h"
 #include "common/TempDir.h"
@@ -64,13 +65,6 @@ class DeliveryFixture : public ::testing::Test {
     bool waitIdle(MailSender& sender, int milliseconds = 30000);
     // Files and folders left in the private temporary folder.
     QStringList tempEntries() const;
-
-    class MemoryDataPath : public DataPathSetting {
-      public:
-        QString readDataPath() const override { return value; }
-        void writeDataPath(const QString& folder) override { value = folder; }
-        QString value;
-    };
 
     SendingState sending;
     RecordingPrompts prompts{sending};

@@ -7,6 +7,7 @@
 #include <memory>
 #include <ostream>
 
+#include "common/MemoryDataPath.h"
 #include "common/ScriptedPrompts.h"
 #include "common/TempDir.h"
 #include "common/TestBytes.h"
@@ -17,18 +18,6 @@
 inline void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
 }
-
-// "DataPath" kept in memory, with a record of every write.
-class MemoryDataPath : public DataPathSetting {
-  public:
-    QString readDataPath() const override { return value; }
-    void writeDataPath(const QString& folder) override {
-        value = folder;
-        writes << folder;
-    }
-    QString value;
-    QStringList writes;
-};
 
 // A data folder with a fresh database, a private temporary folder and scripted prompts.
 class MailStoreFixture : public ::testing::Test {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <ostream>
 
+#include "common/MemoryDataPath.h"
 #include "common/ScriptedPrompts.h"
 #include "common/TempDir.h"
 #include "mailstore/DataPathSetting.h"
@@ -21,12 +22,6 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 }
 
 // "DataPath" kept in memory.
-class FixedDataPath : public DataPathSetting {
-  public:
-    QString readDataPath() const override { return {}; }
-    void writeDataPath(const QString&) override {}
-};
-
 // A mail store in a fresh data folder, a private temporary folder inside a watched parent,
 // and helpers that make pictures and archives with tools other than the code under test.
 class ViewerFixture : public ::testing::Test {
@@ -56,7 +51,7 @@ class ViewerFixture : public ::testing::Test {
     QStringList filesOutsidePrivateFolder() const;
 
     ScriptedPrompts prompts;
-    FixedDataPath dataPath;
+    MemoryDataPath dataPath;
     std::unique_ptr<TSWDM> store;
     QString privateFolder;
 
