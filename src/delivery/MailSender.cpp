@@ -111,6 +111,18 @@ void MailSender::connectThen(Next next) {
     m_client->connectToServer();
 }
 
+void MailSender::connectLoadedThen(std::function<void()> next) {
+    setCancelEnabled(true);
+    connectThen([this, next = std::move(next)](bool connected, const QString& error) {
+        if (!connected) {
+            releaseLoaded();
+            end(error);
+            return;
+        }
+        next();
+    });
+}
+
 void MailSender::sendThen(MailMessage& message, Next next) {
     message.date = QDateTime::currentDateTime();
     m_afterFinished = std::move(next);

@@ -63,6 +63,9 @@ class MailSender : public QObject {
     void setProgress(int percent);
     // Connects unless connected, then goes on.
     void connectThen(Next next);
+    // With a message loaded: Cancel enabled, connects, then `next`; a failed connection
+    // releases the message and ends the command (nothing to close yet).
+    void connectLoadedThen(std::function<void()> next);
     // Dates the message now and sends it.
     void sendThen(MailMessage& message, Next next);
     // Cancel disabled, disconnect and an empty status line; then end().

@@ -20,21 +20,16 @@ void OutboxDelivery::sendCurrent(std::optional<qint64> id) {
         return;
     }
     // Cancel answers during the connection attempt too, which may take two minutes.
-    setCancelEnabled(true);
-    connectThen([this, id = *id](bool connected, const QString& error) {
-        if (!connected) {
-            // Nothing to close: the three clean-up steps belong to a connection.
-            releaseLoaded();
-            end(error);
-            return;
-        }
-        sendLoaded(id);
-    });
+    connectLoadedThen([this, id = *id] { sendLoaded(id); });
 }
 
 void OutboxDelivery::sendLoaded(qint64 id) {
     setCancelEnabled(true);
-    sendThen(store().Msg, [this, id](bool sent, const QString& error) {
+    sendAndFinish(id, [this](bool, const QString& finishError) { disconnectAndEnd(finishError); });
+}
+
+void OutboxDelivery::sendAndFinish(qint64 id, std::function<void(bool, const QString&)> then) {
+    sendThen(store().Msg, [this, id, then = std::move(then)](bool sent, const QString& error) {
         releaseLoaded();
         if (!sent) {
             disconnectAndEnd(error);
@@ -42,8 +37,8 @@ void OutboxDelivery::sendLoaded(qint64 id) {
         }
         setProgress(100);
         QString finishError;
-        finishSentMessage(id, finishError);
-        disconnectAndEnd(finishError);
+        const bool finished = finishSentMessage(id, finishError);
+        then(finished, finishError);
     });
 }
 
@@ -78,16 +73,9 @@ void OutboxDelivery::sendQueued(qint64 id) {
         disconnectAndEnd(loadError);
         return;
     }
-    sendThen(store().Msg, [this, id](bool sent, const QString& error) {
-        releaseLoaded();
-        if (!sent) {
-            disconnectAndEnd(error);
-            return;
-        }
-        setProgress(100);
+    sendAndFinish(id, [this, id](bool finished, const QString& finishError) {
         m_sentThisRun.insert(id);
-        QString finishError;
-        if (!finishSentMessage(id, finishError)) {
+        if (!finished) {
             // The row is still first in the queue: going on would send it again.
             disconnectAndEnd(finishError);
             return;

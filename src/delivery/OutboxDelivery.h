@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSet>
+#include <functional>
 #include <optional>
 
 #include "delivery/MailSender.h"
@@ -20,6 +21,9 @@ class OutboxDelivery : public MailSender {
     void sendLoaded(qint64 id);
     void sendNextQueued();
     void sendQueued(qint64 id);
+    // Sends the loaded message of row id; a failed send ends the command, a sent one is moved
+    // or deleted and `then` learns whether that worked, with the error to show.
+    void sendAndFinish(qint64 id, std::function<void(bool finished, const QString& error)> then);
     // The first row in the grid's order, if any.
     std::optional<qint64> firstQueued();
     // Moves or deletes the sent row; false when it is still in the Outbox, with the error to

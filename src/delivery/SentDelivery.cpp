@@ -42,13 +42,7 @@ void SentDelivery::sendAgain(std::optional<qint64> id) {
             id)) {
         return;
     }
-    setCancelEnabled(true);
-    connectThen([this](bool connected, const QString& error) {
-        if (!connected) {
-            releaseLoaded();
-            end(error);
-            return;
-        }
+    connectLoadedThen([this] {
         setCancelEnabled(true);
         sendThen(store().Msg, [this](bool sent, const QString& sendError) {
             if (sent) {
@@ -74,15 +68,7 @@ void SentDelivery::forward(std::optional<qint64> id, RecipientChooser* chooser, 
         return;
     }
     store().Msg.recipients = AddressList::parseRecipients(picked->join(QLatin1Char(',')));
-    setCancelEnabled(true);
-    connectThen([this](bool connected, const QString& error) {
-        if (!connected) {
-            releaseLoaded();
-            end(error);
-            return;
-        }
-        sendForward();
-    });
+    connectLoadedThen([this] { sendForward(); });
 }
 
 void SentDelivery::sendForward() {
