@@ -7,8 +7,10 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
+import unittest
 
 BINARY = os.environ.get("SHOTWIRE_BINARY", "")
 
@@ -199,3 +201,13 @@ class Session:
     def terminate(self, proc, sig=signal.SIGTERM, timeout=10):
         proc.send_signal(sig)
         return proc.wait(timeout=timeout)
+
+
+def main(**options):
+    """Runs a suite's tests; --binary=PATH names the program (ctest passes the built one)."""
+    global BINARY
+    for arg in list(sys.argv[1:]):
+        if arg.startswith("--binary="):
+            BINARY = arg.split("=", 1)[1]
+            sys.argv.remove(arg)
+    unittest.main(**options)

@@ -252,8 +252,4 @@ class RecoveryTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    for arg in list(sys.argv[1:]):
-        if arg.startswith("--binary="):
-            harness.BINARY = arg.split("=", 1)[1]
-            sys.argv.remove(arg)
-    unittest.main()
+    harness.main()

@@ -151,6 +151,4 @@ class ShellTest(unittest.TestCase):
             self.assertIn(s.temp_folder(), proc.stderr.read())
 
 if __name__ == "__main__":
-    if len(sys.argv) > 1 and sys.argv[1].startswith("--binary="):
-        harness.BINARY = sys.argv.pop(1).split("=", 1)[1]
-    unittest.main(verbosity=2)
+    harness.main(verbosity=2)
