@@ -218,10 +218,15 @@ void MessageBuilder::storeMessage(const PackagingResult& result) {
     m_message.subject = m_fields.subject;
     m_message.body = bodyLines(m_fields.text, m_settings.accounts().editorFields().Signature);
     emit drawModeRequested();
-    if (const std::optional<qint64> id =
-            m_store.StoreMessage(TSWDM::MailTable::Outbox, m_message)) {
-        emit messageStored(*id);
+    QString failure;
+    const std::optional<qint64> id =
+        m_store.StoreMessage(TSWDM::MailTable::Outbox, m_message, &failure);
+    if (!id) {
+        // Nothing on the page is cleared by a build, so a second try needs no typing again.
+        throw ShotwireError(QStringLiteral("The message was not queued in the Outbox.\r") +
+                            failure);
     }
+    emit messageStored(*id);
 }
 
 QStringList MessageBuilder::bodyLines(const QString& text, const QString& signature) {

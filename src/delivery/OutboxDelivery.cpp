@@ -1,16 +1,27 @@
 #include "delivery/OutboxDelivery.h"
 
-#include <QSqlQuery>
-
 #include "delivery/DeliverySettings.h"
+#include "util/Prompts.h"
 #include "util/ShotwireError.h"
+
+namespace {
+
+const QString kMoved = QStringLiteral("Moved to \"Sent Items\"");
+const QString kDeleted = QStringLiteral("Deleted from Outbox");
+const QString kAlreadyDelivered =
+    QStringLiteral("This message was already delivered; send it again?");
+
+}  // namespace
 
 void OutboxDelivery::sendCurrent(std::optional<qint64> id) {
     if (!mayStart()) {
         return;
     }
     begin();
-    if (!id) {
+    const bool delivered = id && store().wasDelivered(*id);
+    completeEarlierDeliveries();
+    // A delivered row whose move has just been completed has nothing left to send.
+    if (!id || (delivered && !store().wasDelivered(*id)) || !maySendAgain(*id)) {
         end();
         return;
     }
@@ -48,11 +59,17 @@ void OutboxDelivery::sendAll() {
     }
     begin();
     m_sentThisRun.clear();
+    m_passedOver.clear();
+    completeEarlierDeliveries();
     sendNextQueued();
 }
 
 void OutboxDelivery::sendNextQueued() {
-    const std::optional<qint64> id = firstQueued();
+    std::optional<qint64> id = firstQueued();
+    while (id && !m_sentThisRun.contains(*id) && !maySendAgain(*id)) {
+        m_passedOver.insert(*id);
+        id = firstQueued();
+    }
     if (!id || m_sentThisRun.contains(*id)) {
         disconnectAndEnd(QString());
         return;
@@ -87,31 +104,68 @@ void OutboxDelivery::sendQueued(qint64 id) {
 }
 
 std::optional<qint64> OutboxDelivery::firstQueued() {
-    QSqlQuery query(store().database().handle());
-    // The grid shows the rows in the order they were added, which the rowid keeps.
-    if (query.exec(QStringLiteral("SELECT ID FROM Outbox ORDER BY rowid LIMIT 1")) &&
-        query.next()) {
-        return query.value(0).toLongLong();
+    for (qint64 id : store().queuedIds()) {
+        if (!m_passedOver.contains(id)) {
+            return id;
+        }
     }
     return std::nullopt;
 }
 
+void OutboxDelivery::completeEarlierDeliveries() {
+    const QList<DeliveredLedger::Finish> done = store().completeDeliveries();
+    for (DeliveredLedger::Finish finish : done) {
+        emit statusLine(finish == DeliveredLedger::Finish::Delete ? kDeleted : kMoved);
+    }
+    if (!done.isEmpty()) {
+        emit tablesChanged();
+    }
+}
+
+bool OutboxDelivery::maySendAgain(qint64 id) {
+    return !store().wasDelivered(id) || prompts().confirm(kAlreadyDelivered);
+}
+
 bool OutboxDelivery::finishSentMessage(qint64 id, QString& error) {
+    const bool move = DeliverySettings::moveToSentItems(settings());
+    QString reason;
     bool finished = false;
-    if (DeliverySettings::moveToSentItems(settings())) {
-        finished = store().MoveMessage(id);
-        if (finished) {
-            emit statusLine(QStringLiteral("Moved to \"Sent Items\""));
-        }
+    if (move) {
+        finished = store().MoveMessage(id, &reason);
     } else {
         try {
             store().DeleteMessage(TSWDM::MailTable::Outbox, id);
-            emit statusLine(QStringLiteral("Deleted from Outbox"));
             finished = true;
         } catch (const ShotwireError& failure) {
-            error = failure.message();
+            reason = failure.message();
         }
+    }
+    if (finished) {
+        emit statusLine(move ? kMoved : kDeleted);
+    } else {
+        const QString memoryOnly = store().markDelivered(
+            id, move ? DeliveredLedger::Finish::MoveToSent : DeliveredLedger::Finish::Delete);
+        error = deliveredButKeptText(move, reason, memoryOnly);
     }
     emit tablesChanged();
     return finished;
+}
+
+QString OutboxDelivery::deliveredButKeptText(bool move, const QString& reason,
+                                             const QString& memoryOnly) {
+    QString text = move ? QStringLiteral(
+                              "The message was delivered, but it could not be moved "
+                              "to \"Sent Items\".")
+                        : QStringLiteral(
+                              "The message was delivered, but it could not be "
+                              "deleted from the Outbox.");
+    text += QLatin1Char('\r') + reason + QLatin1Char('\r') +
+            QStringLiteral(
+                "It stays in the Outbox marked as delivered: Shotwire will not send "
+                "it again without asking, and finishes the move as soon as the mail "
+                "database can be written.");
+    if (!memoryOnly.isEmpty()) {
+        text += QLatin1Char('\r') + memoryOnly;
+    }
+    return text;
 }

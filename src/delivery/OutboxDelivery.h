@@ -24,12 +24,20 @@ class OutboxDelivery : public MailSender {
     // Sends the loaded message of row id; a failed send ends the command, a sent one is moved
     // or deleted and `then` learns whether that worked, with the error to show.
     void sendAndFinish(qint64 id, std::function<void(bool finished, const QString& error)> then);
-    // The first row in the grid's order, if any.
+    // The first row in the grid's order that this Send All has not passed over, if any.
     std::optional<qint64> firstQueued();
+    // The rows whose move failed after an earlier delivery are moved now where the database
+    // takes it, each with its status line.
+    void completeEarlierDeliveries();
+    // A row the server has already accepted goes out again only when the user says so.
+    bool maySendAgain(qint64 id);
     // Moves or deletes the sent row; false when it is still in the Outbox, with the error to
-    // show (empty for a move, whose failure is not shown).
+    // show. Such a row is recorded as delivered, so no later send takes it for a queued one.
     bool finishSentMessage(qint64 id, QString& error);
+    QString deliveredButKeptText(bool move, const QString& reason, const QString& memoryOnly);
 
     // The messages the running Send All has sent: none goes out twice in one run.
     QSet<qint64> m_sentThisRun;
+    // Delivered rows the user chose not to send again in the running Send All.
+    QSet<qint64> m_passedOver;
 };

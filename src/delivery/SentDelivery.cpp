@@ -74,11 +74,17 @@ void SentDelivery::forward(std::optional<qint64> id, RecipientChooser* chooser, 
 void SentDelivery::sendForward() {
     setCancelEnabled(true);
     store().Msg.subject.prepend(QStringLiteral("Fwd: "));
-    sendThen(store().Msg, [this](bool sent, const QString& error) {
+    sendThen(store().Msg, [this](bool sent, QString error) {
         if (sent) {
             setProgress(100);
-            // A copy that cannot be stored is not reported: the mail has gone out.
-            store().StoreMessage(TSWDM::MailTable::Sent, store().Msg);
+            QString failure;
+            if (!store().StoreMessage(TSWDM::MailTable::Sent, store().Msg, &failure)) {
+                // The mail has gone out all the same; only its copy is missing.
+                error = QStringLiteral(
+                            "The message was forwarded, but its copy could not be "
+                            "kept in \"Sent Items\".\r") +
+                        failure;
+            }
             emit tablesChanged();
         }
         releaseLoaded();

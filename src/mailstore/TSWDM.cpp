@@ -53,6 +53,11 @@ void writeWholeFile(const QString& path, const QByteArray& bytes) {
     }
 }
 
+QString storeFailureText(const ShotwireError& error, const QString& folder) {
+    return QStringLiteral("%1 (data folder %2)")
+        .arg(error.message(), QDir::toNativeSeparators(folder));
+}
+
 // Parts of an earlier load leave the message; their files are their releaser's business.
 void dropAttachmentParts(MailMessage& message) {
     message.parts.removeIf([](const MailPart& part) { return part.isAttachment(); });
@@ -98,6 +103,7 @@ void TSWDM::DataModuleCreate() {
             QStringLiteral("Unable to open some data files.\rShotwire will try to repair them."));
         DatabaseMaintenance(*this).Repair();
     }
+    completeDeliveries();
 }
 
 bool TSWDM::openTables() {
@@ -173,7 +179,8 @@ QStringList TSWDM::bodyLines(const QString& text) {
     return lines;
 }
 
-std::optional<qint64> TSWDM::StoreMessage(MailTable table, const MailMessage& message) {
+std::optional<qint64> TSWDM::StoreMessage(MailTable table, const MailMessage& message,
+                                          QString* failure) {
     qint64 id = 0;
     try {
         requireTables(table);
@@ -187,9 +194,13 @@ std::optional<qint64> TSWDM::StoreMessage(MailTable table, const MailMessage& me
                 }
             }
         });
-    } catch (const ShotwireError&) {
-        return std::nullopt;  // rolled back whole; the caller carries on without it
+    } catch (const ShotwireError& e) {
+        if (failure) {
+            *failure = storeFailureText(e, m_db.folder());
+        }
+        return std::nullopt;  // rolled back whole
     }
+    completeDeliveries();  // the database takes writes again
     return id;
 }
 
@@ -293,7 +304,9 @@ void TSWDM::loadAttachments(qint64 id, MailMessage& message) {
     }
 }
 
-bool TSWDM::MoveMessage(qint64 id) {
+bool TSWDM::MoveMessage(qint64 id, QString* failure, const QDateTime& sentAt) {
+    const QString date =
+        (sentAt.isValid() ? sentAt : QDateTime::currentDateTime()).toString(kDateFormat);
     try {
         requireTables(MailTable::Outbox);
         requireTables(MailTable::Sent);
@@ -302,17 +315,95 @@ bool TSWDM::MoveMessage(qint64 id) {
             CopyFields(MailTable::Outbox, MailTable::Sent, id);
             SqlStatement(m_db.handle(),
                          QStringLiteral("UPDATE Sent SET Date = :date WHERE ID = :id"))
-                .bind(QStringLiteral(":date"), now())
+                .bind(QStringLiteral(":date"), date)
                 .bind(QStringLiteral(":id"), id)
                 .exec();
             deleteRow(MailTable::Outbox, id);
         });
         m_movingToSent = false;
         return true;
-    } catch (const ShotwireError&) {
+    } catch (const ShotwireError& e) {
         m_movingToSent = false;
+        if (failure) {
+            *failure = storeFailureText(e, m_db.folder());
+        }
         return false;
     }
+}
+
+DeliveredLedger& TSWDM::ledger() {
+    m_delivered.useFolder(m_db.folder());
+    return m_delivered;
+}
+
+QString TSWDM::markDelivered(qint64 id, DeliveredLedger::Finish finish) {
+    if (ledger().add({id, QDateTime::currentDateTime(), finish})) {
+        return QString();
+    }
+    return QStringLiteral(
+               "Shotwire cannot write to %1 either: until it ends, it will not send "
+               "this message again without asking, but after a restart it may.")
+        .arg(QDir::toNativeSeparators(m_db.folder()));
+}
+
+bool TSWDM::wasDelivered(qint64 id) {
+    return ledger().contains(id);
+}
+
+bool TSWDM::outboxHolds(qint64 id) {
+    requireTables(MailTable::Outbox);
+    SqlStatement row(m_db.handle(), QStringLiteral("SELECT 1 FROM Outbox WHERE ID = :id"));
+    row.bind(QStringLiteral(":id"), id).exec();
+    return row.next();
+}
+
+bool TSWDM::isQueued(qint64 id) {
+    try {
+        return outboxHolds(id);
+    } catch (const ShotwireError&) {
+        return false;
+    }
+}
+
+QList<qint64> TSWDM::queuedIds() {
+    QList<qint64> ids;
+    try {
+        requireTables(MailTable::Outbox);
+        // The rowid keeps the order in which the rows were added.
+        SqlStatement rows(m_db.handle(), QStringLiteral("SELECT ID FROM Outbox ORDER BY rowid"));
+        rows.exec();
+        while (rows.next()) {
+            ids << rows.value(0).toLongLong();
+        }
+    } catch (const ShotwireError&) {
+        ids.clear();
+    }
+    return ids;
+}
+
+QList<DeliveredLedger::Finish> TSWDM::completeDeliveries() {
+    QList<DeliveredLedger::Finish> done;
+    if (!isUsable()) {
+        return done;
+    }
+    for (const DeliveredLedger::Entry& entry : ledger().entries()) {
+        try {
+            if (!outboxHolds(entry.id)) {
+                ledger().remove(entry.id);  // moved or deleted by other means
+                continue;
+            }
+            if (entry.finish == DeliveredLedger::Finish::Delete) {
+                DeleteMessage(MailTable::Outbox, entry.id);
+            } else if (!MoveMessage(entry.id, nullptr, entry.deliveredAt)) {
+                continue;
+            }
+            ledger().remove(entry.id);
+            done << entry.finish;
+        } catch (const ShotwireError&) {
+            // Still refused: the record stays for the next write that works.
+        }
+    }
+    return done;
 }
 
 void TSWDM::CopyFields(MailTable source, MailTable destination, qint64 id) {

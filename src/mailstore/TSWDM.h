@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "mail/MailMessage.h"
+#include "mailstore/DeliveredLedger.h"
 #include "mailstore/MailDatabase.h"
 
 class DataPathSetting;
@@ -47,13 +48,30 @@ class TSWDM {
     bool MovingToSent() const { return m_movingToSent; }
 
     // Stores the message as a new row with its attachments, all or nothing. Returns the new
-    // ID, or nothing when the message could not be stored (nothing of it is left then).
-    std::optional<qint64> StoreMessage(MailTable table, const MailMessage& message);
+    // ID, or nothing when the message could not be stored (nothing of it is left then, and
+    // failure, when given, says why in words for the user).
+    std::optional<qint64> StoreMessage(MailTable table, const MailMessage& message,
+                                       QString* failure = nullptr);
     // Fills the message from row id; temporary attachments come back as files in a private
     // folder that releaseMessage() removes. Throws ShotwireError on any failure.
     void LoadMessage(MailTable table, qint64 id, MailMessage& message);
-    // Moves a sent message from Outbox to Sent under the same ID, attachments untouched.
-    bool MoveMessage(qint64 id);
+    // Moves a sent message from Outbox to Sent under the same ID, attachments untouched; the
+    // Sent copy is dated sentAt (now when invalid). False when it stayed in the Outbox, with
+    // the reason in failure when given.
+    bool MoveMessage(qint64 id, QString* failure = nullptr, const QDateTime& sentAt = {});
+
+    // A message the server accepted but that is still in the Outbox because its move or
+    // delete failed: it is recorded so that no send takes it for a queued one. The result is
+    // empty when the record is safe on disk, else a sentence saying it lives in memory only.
+    QString markDelivered(qint64 id, DeliveredLedger::Finish finish);
+    bool wasDelivered(qint64 id);
+    // The Outbox's IDs in the order the rows were added, as its grid shows them; none when
+    // the table cannot be read.
+    QList<qint64> queuedIds();
+    bool isQueued(qint64 id);
+    // Completes the moves and deletes that failed after delivery, where the database takes
+    // them now. Returns how each completed one finished.
+    QList<DeliveredLedger::Finish> completeDeliveries();
     // Deletes the message and its attachments. Throws ShotwireError on failure.
     void DeleteMessage(MailTable table, qint64 id);
     // Deletes one row as a grid's delete button does, running the before-delete rule.
@@ -83,9 +101,14 @@ class TSWDM {
     template <typename Work>
     void inTransaction(Work work);
 
+    DeliveredLedger& ledger();
+    // Throws ShotwireError when the Outbox cannot be read.
+    bool outboxHolds(qint64 id);
+
     Prompts& m_prompts;
     DataPathSetting& m_dataPath;
     QString m_tempFolder;
     MailDatabase m_db;
     bool m_movingToSent = false;
+    DeliveredLedger m_delivered;
 };

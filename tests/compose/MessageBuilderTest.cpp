@@ -1,6 +1,8 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include "ComposeFixture.h"
 #include "annotate/TImageTab.h"
@@ -285,6 +287,77 @@ TEST_F(MessageBuilderTest, BuildingLeavesTheTabsPicturesUntouched) {
     ASSERT_EQ(build(1, {QStringLiteral("A"), QString(), QString()}), true);
     EXPECT_EQ(tab.Image.cacheKey(), key);
     EXPECT_EQ(tab.Image, before);
+}
+
+// The engine's own refusals, made the way they happen on a user's machine: another program
+// holding the write lock, a database that cannot be written, a disk that is full.
+struct StoreRefusal {
+    const char* name;
+    const char* pragma;   // run on the store's own connection
+    bool otherWriter;     // a second connection holds BEGIN IMMEDIATE
+    const char* because;  // what the user is told, the data folder in place of %1
+};
+
+TEST_F(MessageBuilderTest, AStoreThatRefusesTheMessageSaysWhyKeepsThePageAndOpensNoOutbox) {
+    const StoreRefusal cases[] = {
+        {"locked", "PRAGMA busy_timeout = 50", true,
+         "The mail database in %1 is locked by another program."},
+        {"read-only", "PRAGMA query_only = ON", false, "The mail database in %1 is read-only."},
+        {"full", "PRAGMA max_page_count = 1", false, "The disk holding %1 is full."},
+    };
+    const QString folder = QDir::toNativeSeparators(m_data.path());
+    for (const StoreRefusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.answer(Prompts::Button::Ok);
+        const int askedBefore = prompts.askedTexts().size();
+        addTab(QStringLiteral("/d/screen01.sw"), 320, 240, 2);
+        QSqlQuery(store->database().handle()).exec(QString::fromLatin1(c.pragma));
+        const QString otherName = QStringLiteral("other-writer");
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), otherName);
+            other.setDatabaseName(db());
+            ASSERT_TRUE(other.open());
+            if (c.otherWriter) {
+                ASSERT_TRUE(QSqlQuery(other).exec(QStringLiteral("BEGIN IMMEDIATE")));
+            }
+            QSignalSpy outbox(builder.get(), &MessageBuilder::outboxRequested);
+
+            EXPECT_EQ(send(0, {QStringLiteral("Quarterly"), QStringLiteral("See the picture."),
+                               QString()}),
+                      false);
+
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(outbox.isEmpty()) << "the Outbox opens as if the message were queued";
+            QSqlQuery(other).exec(QStringLiteral("ROLLBACK"));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(otherName);
+        QSqlQuery(store->database().handle()).exec(QStringLiteral("PRAGMA query_only = OFF"));
+        QSqlQuery(store->database().handle())
+            .exec(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+        QSqlQuery(store->database().handle()).exec(QStringLiteral("PRAGMA busy_timeout = 5000"));
+
+        const QStringList asked = prompts.askedTexts().mid(askedBefore);
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(
+            asked.first().startsWith(QStringLiteral("The message was not queued in the Outbox.")))
+            << asked.first().toStdString();
+        EXPECT_TRUE(asked.first().contains(QString::fromLatin1(c.because).arg(folder)))
+            << asked.first().toStdString();
+        EXPECT_EQ(Peers::sql(db(), QStringLiteral("SELECT COUNT(*) FROM Outbox")),
+                  QStringLiteral("0"));
+        EXPECT_EQ(Peers::sql(db(), QStringLiteral("SELECT COUNT(*) FROM Attachment")),
+                  QStringLiteral("0"));
+        EXPECT_EQ(tempLeftovers(), QStringList());
+        EXPECT_EQ(recipients.recipients().size(), 1) << "the recipients are kept for a retry";
+        EXPECT_EQ(pages.TabCount(), 1);
+        pages.RemoveTab(pages.Tab(0));
+    }
+    // The same message goes in once the store takes writes again.
+    addTab(QStringLiteral("/d/screen01.sw"), 320, 240, 2);
+    EXPECT_EQ(send(0, {QStringLiteral("Quarterly"), QStringLiteral("x"), QString()}), true);
+    EXPECT_EQ(Peers::sql(db(), QStringLiteral("SELECT Subject FROM Outbox")),
+              QStringLiteral("Quarterly"));
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include <QJsonArray>
+#include <QProcess>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 
@@ -191,7 +193,7 @@ TEST_F(OutboxDeliveryTest, CancelDuringTheSecondOfThreeKeepsTheRestQueued) {
     EXPECT_TRUE(tempEntries().isEmpty()) << tempEntries().join(" ").toStdString();
 }
 
-TEST_F(OutboxDeliveryTest, SendAllStopsWhenASentMessageCannotMoveToSentItems) {
+TEST_F(OutboxDeliveryTest, AMessageDeliveredButNotMovedIsToldAndNeverSilentlySentAgain) {
     PythonServer server(QStringLiteral("aiosmtpd_server.py"), {});
     ASSERT_TRUE(server.started());
     useServer(server.port());
@@ -199,6 +201,7 @@ TEST_F(OutboxDeliveryTest, SendAllStopsWhenASentMessageCannotMoveToSentItems) {
     const qint64 second = queue("two", {pattern(100, 2)});
     // Every move fails: the copy cannot be written into Sent.
     cli("CREATE TRIGGER refuse_sent BEFORE INSERT ON Sent BEGIN SELECT RAISE(ABORT, 'full'); END;");
+    prompts.answer(Prompts::Button::Ok);
 
     delivery->sendAll();
     ASSERT_TRUE(waitIdle(*delivery));
@@ -211,7 +214,77 @@ TEST_F(OutboxDeliveryTest, SendAllStopsWhenASentMessageCannotMoveToSentItems) {
     EXPECT_FALSE(lines().contains(kMoved));
     EXPECT_EQ(lines().mid(lines().size() - 3),
               (QStringList{"Disconnecting.", "Disconnected.", ""}));
-    EXPECT_TRUE(prompts.asked().empty()) << "a failed move is not reported";
+    ASSERT_EQ(prompts.askedTexts().size(), 1);
+    EXPECT_TRUE(prompts.askedTexts().first().startsWith(
+        "The message was delivered, but it could not be moved to \"Sent Items\"."))
+        << prompts.askedTexts().first().toStdString();
+    EXPECT_EQ(prompts.asked().front().message.kind, Prompts::Kind::Error);
+    EXPECT_FALSE(sending.isSending()) << "the error comes after the window is idle again";
+
+    // Send and Send All both ask before the delivered message goes out again; No passes it
+    // over, so Send All goes on with the next one.
+    prompts.answer(Prompts::Button::No);
+    delivery->sendCurrent(first);
+    ASSERT_TRUE(waitIdle(*delivery));
+    prompts.answer(Prompts::Button::No);
+    prompts.answer(Prompts::Button::Ok);  // the second one's move fails too
+    delivery->sendAll();
+    ASSERT_TRUE(waitIdle(*delivery));
+    EXPECT_EQ(prompts.askedTexts().mid(1, 2),
+              (QStringList{"This message was already delivered; send it again?",
+                           "This message was already delivered; send it again?"}));
+    EXPECT_EQ(server.messageFiles().size(), 2) << "the second message, once";
+
+    // A fresh start over the same folder still knows, and once Sent takes rows again the
+    // next command completes both moves without sending anything.
+    cli("DROP TRIGGER refuse_sent;");
+    delivery.reset();
+    store.reset();
+    dataPath.value = data.path();
+    store = std::make_unique<TSWDM>(prompts, dataPath, temp.path());
+    store->DataModuleCreate();
+    delivery = std::make_unique<OutboxDelivery>(*store, settings, sending, prompts);
+    EXPECT_EQ(cli("SELECT count(*) FROM Outbox"), "0") << "moved at start-up";
+    EXPECT_EQ(cli("SELECT group_concat(ID, ' ') FROM Sent"),
+              QStringLiteral("%1 %2").arg(first).arg(second));
+    EXPECT_EQ(cli("SELECT count(*) FROM Attachment"), "2");
+    EXPECT_EQ(server.messageFiles().size(), 2);
+}
+
+TEST_F(OutboxDeliveryTest, ADeliveredMessageWhoseMoveFailedMovesWithTheNextCommand) {
+    PythonServer server(QStringLiteral("aiosmtpd_server.py"), {});
+    ASSERT_TRUE(server.started());
+    useServer(server.port());
+    const qint64 id = queue("one", {pattern(100, 1)});
+    // Another program holds the write lock while the message goes out.
+    QSqlQuery(store->database().handle()).exec(QStringLiteral("PRAGMA busy_timeout = 50"));
+    QProcess holder;
+    holder.start(QStringLiteral("sqlite3"), {MailDatabase::filePath(data.path())});
+    ASSERT_TRUE(holder.waitForStarted());
+    holder.write("BEGIN IMMEDIATE;\nSELECT 'locked';\n");
+    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    prompts.answer(Prompts::Button::Ok);
+
+    delivery->sendCurrent(id);
+    ASSERT_TRUE(waitIdle(*delivery));
+    holder.write("ROLLBACK;\n.quit\n");
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(10000));
+
+    ASSERT_EQ(prompts.askedTexts().size(), 1);
+    EXPECT_TRUE(prompts.askedTexts().first().contains(QStringLiteral("locked by another program")))
+        << prompts.askedTexts().first().toStdString();
+    EXPECT_EQ(cli("SELECT count(*) FROM Outbox"), "1");
+    const QStringList before = lines();
+
+    delivery->sendCurrent(id);
+    ASSERT_TRUE(waitIdle(*delivery));
+
+    EXPECT_EQ(server.messageFiles().size(), 1) << "delivered once";
+    EXPECT_EQ(prompts.askedTexts().size(), 1) << "nothing to ask: the move went through";
+    EXPECT_EQ(lines().mid(before.size()), QStringList{kMoved});
+    EXPECT_EQ(cli("SELECT count(*) FROM Outbox"), "0");
+    EXPECT_EQ(cli("SELECT ID FROM Sent"), QString::number(id));
 }
 
 TEST_F(OutboxDeliveryTest, OfflineMachineGetsTheMessageAndNothingStarts) {

@@ -92,6 +92,27 @@ TEST_F(SentDeliveryTest, ForwardTwiceGivesTwoFwdPrefixesAndTheTickedRecipients) 
     EXPECT_TRUE(server->log().value(0).contains("to=carol@example.net,dan@example.net"));
 }
 
+TEST_F(SentDeliveryTest, AForwardWhoseCopyCannotBeKeptIsSentAndSaysSo) {
+    const qint64 original = queue("Shots", {pattern(300, 3)}, TSWDM::MailTable::Sent);
+    chooser.answers.push_back(QStringList{"carol@example.net"});
+    prompts.answer(Prompts::Button::Yes);
+    prompts.answer(Prompts::Button::Ok);
+    const QString before = sentDump();
+    cli("CREATE TRIGGER refuse_sent BEFORE INSERT ON Sent BEGIN SELECT RAISE(ABORT, 'no'); END;");
+
+    delivery->forward(original, &chooser, nullptr);
+    ASSERT_TRUE(waitIdle(*delivery));
+
+    EXPECT_EQ(server->messageFiles().size(), 1);
+    ASSERT_EQ(prompts.askedTexts().size(), 2);
+    EXPECT_TRUE(prompts.askedTexts()[1].startsWith(
+        "The message was forwarded, but its copy could not be kept in \"Sent Items\"."))
+        << prompts.askedTexts()[1].toStdString();
+    EXPECT_EQ(prompts.asked()[1].message.kind, Prompts::Kind::Error);
+    EXPECT_EQ(sentDump(), before) << "no half-stored copy";
+    EXPECT_TRUE(tempEntries().isEmpty());
+}
+
 TEST_F(SentDeliveryTest, DeletingAForwardedCopyKeepsTheOriginalsAttachments) {
     const qint64 original =
         queue("Two shots", {pattern(10000, 1), pattern(20000, 2)}, TSWDM::MailTable::Sent);

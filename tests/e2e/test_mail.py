@@ -58,6 +58,24 @@ def sql(db, statement):
                           capture_output=True, text=True, check=True).stdout.strip()
 
 
+class WriteLock:
+    """Another program holding the database's write lock, as the sqlite3 shell does."""
+
+    def __init__(self, db):
+        self.proc = subprocess.Popen(["sqlite3", db], stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, text=True)
+        self.proc.stdin.write("BEGIN IMMEDIATE;\nSELECT 'held';\n")
+        self.proc.stdin.flush()
+        if self.proc.stdout.readline().strip() != "held":
+            raise RuntimeError("the write lock was not taken")
+
+    def release(self):
+        self.proc.stdin.write("ROLLBACK;\n.quit\n")
+        self.proc.stdin.close()
+        self.proc.wait(10)
+        self.proc.stdout.close()
+
+
 class MailTest(unittest.TestCase):
     def assertCalloutShown(self, picture):
         self.assertEqual(picture.size(), (WIDTH, HEIGHT))
@@ -174,6 +192,76 @@ class MailTest(unittest.TestCase):
             self.assertEqual(archive.namelist(), ["report.jpg"])
             self.assertCalloutShown(Picture(archive.read("report.jpg")))
             s.xdotool("windowactivate", "--sync", outbox[0])
+            s.xdotool("key", "Escape")
+            self.assertTrue(wait_until(lambda: not s.window_named("^Manage Outbox$"), 10))
+            self.assertEqual(s.terminate(proc), 0)
+
+
+    def test_a_locked_database_queues_nothing_silently_and_sends_nothing_twice(self):
+        folder = tempfile.mkdtemp(prefix="shotwire-smtp-")
+        server = SmtpServer(folder)
+        self.addCleanup(shutil.rmtree, folder, True)
+        self.addCleanup(server.stop)
+        settings = {"SMTPPort_0": server.port, "SMTPSecurity_0": "None"}
+        with RecoverySession(WIDTH, HEIGHT, settings=settings) as s:
+            db = os.path.join(s.settings["DataPath"], "Shotwire.db")
+            sql(db, "INSERT INTO Recipient (Name, Address, Selected) "
+                    "VALUES ('Bob', 'bob@example.org', 1)")
+            proc = s.start_in_tray()
+            s.press("ctrl+a")
+            self.assertTrue(s.wait_for_document(1))
+
+            self.use_menu(s, ["Right", "Right", "Down"])  # EMail, "Send current image"
+            self.assertTrue(wait_until(lambda: len(s.visible_windows()) > 1, 10))
+            s.xdotool("key", "Return")  # "Message recipients not defined."
+            book = wait_until(lambda: s.window_named("^Add email recipients$"), 10)
+            self.assertTrue(book, "the address book did not open")
+            s.xdotool("windowactivate", "--sync", book[0])
+            s.xdotool("key", "Return")
+            outbox = wait_until(lambda: s.window_named("^Manage Outbox$"), 30)
+            self.assertTrue(outbox, "the first send did not reach the Outbox")
+            s.xdotool("key", "Escape")
+            self.assertTrue(wait_until(lambda: not s.window_named("^Manage Outbox$"), 10))
+
+            # Another program holds the write lock: the store gives up after its busy
+            # time-out, says so, and the Outbox does not open as if the message were queued.
+            lock = WriteLock(db)
+            self.use_menu(s, ["Right", "Right", "Down"])
+            self.assertTrue(wait_until(lambda: len(s.visible_windows()) > 1, 30),
+                            "no error box after the store refused the message")
+            time.sleep(1)
+            self.assertFalse(s.window_named("^Manage Outbox$"),
+                             "the Outbox opened although nothing was queued")
+            self.assertEqual(sql(db, "SELECT COUNT(*) FROM Outbox"), "1")
+            s.xdotool("key", "Return")
+            lock.release()
+            self.assertTrue(wait_until(lambda: len(s.visible_windows()) == 1, 10))
+
+            # The recipients and the tab were kept: the second try queues the message.
+            self.use_menu(s, ["Right", "Right", "Down"])
+            outbox = wait_until(lambda: s.window_named("^Manage Outbox$"), 30)
+            self.assertTrue(outbox, "the second try did not reach the Outbox")
+            self.assertEqual(sql(db, "SELECT COUNT(*) FROM Outbox"), "2")
+
+            # Delivered while another program holds the lock: the move to Sent Items fails
+            # and is told; the next Send completes the move and delivers nothing again.
+            lock = WriteLock(db)
+            s.xdotool("windowactivate", "--sync", outbox[0])
+            time.sleep(0.3)
+            s.xdotool("mousemove", "--window", outbox[0], "255", "20", "click", "1")
+            self.assertTrue(wait_until(server.messages, 30), "the server received nothing")
+            box = wait_until(lambda: len(s.visible_windows()) > 1, 30)
+            self.assertTrue(box, "the failed move was not told")
+            s.xdotool("key", "Return")
+            lock.release()
+            self.assertEqual(sql(db, "SELECT COUNT(*) FROM Outbox"), "2")
+            s.xdotool("windowactivate", "--sync", outbox[0])
+            time.sleep(0.3)
+            s.xdotool("mousemove", "--window", outbox[0], "255", "20", "click", "1")
+            self.assertTrue(wait_until(lambda: sql(db, "SELECT COUNT(*) FROM Sent") == "1", 10))
+            self.assertEqual(sql(db, "SELECT COUNT(*) FROM Outbox"), "1")
+            time.sleep(1)
+            self.assertEqual(len(server.messages()), 1, "the message went out twice")
             s.xdotool("key", "Escape")
             self.assertTrue(wait_until(lambda: not s.window_named("^Manage Outbox$"), 10))
             self.assertEqual(s.terminate(proc), 0)
