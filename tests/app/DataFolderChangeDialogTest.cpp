@@ -6,6 +6,7 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <ostream>
 
 #include "app/MailFolderChanger.h"
 #include "app/SettingsDataPath.h"
@@ -17,6 +18,11 @@
 #include "settings/SettingsStore.h"
 #include "settings/TfrmEmailProperties.h"
 #include "settings/TfrmProperties.h"
+
+// Readable failure messages for texts.
+static void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <memory>
 #include <optional>
+#include <ostream>
 
 #include "FakeSecretStore.h"
 #include "SettingsFixture.h"
@@ -16,6 +17,11 @@
 #include "settings/TfrmEmailProperties.h"
 #include "settings/TfrmProperties.h"
 #include "util/ShotwireError.h"
+
+// Readable failure messages for texts.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 // The two dialogs as the program makes them at start, over a settings file of the test's own,
 // with a stand-in for the mail database's folder change.
