@@ -8,3 +8,7 @@ void MailFolderChanger::changeDataFolder(const QString& folder) {
     WaitCursor wait;
     DataFolderChange(m_store).changeDataFolder(folder);
 }
+
+QString MailFolderChanger::dataFolder() const {
+    return m_store.dataFolder();
+}

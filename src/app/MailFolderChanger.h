@@ -11,6 +11,7 @@ class MailFolderChanger : public DataFolderChanger {
     explicit MailFolderChanger(TSWDM& store) : m_store(store) {}
 
     void changeDataFolder(const QString& folder) override;
+    QString dataFolder() const override;
 
   private:
     TSWDM& m_store;

@@ -4,14 +4,14 @@
 #include <QSqlQuery>
 
 #include "mail/AddressList.h"
-#include "util/ShotwireError.h"
+#include "mailstore/StoreError.h"
 
 namespace {
 
 QSqlQuery run(const QSqlDatabase& db, const QString& statement) {
     QSqlQuery query(db);
     if (!query.exec(statement)) {
-        throw ShotwireError(query.lastError().text());
+        throw StoreError(query.lastError().text(), query.lastError());
     }
     return query;
 }

@@ -11,9 +11,9 @@ class RecipientBook {
   public:
     explicit RecipientBook(const QSqlDatabase& db) : m_db(db) {}
 
-    // The addresses of the ticked rows, in table order. Throws ShotwireError.
+    // The addresses of the ticked rows, in table order. Throws StoreError.
     QStringList selectedAddresses() const;
-    // Unticks every row. Throws ShotwireError.
+    // Unticks every row. Throws StoreError.
     void clearSelected() const;
 
     // A mailbox the mail server can take: one address with a local part and a domain.

@@ -9,12 +9,15 @@
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "compose/RecipientBook.h"
 #include "compose/RecipientTableModel.h"
+#include "mailstore/StoreError.h"
+#include "mailstore/StoreFailure.h"
 #include "mailstore/TSWDM.h"
 #include "util/Prompts.h"
 #include "util/ShotwireError.h"
@@ -114,7 +117,8 @@ bool TfrmRecipient::openTable() {
         m_store.prompts().error(m_store.unavailableText());
         return false;
     }
-    if (!m_model ||
+    // A model that could not read the table's columns never reads them again; a new one does.
+    if (!m_model || m_model->record().isEmpty() ||
         m_model->database().connectionName() != m_store.database().handle().connectionName()) {
         auto* model = new RecipientTableModel(m_store.database().handle(), this);
         m_grid->setModel(model);
@@ -135,17 +139,29 @@ bool TfrmRecipient::openTable() {
         m_grid->horizontalHeader()->moveSection(RecipientTableModel::Selected, 0);
     }
     if (!m_model->select()) {
-        throw ShotwireError(m_model->lastError().text());
+        fail(m_model->lastError());
     }
     moveTo(0);
     return true;
+}
+
+void TfrmRecipient::fail(QSqlError error) const {
+    // The model calls a table it could not read "not found" and drops the engine's result
+    // code; reading the table once more gets the engine's own account, such as a lock.
+    if (error.nativeErrorCode().isEmpty()) {
+        QSqlQuery probe(m_store.database().handle());
+        if (!probe.exec(QStringLiteral("SELECT count(*) FROM Recipient"))) {
+            error = probe.lastError();
+        }
+    }
+    throw ShotwireError(StoreFailure::describe(error, m_store.dataFolder()));
 }
 
 void TfrmRecipient::post() {
     if (m_model) {
         m_mapper->submit();
         if (m_model->isDirty() && !m_model->submitAll()) {
-            throw ShotwireError(m_model->lastError().text());
+            fail(m_model->lastError());
         }
     }
 }
@@ -160,14 +176,22 @@ std::optional<QStringList> TfrmRecipient::chooseRecipients(QWidget*) {
     if (!openTable() || exec() != QDialog::Accepted) {
         return std::nullopt;
     }
-    return RecipientBook(m_store.database().handle()).selectedAddresses();
+    try {
+        return RecipientBook(m_store.database().handle()).selectedAddresses();
+    } catch (const StoreError& e) {
+        fail(e.sqlError());
+    }
 }
 
 void TfrmRecipient::ClearRecipients() {
     if (!m_store.isUsable()) {
         return;
     }
-    RecipientBook(m_store.database().handle()).clearSelected();
+    try {
+        RecipientBook(m_store.database().handle()).clearSelected();
+    } catch (const StoreError& e) {
+        fail(e.sqlError());
+    }
     if (m_model) {
         m_model->select();
     }
@@ -207,7 +231,7 @@ void TfrmRecipient::navigate(const QString& action) {
         QSqlQuery insert(m_model->database());
         if (!insert.exec(QStringLiteral(
                 "INSERT INTO Recipient (Name, Address, Selected) VALUES ('', '', 0)"))) {
-            throw ShotwireError(insert.lastError().text());
+            fail(insert.lastError());
         }
         m_model->select();
         moveTo(m_model->rowCount() - 1);
@@ -216,7 +240,7 @@ void TfrmRecipient::navigate(const QString& action) {
         if (row >= 0 && m_store.prompts().confirm(QStringLiteral("Delete record?"))) {
             m_model->removeRow(row);
             if (!m_model->submitAll()) {
-                throw ShotwireError(m_model->lastError().text());
+                fail(m_model->lastError());
             }
             moveTo(row);
         }

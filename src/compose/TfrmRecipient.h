@@ -6,6 +6,7 @@
 
 class QDataWidgetMapper;
 class QLineEdit;
+class QSqlError;
 class QTableView;
 class QToolButton;
 class RecipientTableModel;
@@ -35,6 +36,8 @@ class TfrmRecipient : public QDialog, public RecipientChooser {
   private:
     // Writes the current row's edits to the table.
     void post();
+    // Throws the failure as a sentence naming the data folder and what is wrong there.
+    [[noreturn]] void fail(QSqlError error) const;
     void buildNavigator(class QHBoxLayout* row);
     void navigate(const QString& action);
     void moveTo(int row);

@@ -7,6 +7,7 @@
 #include "mailstore/DataPathSetting.h"
 #include "mailstore/FileReplace.h"
 #include "mailstore/SqlStatement.h"
+#include "mailstore/StoreFailure.h"
 #include "mailstore/TSWDM.h"
 #include "util/Paths.h"
 #include "util/Prompts.h"
@@ -15,6 +16,11 @@
 namespace {
 
 const QString kCannotOpen = QStringLiteral("Unable to open some data files.");
+const QString kChangeFailed = QStringLiteral("Data folder change failed!");
+
+QString cannotCopy(const QString& folder, const QString& reason) {
+    return QStringLiteral("Cannot copy the mail database to %1.\r%2").arg(folder, reason);
+}
 
 }  // namespace
 
@@ -30,8 +36,8 @@ void DataFolderChange::changeDataFolder(const QString& newFolder) {
     }
     db.closeTables();
     if (!QFileInfo(Paths::IncludeBackslash(newFolder)).isDir()) {
-        m_dm.prompts().error(QStringLiteral("Data folder change failed!\rThe data folder ") +
-                             newFolder + QStringLiteral(" not exists!"));
+        m_dm.prompts().error(kChangeFailed + QStringLiteral("\rThe data folder ") + newFolder +
+                             QStringLiteral(" not exists!"));
         returnTo(oldFolder);
         return;
     }
@@ -44,23 +50,18 @@ void DataFolderChange::changeDataFolder(const QString& newFolder) {
     const bool oldOpens = m_dm.openTables();
     db.closeTables();
     if (!oldOpens) {
-        m_dm.prompts().error(kCannotOpen);
+        m_dm.prompts().error(m_dm.unavailableText());
         cannotOpen();
     }
-    const Prompts::Button answer = m_dm.prompts().message(
-        {Prompts::Kind::Warning,
-         QString(),
-         kCannotOpen + QStringLiteral("\r\rDo you want to copy the existing database in the new "
-                                      "data folder?\r\rWarning: the existing files in the new "
-                                      "data folder will be overwritten."),
-         {Prompts::Button::Yes, Prompts::Button::No, Prompts::Button::Cancel},
-         Prompts::Button::Yes});
-    if (answer != Prompts::Button::Yes) {
-        m_dm.prompts().error(QStringLiteral("Data folder change failed!"));
+    if (!askToCopy()) {
+        m_dm.prompts().error(kChangeFailed);
         returnTo(oldFolder);
         return;
     }
-    copyDatabase(m_dm, newFolder);  // whether the copy works shows when it opens
+    if (!copyTo(newFolder)) {
+        returnTo(oldFolder);
+        return;
+    }
     db.connect(newFolder);
     if (!m_dm.openTables()) {
         cannotOpen();
@@ -74,6 +75,28 @@ void DataFolderChange::returnTo(const QString& folder) {
     writeDataPath();
 }
 
+bool DataFolderChange::askToCopy() {
+    return m_dm.prompts().message(
+               {Prompts::Kind::Warning,
+                QString(),
+                kCannotOpen +
+                    QStringLiteral("\r\rDo you want to copy the existing database in the new data "
+                                   "folder?\r\rWarning: the existing files in the new data folder "
+                                   "will be overwritten."),
+                {Prompts::Button::Yes, Prompts::Button::No, Prompts::Button::Cancel},
+                Prompts::Button::Yes}) == Prompts::Button::Yes;
+}
+
+bool DataFolderChange::copyTo(const QString& folder) {
+    try {
+        copyDatabase(m_dm, folder);
+        return true;
+    } catch (const ShotwireError& e) {
+        m_dm.prompts().error(kChangeFailed + QLatin1Char('\r') + e.message());
+        return false;
+    }
+}
+
 bool DataFolderChange::startFresh(const QString& folder) {
     MailDatabase& db = m_dm.database();
     if (QFileInfo::exists(MailDatabase::filePath(folder))) {
@@ -85,14 +108,14 @@ bool DataFolderChange::startFresh(const QString& folder) {
 
 void DataFolderChange::cannotOpen() {
     writeDataPath();
-    throw ShotwireError(kCannotOpen + QStringLiteral(" (%1)").arg(m_dm.database().filePath()));
+    throw ShotwireError(m_dm.unavailableText());
 }
 
 void DataFolderChange::writeDataPath() {
     m_dm.dataPathSetting().writeDataPath(m_dm.database().folder());
 }
 
-bool DataFolderChange::copyDatabase(TSWDM& dm, const QString& toFolder) {
+void DataFolderChange::copyDatabase(TSWDM& dm, const QString& toFolder) {
     MailDatabase& db = dm.database();
     const QString target = MailDatabase::filePath(toFolder);
     const QString fresh = target + QStringLiteral(".copy");
@@ -102,17 +125,18 @@ bool DataFolderChange::copyDatabase(TSWDM& dm, const QString& toFolder) {
         SqlStatement(db.handle(), QStringLiteral("VACUUM INTO :file"))
             .bind(QStringLiteral(":file"), fresh)
             .exec();
-    } catch (const ShotwireError&) {
-        QFile::remove(fresh);
-        return false;
+    } catch (const ShotwireError& e) {
+        QFile::remove(fresh);  // what a full disk let through
+        throw ShotwireError(cannotCopy(toFolder, StoreFailure::describe(e, toFolder)));
     }
     // A journal of the file being replaced must not be played into the copy.
     for (const char* suffix : {"-journal", "-wal", "-shm"}) {
         QFile::remove(target + QLatin1String(suffix));
     }
-    if (!replaceFile(fresh, target)) {
+    QString reason;
+    if (!replaceFile(fresh, target, &reason)) {
         QFile::remove(fresh);
-        return false;
+        throw ShotwireError(
+            cannotCopy(toFolder, QStringLiteral("Cannot replace %1: %2.").arg(target, reason)));
     }
-    return true;
 }

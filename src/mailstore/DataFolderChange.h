@@ -16,12 +16,15 @@ class DataFolderChange {
     // one; the rest of the dialog's OK processing is then skipped.
     void changeDataFolder(const QString& newFolder);
 
-    // Writes a consistent copy of the open database over the database file of a folder.
-    // False when the copy failed; the folder's file is then left as it was.
-    static bool copyDatabase(TSWDM& dm, const QString& toFolder);
+    // Writes a consistent copy of the open database over the database file of a folder. When
+    // that fails, throws ShotwireError saying where and why, and no part of the copy is left.
+    static void copyDatabase(TSWDM& dm, const QString& toFolder);
 
   private:
     void returnTo(const QString& folder);
+    bool askToCopy();
+    // Copies the database there, or tells the user why it could not; true when copied.
+    bool copyTo(const QString& folder);
     bool startFresh(const QString& folder);
     void cannotOpen();
     void writeDataPath();

@@ -11,6 +11,7 @@
 #include "mailstore/FileReplace.h"
 #include "mailstore/SqlConnection.h"
 #include "mailstore/SqlStatement.h"
+#include "mailstore/StoreFailure.h"
 #include "mailstore/TSWDM.h"
 #include "mailstore/TableSalvage.h"
 #include "util/Prompts.h"
@@ -61,8 +62,9 @@ QString DatabaseMaintenance::Repair() {
                         .arg(MailSchema::name(table),
                              ok ? QStringLiteral("passed") : QStringLiteral("failed"));
         }
-    } catch (const ShotwireError&) {
-        text = QStringLiteral("Database Repair failed!");
+    } catch (const ShotwireError& e) {
+        text = QStringLiteral("Database Repair failed!\r") +
+               StoreFailure::describe(e, m_dm.database().folder());
         // Whatever still opens stays usable.
         m_dm.database().connect(m_dm.database().folder());
         m_dm.openTables();
@@ -75,7 +77,7 @@ QStringList DatabaseMaintenance::repairTables() {
     db.closeTables();
     db.connect(db.folder());
     if (db.folder().isEmpty() || !QFileInfo(db.folder()).isDir()) {
-        throw ShotwireError(QStringLiteral("No data folder"));
+        throw ShotwireError(StoreFailure::folderProblem(db.folder()));
     }
     if (!db.isConnected()) {
         db.create();  // nothing there yet: the repair of a missing table is a new one

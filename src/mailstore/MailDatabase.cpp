@@ -2,10 +2,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <atomic>
 
 #include "mailstore/SqlStatement.h"
+#include "mailstore/StoreFailure.h"
 #include "util/ShotwireError.h"
 
 namespace {
@@ -17,6 +19,19 @@ QString uniqueConnectionName() {
 
 QString unquoted(QString column) {
     return column.remove(QLatin1Char('"'));
+}
+
+// A table that reads without an engine error but not as the program wrote it is, to the
+// user, a damaged file: the engine's result code for one says so.
+QSqlError damaged(const QString& table) {
+    return QSqlError(QString(), QStringLiteral("the %1 table does not read back sound").arg(table),
+                     QSqlError::StatementError, QStringLiteral("11"));
+}
+
+void keepError(const QSqlQuery& query, QSqlError& error) {
+    if (query.lastError().isValid()) {
+        error = query.lastError();
+    }
 }
 
 }  // namespace
@@ -38,6 +53,7 @@ QString MailDatabase::filePath(const QString& folder) {
 void MailDatabase::connect(const QString& folder) {
     disconnect();
     m_folder = folder;
+    m_failure = QSqlError();
     if (!m_folder.isEmpty() && QFileInfo(filePath()).isFile()) {
         openConnection();
     }
@@ -54,6 +70,7 @@ void MailDatabase::disconnect() {
 bool MailDatabase::openConnection() {
     m_db.setDatabaseName(filePath());
     if (!m_db.open()) {
+        m_failure = m_db.lastError();
         return false;
     }
     applyPragmas();
@@ -105,29 +122,52 @@ bool MailDatabase::openTable(Table table) {
         return false;
     }
     const QString name = MailSchema::name(table);
-    bool sound = hasColumns(name, MailSchema::columns(table)) && quickCheck(name);
+    QSqlError error;
+    bool sound = hasColumns(name, MailSchema::columns(table), error) && quickCheck(name, error);
     if (sound && (table == Table::Outbox || table == Table::Sent)) {
-        sound = sequenceReadable();
+        sound = sequenceReadable(error);
     }
     if (sound) {
         m_open.insert(table);
     } else {
         m_open.erase(table);
+        m_failure = error.isValid() ? error : damaged(name);
     }
     return sound;
 }
 
-bool MailDatabase::hasColumns(const QString& table, const QStringList& expected) const {
+QString MailDatabase::whyNotOpen() const {
+    const QString problem = StoreFailure::folderProblem(m_folder);
+    if (!problem.isEmpty()) {
+        return problem;
+    }
+    if (!QFileInfo::exists(filePath())) {
+        return QStringLiteral("There is no mail database in %1.").arg(m_folder);
+    }
+    if (!m_failure.isValid()) {
+        return QStringLiteral("The mail database in %1 is not open.").arg(m_folder);
+    }
+    return StoreFailure::describe(m_failure, m_folder);
+}
+
+bool MailDatabase::hasColumns(const QString& table, const QStringList& expected,
+                              QSqlError& error) const {
     QSqlQuery query(m_db);
-    query.prepare(QStringLiteral("SELECT name FROM pragma_table_info(:table)"));
+    // A failed prepare leaves its own error only while nothing else is tried on the query.
+    if (!query.prepare(QStringLiteral("SELECT name FROM pragma_table_info(:table)"))) {
+        keepError(query, error);
+        return false;
+    }
     query.bindValue(QStringLiteral(":table"), table);
     if (!query.exec()) {
+        keepError(query, error);
         return false;
     }
     QStringList found;
     while (query.next()) {
         found << query.value(0).toString();
     }
+    keepError(query, error);
     QStringList wanted;
     for (const QString& column : expected) {
         wanted << unquoted(column);
@@ -135,18 +175,25 @@ bool MailDatabase::hasColumns(const QString& table, const QStringList& expected)
     return found == wanted;
 }
 
-bool MailDatabase::quickCheck(const QString& table) const {
+bool MailDatabase::quickCheck(const QString& table, QSqlError& error) const {
     QSqlQuery query(m_db);
-    query.prepare(QStringLiteral("SELECT * FROM pragma_quick_check(:table)"));
+    if (!query.prepare(QStringLiteral("SELECT * FROM pragma_quick_check(:table)"))) {
+        keepError(query, error);
+        return false;
+    }
     query.bindValue(QStringLiteral(":table"), table);
-    return query.exec() && query.next() && query.value(0).toString() == QLatin1String("ok") &&
-           !query.next();
+    const bool ok = query.exec() && query.next() &&
+                    query.value(0).toString() == QLatin1String("ok") && !query.next();
+    keepError(query, error);
+    return ok;
 }
 
-bool MailDatabase::sequenceReadable() const {
+bool MailDatabase::sequenceReadable(QSqlError& error) const {
     QSqlQuery query(m_db);
-    return query.exec(QStringLiteral("SELECT count(*) FROM MessageSequence")) && query.next() &&
-           query.value(0).toInt() == 1;
+    const bool ok = query.exec(QStringLiteral("SELECT count(*) FROM MessageSequence")) &&
+                    query.next() && query.value(0).toInt() == 1;
+    keepError(query, error);
+    return ok;
 }
 
 void MailDatabase::begin() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <set>
 
@@ -37,6 +38,9 @@ class MailDatabase {
     void closeTables() { m_open.clear(); }
     bool isOpen(Table table) const { return m_open.count(table) > 0; }
     bool allOpen() const { return m_open.size() == 4; }
+    // Why the folder's database or one of its tables did not open, as a sentence naming the
+    // folder.
+    QString whyNotOpen() const;
 
     const QSqlDatabase& handle() const { return m_db; }
 
@@ -50,13 +54,14 @@ class MailDatabase {
   private:
     bool openConnection();
     void applyPragmas();
-    bool hasColumns(const QString& table, const QStringList& expected) const;
-    bool quickCheck(const QString& table) const;
-    bool sequenceReadable() const;
+    bool hasColumns(const QString& table, const QStringList& expected, QSqlError& error) const;
+    bool quickCheck(const QString& table, QSqlError& error) const;
+    bool sequenceReadable(QSqlError& error) const;
 
     QString m_connection;
     QSqlDatabase m_db;
     QString m_folder;
     std::set<Table> m_open;
+    QSqlError m_failure;  // of the last opening that failed since connect()
     bool m_inTransaction = false;
 };

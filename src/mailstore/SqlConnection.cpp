@@ -3,7 +3,7 @@
 #include <QSqlError>
 #include <atomic>
 
-#include "util/ShotwireError.h"
+#include "mailstore/StoreError.h"
 
 SqlConnection::SqlConnection(const QString& file, Mode mode) {
     static std::atomic<int> counter{0};
@@ -14,10 +14,10 @@ SqlConnection::SqlConnection(const QString& file, Mode mode) {
         m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     }
     if (!m_db.open()) {
-        const QString reason = m_db.lastError().text();
+        const QSqlError error = m_db.lastError();
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
-        throw ShotwireError(QStringLiteral("Cannot open %1: %2").arg(file, reason));
+        throw StoreError(QStringLiteral("Cannot open %1: %2").arg(file, error.text()), error);
     }
 }
 

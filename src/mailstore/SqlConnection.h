@@ -8,7 +8,7 @@
 class SqlConnection {
   public:
     enum class Mode { ReadWrite, ReadOnly };
-    // Opens the file (creating it for writing); throws ShotwireError when it cannot.
+    // Opens the file (creating it for writing); throws StoreError when it cannot.
     explicit SqlConnection(const QString& file, Mode mode = Mode::ReadWrite);
     ~SqlConnection();
     SqlConnection(const SqlConnection&) = delete;

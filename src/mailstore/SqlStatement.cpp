@@ -2,7 +2,7 @@
 
 #include <QSqlError>
 
-#include "util/ShotwireError.h"
+#include "mailstore/StoreError.h"
 
 SqlStatement::SqlStatement(const QSqlDatabase& db, const QString& text)
     : m_text(text), m_query(db) {
@@ -45,7 +45,8 @@ QVariant SqlStatement::scalar(const QSqlDatabase& db, const QString& text) {
 }
 
 void SqlStatement::fail(const QString& what) const {
-    const QString engine = m_query.lastError().text();
-    throw ShotwireError(
-        QStringLiteral("Mail database: cannot %1 \"%2\": %3").arg(what, m_text.left(80), engine));
+    const QSqlError error = m_query.lastError();
+    throw StoreError(QStringLiteral("Mail database: cannot %1 \"%2\": %3")
+                         .arg(what, m_text.left(80), error.text()),
+                     error);
 }

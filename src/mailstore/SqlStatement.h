@@ -5,8 +5,8 @@
 #include <QString>
 #include <QVariant>
 
-// One prepared statement with bound parameters; every failure becomes a ShotwireError with
-// the engine's text, so callers never forget to look at an error.
+// One prepared statement with bound parameters; every failure becomes a StoreError with the
+// engine's text and result code, so callers never forget to look at an error.
 class SqlStatement {
   public:
     SqlStatement(const QSqlDatabase& db, const QString& text);

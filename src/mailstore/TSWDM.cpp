@@ -99,8 +99,8 @@ void TSWDM::DataModuleCreate() {
         m_db.create();  // a folder just chosen starts with an empty database, no repair
     }
     if (!openTables()) {
-        m_prompts.error(
-            QStringLiteral("Unable to open some data files.\rShotwire will try to repair them."));
+        m_prompts.error(QStringLiteral("Unable to open some data files.\r") + m_db.whyNotOpen() +
+                        QStringLiteral("\rShotwire will try to repair them."));
         DatabaseMaintenance(*this).Repair();
     }
     completeDeliveries();
@@ -115,8 +115,9 @@ bool TSWDM::openTables() {
 }
 
 QString TSWDM::unavailableText() const {
-    return m_db.folder().isEmpty() ? QStringLiteral("Unable to locate data files.")
-                                   : QStringLiteral("Unable to open some data files.");
+    return m_db.folder().isEmpty()
+               ? QStringLiteral("Unable to locate data files.")
+               : QStringLiteral("Unable to open some data files.\r") + m_db.whyNotOpen();
 }
 
 QString TSWDM::tableName(MailTable table) {

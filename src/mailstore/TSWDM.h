@@ -35,7 +35,8 @@ class TSWDM {
     bool openTables();
     // True when every table is open; the mail windows check this before use.
     bool isUsable() const { return m_db.allOpen(); }
-    // What the mail parts say when the store cannot be used.
+    // What the mail parts say when the store cannot be used: a second line names the folder
+    // and what is wrong there.
     QString unavailableText() const;
     QString dataFolder() const { return m_db.folder(); }
     MailDatabase& database() { return m_db; }

@@ -536,12 +536,26 @@ void TfrmProperties::bnOKClick() {
 }
 
 void TfrmProperties::changeDataFolder(const QString& folder) {
-    if (m_dataFolderChanger != nullptr) {
-        m_dataFolderChanger->changeDataFolder(folder);
+    if (m_dataFolderChanger == nullptr) {
+        keepDataPath(folder);
+        return;
     }
+    // "DataPath" is written at exit and opened at the next start, so it must name the folder
+    // the mail is in, whatever became of the change.
+    try {
+        m_dataFolderChanger->changeDataFolder(folder);
+    } catch (...) {
+        keepDataPath(m_dataFolderChanger->dataFolder());
+        throw;
+    }
+    keepDataPath(m_dataFolderChanger->dataFolder());
+}
+
+void TfrmProperties::keepDataPath(const QString& folder) {
     Settings::Values v = m_settings.values();
     v.dataPath = folder;
     m_settings.commit(v);
+    edDataPath->setText(folder);
 }
 
 void TfrmProperties::FormClose(bool accepted) {

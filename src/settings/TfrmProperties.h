@@ -27,6 +27,9 @@ class DataFolderChanger {
   public:
     virtual ~DataFolderChanger() = default;
     virtual void changeDataFolder(const QString& folder) = 0;
+    // The folder the database is connected to, which after a change that failed may be the
+    // old one.
+    virtual QString dataFolder() const = 0;
 };
 
 // The settings dialog. Created once at start, hidden between uses. Its controls show a copy of
@@ -149,6 +152,7 @@ class TfrmProperties : public QDialog, public DrawingStyleDialog {
     void bnOKClick();
     void FormClose(bool accepted);
     void changeDataFolder(const QString& folder);
+    void keepDataPath(const QString& folder);
     void cbLineColorChange();
     void cbEmailAccountChange(int index);
     void refreshAccountList();

@@ -4,10 +4,14 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 
 #include "ComposeFixture.h"
 #include "compose/RecipientTableModel.h"
 #include "compose/TfrmRecipient.h"
+#include "mailstore/SqlConnection.h"
+#include "mailstore/SqlStatement.h"
+#include "util/ShotwireError.h"
 
 namespace {
 
@@ -99,6 +103,40 @@ TEST_F(RecipientTest, ClearRecipientsUnticksEveryRow) {
     EXPECT_EQ(book.model()->data(book.model()->index(3, RecipientTableModel::Selected),
                                  Qt::CheckStateRole),
               QVariant(Qt::Unchecked));
+}
+
+TEST_F(RecipientTest, ALockedAddressBookSaysSoAndWorksOnceTheLockIsGone) {
+    struct Case {
+        const char* what;
+        const char* otherProgram;
+        std::function<void()> work;
+    };
+    const std::vector<Case> cases = {
+        {"opening the book while another program writes its changes out", "BEGIN EXCLUSIVE",
+         [this] { book.openTable(); }},
+        {"unticking every row while another program holds the write lock", "BEGIN IMMEDIATE",
+         [this] { book.ClearRecipients(); }},
+    };
+    SqlStatement::run(store->database().handle(), QStringLiteral("PRAGMA busy_timeout = 50"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            SqlConnection other(db());
+            SqlStatement::run(other.handle(), QString::fromLatin1(c.otherProgram));
+            try {
+                c.work();
+                ADD_FAILURE() << "the locked book was used";
+            } catch (const ShotwireError& e) {
+                EXPECT_EQ(e.message(),
+                          QStringLiteral("The mail database in %1 is locked by another program.")
+                              .arg(store->dataFolder()));
+            }
+        }
+        ASSERT_TRUE(book.openTable());
+        ASSERT_EQ(book.model()->rowCount(), 4);
+        EXPECT_EQ(book.model()->index(3, RecipientTableModel::Name).data().toString(),
+                  QStringLiteral("Dora"));
+    }
 }
 
 TEST_F(RecipientTest, GridShowsTheColumnsAndTheNavigatorEditsRows) {

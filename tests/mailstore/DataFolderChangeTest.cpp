@@ -1,6 +1,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
+#include <utility>
 
 #include "DatabaseDamage.h"
 #include "MailStoreFixture.h"
@@ -100,6 +102,70 @@ TEST_F(FolderChange, NoOrCancelKeepsTheOldFolder) {
     }
 }
 
+// Prompts that do one more thing while the user reads the copy question.
+class PromptsWithAStep : public ScriptedPrompts {
+  public:
+    std::function<void()> whileAsking;
+    Button message(const Message& message) override {
+        if (message.kind == Kind::Warning && whileAsking) {
+            std::exchange(whileAsking, nullptr)();
+        }
+        return ScriptedPrompts::message(message);
+    }
+};
+
+TEST_F(FolderChange, ACopyThatFailsSaysWhereAndWhyAndStaysOnTheOldFolder) {
+    struct Case {
+        const char* what;
+        std::function<void(const QString& folder)> breakIt;
+        QString reason;  // %1: the new folder
+    };
+    const std::vector<Case> cases = {
+        {"the folder became a file while the question was open",
+         [](const QString& folder) {
+             ASSERT_TRUE(QDir(folder).removeRecursively());
+             QFile file(folder);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         },
+         QStringLiteral("The data folder %1 is a file, not a folder.")},
+        {"a folder where the database file goes",
+         [](const QString& folder) {
+             ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("Shotwire.db/kept")));
+         },
+         QStringLiteral("Cannot replace %1/Shotwire.db: Is a directory.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir parent;
+        const QString folder = parent.file(QStringLiteral("new"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        PromptsWithAStep asked;
+        asked.whileAsking = [&] { c.breakIt(folder); };
+        asked.answer(Prompts::Button::Yes);
+        asked.answer(Prompts::Button::Ok);
+        dataPath.writes.clear();
+        TSWDM moving(asked, dataPath, tempFolder());
+        moving.database().connect(dataFolder());
+        ASSERT_TRUE(moving.openTables());
+
+        DataFolderChange(moving).changeDataFolder(folder);
+        ASSERT_EQ(asked.asked().size(), 2u);
+        EXPECT_EQ(asked.asked()[1].message.kind, Prompts::Kind::Error);
+        EXPECT_EQ(asked.asked()[1].message.text,
+                  QStringLiteral("Data folder change failed!\rCannot copy the mail database to "
+                                 "%1.\r")
+                          .arg(folder) +
+                      c.reason.arg(folder));
+        EXPECT_EQ(moving.dataFolder(), dataFolder());
+        EXPECT_EQ(dataPath.writes, QStringList{dataFolder()});
+        EXPECT_TRUE(moving.isUsable());
+        EXPECT_EQ(QDir(parent.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("new")});
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/Shotwire.db.copy")));
+        EXPECT_EQ(subjects(dataFolder()), QStringLiteral("kept mail"));
+    }
+}
+
 TEST_F(FolderChange, AFolderWithASoundDatabaseIsSimplyUsed) {
     auto there = openStore(other.path());
     MailMessage m;
@@ -128,9 +194,17 @@ TEST_F(FolderChange, WhenTheOldDatabaseDoesNotOpenEitherTheChangeFailsLoudly) {
     store->database().disconnect();
     overwriteBytes(dbFile(), 0, 100, 'z');
     prompts.answer(Prompts::Button::Ok);
-    EXPECT_THROW(change(other.path()), ShotwireError);
+    const QString text =
+        QStringLiteral("Unable to open some data files.\rThe mail database in %1 is damaged.")
+            .arg(dataFolder());
+    try {
+        change(other.path());
+        ADD_FAILURE() << "the change went through";
+    } catch (const ShotwireError& e) {
+        EXPECT_EQ(e.message(), text);
+    }
     ASSERT_EQ(prompts.asked().size(), 1u);
-    EXPECT_EQ(prompts.asked()[0].message.text, QStringLiteral("Unable to open some data files."));
+    EXPECT_EQ(prompts.asked()[0].message.text, text);
     EXPECT_EQ(store->dataFolder(), dataFolder());
     EXPECT_EQ(dataPath.value, dataFolder());
     EXPECT_FALSE(store->isUsable());

@@ -94,7 +94,8 @@ TEST_F(Maintenance, RepairReportsEachTableAndGoesOnAfterAFailure) {
 TEST_F(Maintenance, RepairWithoutADataFolderFailsAsAWhole) {
     TSWDM lost(prompts, dataPath, tempFolder());
     prompts.answer(Prompts::Button::Ok);
-    EXPECT_EQ(DatabaseMaintenance(lost).Repair(), QStringLiteral("Database Repair failed!"));
+    EXPECT_EQ(DatabaseMaintenance(lost).Repair(),
+              QStringLiteral("Database Repair failed!\rUnable to locate data files."));
     EXPECT_EQ(lastMessage().title, QStringLiteral("Database Repair Report"));
 }
 

@@ -83,7 +83,9 @@ TEST_F(Startup, ADataPathWithoutTablesShowsTheRepairMessageAndRepairs) {
     TSWDM& store = start();
     ASSERT_EQ(prompts.asked().size(), 2u);
     EXPECT_EQ(prompts.asked()[0].message.text,
-              QStringLiteral("Unable to open some data files.\rShotwire will try to repair them."));
+              QStringLiteral("Unable to open some data files.\rThere is no mail database in %1.\r"
+                             "Shotwire will try to repair them.")
+                  .arg(data.path()));
     EXPECT_EQ(prompts.asked()[0].message.kind, Prompts::Kind::Error);
     EXPECT_EQ(prompts.asked()[1].message.title, QStringLiteral("Database Repair Report"));
     EXPECT_EQ(prompts.asked()[1].message.text, kAllPassed);
@@ -96,9 +98,13 @@ TEST_F(Startup, ADataPathThatIsGoneReportsAFailedRepairAndTheProgramRunsOn) {
     prompts.answer(Prompts::Button::Ok);
     TSWDM& store = start();
     ASSERT_EQ(prompts.asked().size(), 2u);
-    EXPECT_EQ(prompts.asked()[1].message.text, QStringLiteral("Database Repair failed!"));
+    const QString gone = QStringLiteral("The data folder %1 does not exist.").arg(dataPath.value);
+    EXPECT_EQ(prompts.asked()[0].message.text,
+              QStringLiteral("Unable to open some data files.\r") + gone +
+                  QStringLiteral("\rShotwire will try to repair them."));
+    EXPECT_EQ(prompts.asked()[1].message.text, QStringLiteral("Database Repair failed!\r") + gone);
     EXPECT_FALSE(store.isUsable());
-    EXPECT_EQ(store.unavailableText(), QStringLiteral("Unable to open some data files."));
+    EXPECT_EQ(store.unavailableText(), QStringLiteral("Unable to open some data files.\r") + gone);
     EXPECT_FALSE(QFileInfo::exists(dataPath.value));
 }
 
@@ -163,8 +169,11 @@ TEST_F(DamagedStartup, BytesOverwrittenInTheMiddleAreRepairedAndReadableRowsSurv
     store = std::make_unique<TSWDM>(prompts, dataPath, tempFolder());
     store->DataModuleCreate();
     ASSERT_EQ(prompts.asked().size(), 2u);
-    EXPECT_EQ(prompts.asked()[0].message.text,
-              QStringLiteral("Unable to open some data files.\rShotwire will try to repair them."));
+    EXPECT_EQ(
+        prompts.asked()[0].message.text,
+        QStringLiteral("Unable to open some data files.\rThe mail database in %1 is damaged.\r"
+                       "Shotwire will try to repair them.")
+            .arg(dataFolder()));
     EXPECT_EQ(prompts.asked()[1].message.text, kAllPassed);
     ASSERT_TRUE(store->isUsable());
 

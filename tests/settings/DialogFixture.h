@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <optional>
+#include <ostream>
 
 #include "FakeSecretStore.h"
 #include "SettingsFixture.h"
@@ -16,20 +18,30 @@
 #include "settings/TfrmProperties.h"
 #include "util/ShotwireError.h"
 
+// Readable failure messages for texts.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
 // The two dialogs as the program makes them at start, over a settings file of the test's own,
 // with a stand-in for the mail database's folder change.
 class DialogFixture : public SettingsFixture {
   protected:
-    // Records the folder changes the dialog asks for; fails them when told to.
+    // Records the folder changes the dialog asks for and ends in the folder it is told to (the
+    // one asked for unless told otherwise); throws when told to fail.
     struct FolderChanger : DataFolderChanger {
         void changeDataFolder(const QString& folder) override {
             changes << folder;
+            inUse = endsIn.value_or(folder);
             if (fail) {
                 throw ShotwireError(QStringLiteral("Unable to open some data files."));
             }
         }
+        QString dataFolder() const override { return inUse; }
         QStringList changes;
         bool fail = false;
+        std::optional<QString> endsIn;
+        QString inUse;
     };
 
     // Creates the dialogs and runs the start-up reading (FormCreate, then InitMain's part).
@@ -48,6 +60,7 @@ class DialogFixture : public SettingsFixture {
         Settings::Values v = settings->values();
         v.dataPath = QStringLiteral("/data/mail/");
         settings->commit(v);
+        folderChanger.inUse = v.dataPath;
     }
     // The live documents folder and attachment format, as the main window keeps them.
     QString swFolder() const { return settings->values().swFolder; }

@@ -228,6 +228,40 @@ TEST_F(DialogFixture, AFailedDataFolderChangeSkipsTheHotKeyButClosesWithOk) {
     EXPECT_TRUE(closed.at(0).at(0).toBool());
 }
 
+TEST_F(DialogFixture, AfterADataFolderChangeDataPathIsTheFolderTheMailIsIn) {
+    const QString before = QStringLiteral("/data/mail/");
+    const QString typed = QStringLiteral("/data/other/");
+    struct Case {
+        const char* what;
+        std::optional<QString> endsIn;
+        bool fails;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {"moved", std::nullopt, false, typed},
+        {"turned down: a missing folder, or No to the copy", before, false, before},
+        {"failed loudly in the old folder", before, true, before},
+        {"failed loudly in the new folder", typed, true, typed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start();
+        folderChanger.endsIn = c.endsIn;
+        folderChanger.fail = c.fails;
+        if (c.fails) {
+            prompts.answer(Prompts::Button::Ok);
+        }
+        open(Props::Paths);
+        props->edDataPath->setText(typed);
+        props->accept();
+        EXPECT_EQ(folderChanger.changes.last(), typed);
+        EXPECT_EQ(settings->values().dataPath, c.expected);
+        EXPECT_EQ(props->edDataPath->text(), c.expected);
+        ASSERT_TRUE(stop());
+        EXPECT_EQ(store().readString(QStringLiteral("DataPath")), c.expected);
+    }
+}
+
 TEST_F(DialogFixture, FolderButtonsAskWithTheirCaptions) {
     start();
     open(Props::Paths);
