@@ -11,6 +11,7 @@
 #include "mailstore/LoadFolder.h"
 #include "mailstore/ReleaseMessage.h"
 #include "mailstore/SqlStatement.h"
+#include "mailstore/StoreFailure.h"
 #include "util/Paths.h"
 #include "util/Prompts.h"
 #include "util/ShotwireError.h"
@@ -54,8 +55,7 @@ void writeWholeFile(const QString& path, const QByteArray& bytes) {
 }
 
 QString storeFailureText(const ShotwireError& error, const QString& folder) {
-    return QStringLiteral("%1 (data folder %2)")
-        .arg(error.message(), QDir::toNativeSeparators(folder));
+    return StoreFailure::describe(error, QDir::toNativeSeparators(folder));
 }
 
 // Parts of an earlier load leave the message; their files are their releaser's business.
