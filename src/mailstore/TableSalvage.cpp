@@ -131,6 +131,8 @@ std::optional<qint64> TableSalvage::number(const QString& text) {
     return value;
 }
 
+// A row whose rowid or ID another row already took can only come from a garbled page; it is
+// left out (INSERT OR IGNORE) rather than failing the whole table.
 void TableSalvage::copyRow(const QSqlQuery& query) {
     for (int i = 0; i < query.record().count(); ++i) {
         m_insert->bind(QStringLiteral(":v%1").arg(i), query.value(i));
