@@ -10,6 +10,9 @@ const QString kMoved = QStringLiteral("Moved to \"Sent Items\"");
 const QString kDeleted = QStringLiteral("Deleted from Outbox");
 const QString kAlreadyDelivered =
     QStringLiteral("This message was already delivered; send it again?");
+const QString kLostAttachment = QStringLiteral(
+    "This message lost an attachment in a repair of the mail database; send it "
+    "without it?");
 
 }  // namespace
 
@@ -21,7 +24,7 @@ void OutboxDelivery::sendCurrent(std::optional<qint64> id) {
     const bool delivered = id && store().wasDelivered(*id);
     completeEarlierDeliveries();
     // A delivered row whose move has just been completed has nothing left to send.
-    if (!id || (delivered && !store().wasDelivered(*id)) || !maySendAgain(*id)) {
+    if (!id || (delivered && !store().wasDelivered(*id)) || !maySend(*id)) {
         end();
         return;
     }
@@ -66,7 +69,7 @@ void OutboxDelivery::sendAll() {
 
 void OutboxDelivery::sendNextQueued() {
     std::optional<qint64> id = firstQueued();
-    while (id && !m_sentThisRun.contains(*id) && !maySendAgain(*id)) {
+    while (id && !m_sentThisRun.contains(*id) && !maySend(*id)) {
         m_passedOver.insert(*id);
         id = firstQueued();
     }
@@ -122,8 +125,11 @@ void OutboxDelivery::completeEarlierDeliveries() {
     }
 }
 
-bool OutboxDelivery::maySendAgain(qint64 id) {
-    return !store().wasDelivered(id) || prompts().confirm(kAlreadyDelivered);
+bool OutboxDelivery::maySend(qint64 id) {
+    if (store().wasDelivered(id) && !prompts().confirm(kAlreadyDelivered)) {
+        return false;
+    }
+    return !store().lostAttachments(id) || prompts().confirm(kLostAttachment);
 }
 
 bool OutboxDelivery::finishSentMessage(qint64 id, QString& error) {

@@ -29,8 +29,9 @@ class OutboxDelivery : public MailSender {
     // The rows whose move failed after an earlier delivery are moved now where the database
     // takes it, each with its status line.
     void completeEarlierDeliveries();
-    // A row the server has already accepted goes out again only when the user says so.
-    bool maySendAgain(qint64 id);
+    // A row the server has already accepted, or one a repair left without an attachment,
+    // goes out only when the user says so.
+    bool maySend(qint64 id);
     // Moves or deletes the sent row; false when it is still in the Outbox, with the error to
     // show. Such a row is recorded as delivered, so no later send takes it for a queued one.
     bool finishSentMessage(qint64 id, QString& error);

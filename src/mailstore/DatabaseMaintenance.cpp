@@ -8,11 +8,15 @@
 #include <algorithm>
 #include <map>
 
+#include "mailstore/DamagedMessages.h"
 #include "mailstore/FileReplace.h"
+#include "mailstore/LostAttachments.h"
+#include "mailstore/SalvageCopy.h"
 #include "mailstore/SqlConnection.h"
 #include "mailstore/SqlStatement.h"
 #include "mailstore/StoreFailure.h"
 #include "mailstore/TSWDM.h"
+#include "mailstore/TableCensus.h"
 #include "mailstore/TableSalvage.h"
 #include "util/Prompts.h"
 #include "util/ShotwireError.h"
@@ -53,6 +57,7 @@ QString DatabaseMaintenance::report(const QString& text, const QString& caption)
 
 QString DatabaseMaintenance::Repair() {
     QString text;
+    m_findings = RepairReport();
     try {
         const QStringList failed = repairTables();
         for (Table table : kRepairOrder) {
@@ -62,6 +67,7 @@ QString DatabaseMaintenance::Repair() {
                         .arg(MailSchema::name(table),
                              ok ? QStringLiteral("passed") : QStringLiteral("failed"));
         }
+        text += m_findings.text();
     } catch (const ShotwireError& e) {
         text = QStringLiteral("Database Repair failed!\r") +
                StoreFailure::describe(e, m_dm.database().folder());
@@ -115,32 +121,41 @@ QStringList DatabaseMaintenance::rebuild() {
     removeJournals(rebuilt);
     QStringList failed;
     try {
-        SqlConnection source(original, SqlConnection::Mode::ReadOnly);
+        // Declared first, so it goes after both connections have closed.
+        const SalvageCopy copy(original);
+        SqlConnection source(copy.path(), SqlConnection::Mode::ReadOnly);
         SqlConnection target(rebuilt);
+        const QSqlDatabase& from = source.handle();
         const QSqlDatabase& to = target.handle();
-        SqlStatement::run(source.handle(), QStringLiteral("PRAGMA cell_size_check = ON"));
+        SqlStatement::run(from, QStringLiteral("PRAGMA cell_size_check = ON"));
         SqlStatement::run(to, QStringLiteral("BEGIN IMMEDIATE"));
         for (Table table : kRepairOrder) {
-            for (const QString& statement : MailSchema::createStatements(table)) {
-                SqlStatement::run(to, statement);
-            }
+            createRebuild(to, table);
             try {
-                rebuildTable(source.handle(), to, table);
+                rebuildTable(from, to, table);
             } catch (const ShotwireError&) {
                 failed << MailSchema::name(table);
                 SqlStatement::run(to,
                                   QStringLiteral("DELETE FROM %1").arg(MailSchema::name(table)));
             }
         }
-        fillRebuild(source.handle(), to);
+        fillRebuild(from, to);
+        markLostAttachments(from, to);
+        countRows(from, to);
         SqlStatement::run(to, QStringLiteral("COMMIT"));
     } catch (const ShotwireError&) {
         QFile::remove(rebuilt);
         removeJournals(rebuilt);
         throw;
     }
-    swapInRebuild(rebuilt);
+    m_findings.setKeptFile(swapInRebuild(rebuilt));
     return failed;
+}
+
+void DatabaseMaintenance::createRebuild(const QSqlDatabase& target, Table table) {
+    for (const QString& statement : MailSchema::createStatements(table)) {
+        SqlStatement::run(target, statement);
+    }
 }
 
 void DatabaseMaintenance::rebuildTable(const QSqlDatabase& source, const QSqlDatabase& target,
@@ -166,17 +181,38 @@ void DatabaseMaintenance::fillRebuild(const QSqlDatabase& source, const QSqlData
         .exec();
 }
 
-void DatabaseMaintenance::swapInRebuild(const QString& rebuilt) {
+void DatabaseMaintenance::markLostAttachments(const QSqlDatabase& source,
+                                              const QSqlDatabase& target) {
+    SqlStatement::run(target, DamagedMessages::createStatement());
+    // Marks of an earlier repair stay: the messages they name are no more whole than before,
+    // and the report names only what this repair lost.
+    const QList<qint64> marked = DamagedMessages::ids(source);
+    for (qint64 id : marked) {
+        DamagedMessages::mark(target, id);
+    }
+    for (const LostAttachments::Message& message : LostAttachments(source, target).find()) {
+        if (!marked.contains(message.id)) {
+            DamagedMessages::mark(target, message.id);
+            m_findings.addLostAttachment(message);
+        }
+    }
+}
+
+void DatabaseMaintenance::countRows(const QSqlDatabase& source, const QSqlDatabase& target) {
+    for (Table table : kRepairOrder) {
+        const QString count =
+            QStringLiteral("SELECT count(*) FROM %1").arg(MailSchema::name(table));
+        m_findings.addTable(table, SqlStatement::scalar(target, count).toLongLong(),
+                            TableCensus::rows(source, table));
+    }
+}
+
+QString DatabaseMaintenance::swapInRebuild(const QString& rebuilt) {
     MailDatabase& db = m_dm.database();
     const QString original = db.filePath();
     // The damaged file is kept for anyone who wants to look for more in it. It is closed, so a
     // plain copy is a faithful one; the rebuilt file then takes its name in one step.
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString kept = QDir(db.folder()).filePath(QStringLiteral("Shotwire-damaged-%1.db").arg(stamp));
-    for (int n = 2; QFileInfo::exists(kept); ++n) {
-        kept = QDir(db.folder())
-                   .filePath(QStringLiteral("Shotwire-damaged-%1-%2.db").arg(stamp).arg(n));
-    }
+    const QString kept = keptFileName();
     if (!QFile::copy(original, kept)) {
         throw ShotwireError(QStringLiteral("Cannot keep the damaged database as %1").arg(kept));
     }
@@ -189,6 +225,18 @@ void DatabaseMaintenance::swapInRebuild(const QString& rebuilt) {
         throw ShotwireError(QStringLiteral("Cannot put the rebuilt database in place"));
     }
     db.connect(db.folder());
+    return kept;
+}
+
+QString DatabaseMaintenance::keptFileName() const {
+    const QDir folder(m_dm.database().folder());
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString kept = folder.filePath(damagedFileName(stamp));
+    // Two repairs within a second keep two files.
+    for (int n = 2; QFileInfo::exists(kept); ++n) {
+        kept = folder.filePath(damagedFileName(QStringLiteral("%1-%2").arg(stamp).arg(n)));
+    }
+    return kept;
 }
 
 QString DatabaseMaintenance::Optimise() {

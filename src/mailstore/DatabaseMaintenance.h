@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "mailstore/MailSchema.h"
+#include "mailstore/RepairReport.h"
 
 class TSWDM;
 class QSqlDatabase;
@@ -17,7 +18,9 @@ class DatabaseMaintenance {
     virtual ~DatabaseMaintenance() = default;
 
     // Checks every table; when one is damaged or missing, rebuilds the file from every row
-    // that can still be read and keeps the damaged file beside it. No question asked.
+    // that can still be read and keeps the damaged file beside it. No question asked. After a
+    // rebuild the report says per table how many rows were kept and lost, names each message
+    // that lost an attachment (and marks it in DamagedMessages), and names the kept file.
     QString Repair();
     // After a Yes: a backup copy of the database, then its compaction.
     QString Optimise();
@@ -27,6 +30,10 @@ class DatabaseMaintenance {
 
     // The backup the last optimisation kept, in the data folder.
     static QString backupFileName() { return QStringLiteral("Shotwire-backup.db"); }
+    // The name a repair keeps the damaged file under; stamp is its time as yyyyMMdd-HHmmss.
+    static QString damagedFileName(const QString& stamp) {
+        return QStringLiteral("Shotwire-damaged-%1.db").arg(stamp);
+    }
 
   protected:
     // Fills one table of the rebuilt file with what the damaged one still gives. Throws
@@ -39,11 +46,16 @@ class DatabaseMaintenance {
     bool tableSound(MailSchema::Table table);
     bool sequenceSound();
     QStringList rebuild();
+    void createRebuild(const QSqlDatabase& target, MailSchema::Table table);
     void fillRebuild(const QSqlDatabase& source, const QSqlDatabase& target);
-    void swapInRebuild(const QString& rebuilt);
+    void markLostAttachments(const QSqlDatabase& source, const QSqlDatabase& target);
+    void countRows(const QSqlDatabase& source, const QSqlDatabase& target);
+    QString swapInRebuild(const QString& rebuilt);
+    QString keptFileName() const;
     void optimise();
     void empty();
     QString report(const QString& text, const QString& caption);
 
     TSWDM& m_dm;
+    RepairReport m_findings;
 };

@@ -45,7 +45,8 @@ QStringList MailSchema::createStatements(Table table) {
             return {QStringLiteral("CREATE TABLE Attachment (ID INTEGER PRIMARY KEY AUTOINCREMENT "
                                    "NOT NULL, EmailID INTEGER, AttachmentFileName TEXT, "
                                    "AttachmentBody BLOB)"),
-                    QStringLiteral("CREATE INDEX AttachmentEmailID ON Attachment (EmailID)")};
+                    QStringLiteral("CREATE INDEX %1 ON Attachment (EmailID)")
+                        .arg(indexName(Table::Attachment))};
     }
     return {};
 }
@@ -61,6 +62,20 @@ QStringList MailSchema::columns(Table table) {
         case Table::Attachment:
             return {QStringLiteral("ID"), QStringLiteral("EmailID"),
                     QStringLiteral("AttachmentFileName"), QStringLiteral("AttachmentBody")};
+    }
+    return {};
+}
+
+QString MailSchema::indexName(Table table) {
+    switch (table) {
+        case Table::Recipient:
+            return {};
+        case Table::Outbox:
+        case Table::Sent:
+            // SQLite's own name for the index behind the first UNIQUE constraint.
+            return QStringLiteral("sqlite_autoindex_%1_1").arg(name(table));
+        case Table::Attachment:
+            return QStringLiteral("AttachmentEmailID");
     }
     return {};
 }

@@ -22,6 +22,9 @@ class MailSchema {
     static QStringList createStatements(Table table);
     // Column names in table order, quoted where SQL needs it ("From").
     static QStringList columns(Table table);
+    // The index that holds an entry for every row of the table in pages of its own, or ""
+    // for a table without one. A repair counts the rows of a damaged table by it.
+    static QString indexName(Table table);
 
     // The one sequence that Outbox and Sent draw message IDs from. It lives in a small table
     // of its own so a deleted or emptied message never gives its ID away again.

@@ -18,6 +18,8 @@ class SqlStatement {
     QVariant value(int column) const { return m_query.value(column); }
     QVariant value(const QString& name) const { return m_query.value(name); }
     QVariant lastInsertId() const { return m_query.lastInsertId(); }
+    // Rows the last run changed; 0 for an INSERT OR IGNORE that met a conflict.
+    int rowsAffected() const { return m_query.numRowsAffected(); }
 
     // Runs text without parameters.
     static void run(const QSqlDatabase& db, const QString& text);

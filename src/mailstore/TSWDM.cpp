@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 
 #include "mail/AddressList.h"
+#include "mailstore/DamagedMessages.h"
 #include "mailstore/DataPathSetting.h"
 #include "mailstore/DatabaseMaintenance.h"
 #include "mailstore/LoadFolder.h"
@@ -451,6 +452,10 @@ void TSWDM::tbSentBeforeDelete(MailTable table, qint64 id) {
     loadHeaders(table, id, Msg);
     dropAttachmentParts(Msg);
     qrDeleteAttachment(id);
+}
+
+bool TSWDM::lostAttachments(qint64 id) const {
+    return DamagedMessages::contains(m_db.handle(), id);
 }
 
 void TSWDM::qrDeleteAttachment(qint64 id) {

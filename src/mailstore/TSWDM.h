@@ -82,6 +82,9 @@ class TSWDM {
     // Copies row id from source to destination with every stored field, the ID included.
     void CopyFields(MailTable source, MailTable destination, qint64 id);
 
+    // True when message id lost an attachment in a repair: it must not go out without asking.
+    bool lostAttachments(qint64 id) const;
+
     void qrDeleteAttachment(qint64 id);
     void qrClearSelected();
 

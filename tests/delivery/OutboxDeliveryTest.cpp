@@ -8,6 +8,7 @@
 #include "PythonMessageParser.h"
 #include "PythonServer.h"
 #include "delivery/OutboxDelivery.h"
+#include "mailstore/DamagedMessages.h"
 
 namespace {
 
@@ -285,6 +286,34 @@ TEST_F(OutboxDeliveryTest, ADeliveredMessageWhoseMoveFailedMovesWithTheNextComma
     EXPECT_EQ(lines().mid(before.size()), QStringList{kMoved});
     EXPECT_EQ(cli("SELECT count(*) FROM Outbox"), "0");
     EXPECT_EQ(cli("SELECT ID FROM Sent"), QString::number(id));
+}
+
+TEST_F(OutboxDeliveryTest, AMessageARepairLeftWithoutAnAttachmentGoesOutOnlyWhenTheUserSaysSo) {
+    PythonServer server(QStringLiteral("aiosmtpd_server.py"), {});
+    ASSERT_TRUE(server.started());
+    useServer(server.port());
+    const qint64 damaged = queue("damaged", {pattern(100, 1)});
+    const qint64 whole = queue("whole", {pattern(100, 2)});
+    cli(DamagedMessages::createStatement());  // as a repair leaves it
+    DamagedMessages::mark(store->database().handle(), damaged);
+    const QString question = QStringLiteral(
+        "This message lost an attachment in a repair of the mail database; send it without it?");
+    prompts.answer(Prompts::Button::No);
+
+    delivery->sendAll();
+    ASSERT_TRUE(waitIdle(*delivery));
+
+    EXPECT_EQ(prompts.askedTexts(), QStringList{question});
+    EXPECT_EQ(cli("SELECT group_concat(ID, ' ') FROM Outbox"), QString::number(damaged));
+    EXPECT_EQ(cli("SELECT group_concat(ID, ' ') FROM Sent"), QString::number(whole));
+    ASSERT_EQ(server.messageFiles().size(), 1);
+
+    prompts.answer(Prompts::Button::Yes);
+    delivery->sendCurrent(damaged);
+    ASSERT_TRUE(waitIdle(*delivery));
+    EXPECT_EQ(prompts.askedTexts(), (QStringList{question, question}));
+    EXPECT_EQ(server.messageFiles().size(), 2);
+    EXPECT_EQ(cli("SELECT count(*) FROM Outbox"), "0");
 }
 
 TEST_F(OutboxDeliveryTest, OfflineMachineGetsTheMessageAndNothingStarts) {

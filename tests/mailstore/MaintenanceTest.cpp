@@ -76,10 +76,7 @@ class SentCannotBeRebuilt : public DatabaseMaintenance {
 TEST_F(Maintenance, RepairReportsEachTableAndGoesOnAfterAFailure) {
     cli(QStringLiteral("DROP TABLE Recipient"));  // a missing table is rebuilt empty
     prompts.answer(Prompts::Button::Ok);
-    EXPECT_EQ(
-        SentCannotBeRebuilt(*store).Repair(),
-        QStringLiteral("\"Recipient\" table: repair passed\r\"Sent\" table: repair failed\r"
-                       "\"Outbox\" table: repair passed\r\"Attachment\" table: repair passed\r"));
+    const QString text = SentCannotBeRebuilt(*store).Repair();
     EXPECT_EQ(cli(QStringLiteral("SELECT group_concat(Subject) FROM Outbox")),
               QStringLiteral("queued"));
     EXPECT_EQ(cli(QStringLiteral("SELECT count(*) FROM Recipient")), QStringLiteral("0"));
@@ -87,6 +84,17 @@ TEST_F(Maintenance, RepairReportsEachTableAndGoesOnAfterAFailure) {
     const QStringList kept =
         QDir(dataFolder()).entryList({QStringLiteral("Shotwire-damaged-*.db")});
     ASSERT_EQ(kept.size(), 1);
+    // The sent message went with its table and its attachment with it; nobody can say how
+    // many addresses the dropped table held.
+    EXPECT_EQ(text, QStringLiteral(
+                        "\"Recipient\" table: repair passed\r\"Sent\" table: repair failed\r"
+                        "\"Outbox\" table: repair passed\r\"Attachment\" table: repair passed\r"
+                        "\"Recipient\" table: 0 rows kept, some rows lost\r"
+                        "\"Sent\" table: 0 rows kept, 1 lost\r"
+                        "\"Outbox\" table: 1 row kept, 0 lost\r"
+                        "\"Attachment\" table: 1 row kept, 1 lost\r"
+                        "The damaged file was kept as %1.\r")
+                        .arg(QDir(dataFolder()).filePath(kept[0])));
     EXPECT_EQ(cli(QDir(dataFolder()).filePath(kept[0]), QStringLiteral("SELECT Subject FROM Sent")),
               QStringLiteral("sent"));
 }

@@ -119,11 +119,18 @@ TEST_F(Startup, AFileThatIsNoDatabaseAtAllIsSetAsideAndReplaced) {
     prompts.answer(Prompts::Button::Ok);
     TSWDM& store = start();
     ASSERT_EQ(prompts.asked().size(), 2u);
-    EXPECT_EQ(prompts.asked()[1].message.text, kAllPassed);
     EXPECT_TRUE(store.isUsable());
     const QStringList kept = QDir(data.path()).entryList({QStringLiteral("Shotwire-damaged-*.db")});
     ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(QFileInfo(QDir(data.path()).filePath(kept[0])).size(), 20000);
+    // Nothing in it reads, so nothing can say how many rows it held.
+    QString lines = kAllPassed;
+    for (const char* table : {"Recipient", "Sent", "Outbox", "Attachment"}) {
+        lines += QStringLiteral("\"%1\" table: 0 rows kept, some rows lost\r").arg(table);
+    }
+    EXPECT_EQ(prompts.asked()[1].message.text,
+              lines + QStringLiteral("The damaged file was kept as %1.\r")
+                          .arg(QDir(data.path()).filePath(kept[0])));
 }
 
 // Many small rows, so the middle of the file is Outbox pages.
@@ -174,7 +181,8 @@ TEST_F(DamagedStartup, BytesOverwrittenInTheMiddleAreRepairedAndReadableRowsSurv
         QStringLiteral("Unable to open some data files.\rThe mail database in %1 is damaged.\r"
                        "Shotwire will try to repair them.")
             .arg(dataFolder()));
-    EXPECT_EQ(prompts.asked()[1].message.text, kAllPassed);
+    const QString report = prompts.asked()[1].message.text;
+    EXPECT_TRUE(report.startsWith(kAllPassed)) << report.toStdString();
     ASSERT_TRUE(store->isUsable());
 
     EXPECT_EQ(cli(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
@@ -192,7 +200,15 @@ TEST_F(DamagedStartup, BytesOverwrittenInTheMiddleAreRepairedAndReadableRowsSurv
     EXPECT_EQ(
         cli(QStringLiteral("SELECT EmailID || ' ' || length(AttachmentBody) FROM Attachment")),
         QStringLiteral("%1 3000").arg(first));
-    EXPECT_EQ(QDir(dataFolder()).entryList({QStringLiteral("Shotwire-damaged-*.db")}).size(), 1);
+    const QStringList kept =
+        QDir(dataFolder()).entryList({QStringLiteral("Shotwire-damaged-*.db")});
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(
+        report.contains(QStringLiteral("\"Outbox\" table: %1 rows kept, ").arg(after.size())))
+        << report.toStdString();
+    EXPECT_TRUE(report.endsWith(QStringLiteral("The damaged file was kept as %1.\r")
+                                    .arg(QDir(dataFolder()).filePath(kept[0]))))
+        << report.toStdString();
     // New messages never take an ID the damaged file had.
     EXPECT_GT(store->StoreMessage(MailTable::Outbox, m).value(), lastId);
 }
