@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QShortcut>
 
 namespace {
 
@@ -79,6 +81,12 @@ void QtPrompts::fill(QMessageBox& box, const Message& m) {
         box.addButton(toStandard(b));
     }
     box.setDefaultButton(toStandard(m.defaultButton));
+    // Ctrl+C copies the box's title and text, as message boxes do on Windows, so a user can
+    // paste an error into a report.
+    auto* copy = new QShortcut(QKeySequence::Copy, &box);
+    QObject::connect(copy, &QShortcut::activated, &box, [&box] {
+        QGuiApplication::clipboard()->setText(box.windowTitle() + QLatin1Char('\n') + box.text());
+    });
 }
 
 QWidget* QtPrompts::parentWindow() {
