@@ -14,6 +14,7 @@
 #include "app/SettingsDataPath.h"
 #include "app/SingleInstance.h"
 #include "app/StartupPrompts.h"
+#include "app/StopNote.h"
 #include "app/TfrmMain.h"
 #include "app/TfrmSplash.h"
 #include "app/UnixSignalWatcher.h"
@@ -197,8 +198,11 @@ void ShotwireApp::findLeftovers() {
         return;
     }
     CrashRecovery::removeReservedNames(temp);
+    m_lastEnd =
+        StopNote(temp).take() ? CrashRecovery::LastEnd::Stopped : CrashRecovery::LastEnd::Crashed;
     m_leftovers =
         CrashRecovery::findLeftovers(temp, m_main->workSafe().recoveryFolder(), m_main->files());
+    m_crashLeftoversOpen = !m_leftovers.isEmpty() && m_lastEnd == CrashRecovery::LastEnd::Crashed;
 }
 
 void ShotwireApp::offerLeftovers() {
@@ -206,10 +210,12 @@ void ShotwireApp::offerLeftovers() {
         return;
     }
     const QStringList documents = std::exchange(m_leftovers, {});
-    const bool reopen = Prompts::instance().confirm(CrashRecovery::question(documents.size()));
+    const bool reopen =
+        Prompts::instance().confirm(CrashRecovery::question(documents.size(), m_lastEnd));
     if (m_ending) {
         return;  // ended while asking: the documents wait for the next start
     }
+    m_crashLeftoversOpen = false;
     if (reopen) {
         CrashRecovery::reopen(documents, *m_main->documents(), m_main->files());
         m_main->showAndRaise();
@@ -218,11 +224,18 @@ void ShotwireApp::offerLeftovers() {
     }
 }
 
+void ShotwireApp::noteStop() {
+    if (m_ownsInstance && m_main && m_main->keepsModifiedWork() && !m_crashLeftoversOpen) {
+        StopNote(TempFolder::TempFolderPath()).write();
+    }
+}
+
 void ShotwireApp::finish() {
     if (m_finished) {
         return;
     }
     m_finished = true;
+    noteStop();
     if (m_main && m_started) {
         if (m_main->isVisible()) {
             m_layouts->save(m_main.get(), QStringLiteral("MainForm"));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/CrashRecovery.h"
 
 class QWidget;
 class KeychainSecretStore;
@@ -48,6 +49,9 @@ class ShotwireApp : public QObject {
     void signalReceived();
     void findLeftovers();
     void offerLeftovers();
+    // At the end: a run ended from outside notes so for the next start, unless a crash's
+    // leftovers are still unanswered (those stay a crash's).
+    void noteStop();
 
     CommandLine m_commandLine;
     std::unique_ptr<SettingsStore> m_registry;
@@ -65,6 +69,8 @@ class ShotwireApp : public QObject {
     SingleInstance* m_instance = nullptr;
     UnixSignalWatcher* m_signals = nullptr;
     QStringList m_leftovers;  // documents a run that did not clean up left behind
+    CrashRecovery::LastEnd m_lastEnd = CrashRecovery::LastEnd::Crashed;
+    bool m_crashLeftoversOpen = false;  // a crash's leftovers not yet answered
     bool m_ownsInstance = false;
     bool m_ending = false;
     bool m_finished = false;
