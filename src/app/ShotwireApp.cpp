@@ -80,7 +80,7 @@ bool ShotwireApp::start() {
     m_secrets = std::make_unique<KeychainSecretStore>();
     m_started = m_main->InitMain(editor, m_secrets.get());
     if (m_started) {
-        createDataModule();
+        createDataModule(startupPrompts);
     }
     // The comment editor is made with the main window's drawing controller.
     m_layouts->attach(m_main->annotate()->commentEditor(), QStringLiteral("CommentForm"),
@@ -120,14 +120,19 @@ bool ShotwireApp::start() {
     return true;
 }
 
-void ShotwireApp::createDataModule() {
+void ShotwireApp::createDataModule(StartupPrompts& startupPrompts) {
     m_dataPath = std::make_unique<SettingsDataPath>(*m_settings, *m_registry);
     m_mailStore =
         std::make_unique<TSWDM>(CurrentPrompts::get(), *m_dataPath, TempFolder::TempFolderPath());
+    // The repair of data files that do not open waits for the box that announces it, and a
+    // stop while the box waits ends the program without it.
+    m_mailStore->setRepairGate([this] { return !m_ending; });
+    startupPrompts.holdNotices(false);
     {
         WaitCursor wait;
         m_mailStore->DataModuleCreate();
     }
+    startupPrompts.holdNotices(true);
     m_folderChanger = std::make_unique<MailFolderChanger>(*m_mailStore);
     auto book = std::make_unique<TfrmRecipient>(*m_mailStore);
     m_recipientBook = book.get();

@@ -20,6 +20,7 @@ class Settings;
 class SettingsStore;
 class WindowLayout;
 class SingleInstance;
+class StartupPrompts;
 class TfrmMain;
 class UnixSignalWatcher;
 
@@ -43,7 +44,7 @@ class ShotwireApp : public QObject {
   private:
     // The data module: opens the mail database (asking for its folder at a first start) and
     // serves the Properties dialog's Database page and folder change.
-    void createDataModule();
+    void createDataModule(StartupPrompts& startupPrompts);
     void handleArguments(const QStringList& arguments, bool fromOtherInstance);
     void terminate();
     void signalReceived();

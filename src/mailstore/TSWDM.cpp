@@ -96,7 +96,9 @@ void TSWDM::DataModuleCreate() {
     if (!openTables()) {
         m_prompts.error(
             QStringLiteral("Unable to open some data files.\rShotwire will try to repair them."));
-        DatabaseMaintenance(*this).Repair();
+        if (!m_repairGate || m_repairGate()) {
+            DatabaseMaintenance(*this).Repair();
+        }
     }
 }
 

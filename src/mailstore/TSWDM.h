@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "mail/MailMessage.h"
@@ -27,6 +28,9 @@ class TSWDM {
     // Start-up: finds the data folder (asking for one when "DataPath" is empty), opens the
     // tables, and runs the repair when they do not open.
     void DataModuleCreate();
+    // Asked once the start-up's "Unable to open some data files." box has closed; false (the
+    // program is being stopped) leaves the repair to a later start.
+    void setRepairGate(std::function<bool()> gate) { m_repairGate = std::move(gate); }
     // Where a new user's data folder is offered: the XDG data folder + "Shotwire".
     static QString defaultDataFolder();
 
@@ -88,4 +92,5 @@ class TSWDM {
     QString m_tempFolder;
     MailDatabase m_db;
     bool m_movingToSent = false;
+    std::function<bool()> m_repairGate;
 };

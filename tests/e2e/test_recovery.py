@@ -202,6 +202,44 @@ class RecoveryTest(unittest.TestCase):
                             "a crash after a stop was not called one")
             self.assertEqual(s.terminate(proc), 0)
 
+    def test_sigterm_while_the_data_files_box_waits_repairs_nothing(self):
+        with RecoverySession(WIDTH, HEIGHT) as s:
+            database = os.path.join(s.settings["DataPath"], "Shotwire.db")
+            damaged = b"no database at all " * 64
+            with open(database, "wb") as f:
+                f.write(damaged)
+            proc = s.start_program()
+            box = s.box_saying("Unable to open some data files.", timeout=20)
+            self.assertTrue(box, "no box about the data files")
+            with open(database, "rb") as f:
+                self.assertEqual(f.read(), damaged, "repaired before the box was answered")
+            self.assertEqual(s.terminate(proc), 0)
+            with open(database, "rb") as f:
+                self.assertEqual(f.read(), damaged, "repaired on the way out")
+            self.assertEqual(sorted(os.listdir(s.settings["DataPath"])), ["Shotwire.db"])
+
+    def test_the_data_files_box_answered_repairs_them(self):
+        with RecoverySession(WIDTH, HEIGHT) as s:
+            database = os.path.join(s.settings["DataPath"], "Shotwire.db")
+            with open(database, "wb") as f:
+                f.write(b"no database at all " * 64)
+            proc = s.start_program()
+            box = s.box_saying("Unable to open some data files.", timeout=20)
+            self.assertTrue(box, "no box about the data files")
+            s.xdotool("windowactivate", "--sync", str(box))
+            s.xdotool("key", "Return")
+            report = s.box_saying('"Outbox" table: repair passed', timeout=20,
+                                  name="^Database Repair Report$")
+            self.assertTrue(report, "no repair report")
+            s.xdotool("windowactivate", "--sync", str(report))
+            s.xdotool("key", "Return")
+            self.assertTrue(wait_until(lambda: "Shotwire" in s.tray_icons(), 15))
+            tables = subprocess.run(["sqlite3", database, ".tables"], capture_output=True,
+                                    text=True, check=True).stdout.split()
+            for table in ("Attachment", "Outbox", "Recipient", "Sent"):
+                self.assertIn(table, tables)
+            self.assertEqual(s.terminate(proc), 0)
+
     def test_kill_then_no_deletes_the_leftovers(self):
         with RecoverySession(WIDTH, HEIGHT) as s:
             self.crashed_session(s)
