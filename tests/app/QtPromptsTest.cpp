@@ -27,6 +27,20 @@ std::optional<Qt::CursorShape> overrideShape() {
     return cursor ? std::optional<Qt::CursorShape>(cursor->shape()) : std::nullopt;
 }
 
+int overrideDepth() {
+    int depth = 0;
+    std::vector<QCursor> taken;
+    while (const QCursor* cursor = QGuiApplication::overrideCursor()) {
+        taken.push_back(*cursor);
+        QGuiApplication::restoreOverrideCursor();
+        ++depth;
+    }
+    for (auto it = taken.rbegin(); it != taken.rend(); ++it) {
+        QGuiApplication::setOverrideCursor(*it);
+    }
+    return depth;
+}
+
 // Runs `ask`; the first modal window it opens is looked at, `meanwhile` runs (the work behind
 // the box going on), and the window is closed as Escape would close it.
 SeenWhileWaiting whileTheBoxWaits(const std::function<void()>& ask,
@@ -50,7 +64,90 @@ SeenWhileWaiting whileTheBoxWaits(const std::function<void()>& ask,
     return seen;
 }
 
+struct Ask {
+    const char* name;
+    std::function<void(QtPrompts&, const QString& folder)> call;
+};
+
+std::vector<Ask> everyKindOfBox() {
+    using B = Prompts::Button;
+    return {
+        {"error box",
+         [](QtPrompts& p, const QString&) {
+             p.message(
+                 {Prompts::Kind::Error, QString(), "Unable to locate data files.", {B::Ok}, B::Ok});
+         }},
+        {"question",
+         [](QtPrompts& p, const QString&) { p.confirm(QStringLiteral("Empty the database?")); }},
+        {"question with a check box",
+         [](QtPrompts& p, const QString&) {
+             bool checked = false;
+             p.messageWithCheckBox(
+                 {Prompts::Kind::Confirmation, QString(), "Download?", {B::Yes, B::No}, B::Yes},
+                 QStringLiteral("&Don't show this message again"), checked);
+         }},
+        {"input box",
+         [](QtPrompts& p, const QString&) {
+             p.inputText(QStringLiteral("Rename"), QStringLiteral("Name:"), QStringLiteral("a"));
+         }},
+        {"folder question",
+         [](QtPrompts& p, const QString& folder) {
+             p.folder(QStringLiteral("Select a data folder"), folder);
+         }},
+        {"open file",
+         [](QtPrompts& p, const QString& folder) {
+             p.openFile({QStringLiteral("Load"), folder + '/', "Shotwire Files|*.sw", QString()});
+         }},
+        {"open files",
+         [](QtPrompts& p, const QString& folder) {
+             p.openFiles({QStringLiteral("Attach"), folder + '/', "All Files|*.*", QString()});
+         }},
+        {"save file",
+         [](QtPrompts& p, const QString& folder) {
+             p.saveFile({QStringLiteral("Save"), folder + '/', "Shotwire Files|*.sw", "a.sw"});
+         }},
+    };
+}
+
 }  // namespace
+
+TEST(QtPrompts, NoBoxWaitsUnderTheHourglassAndTheHourglassComesBackAfter) {
+    TempDir dir;
+    QtPrompts prompts;
+    for (const Ask& ask : everyKindOfBox()) {
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));  // the work's hourglass
+        const SeenWhileWaiting seen = whileTheBoxWaits([&] { ask.call(prompts, dir.path()); });
+        ASSERT_TRUE(seen.shown) << ask.name;
+        EXPECT_EQ(seen.overrideShape, Qt::ArrowCursor) << ask.name;
+        EXPECT_EQ(overrideShape(), Qt::WaitCursor) << ask.name << ": the work still runs";
+        EXPECT_EQ(overrideDepth(), 1) << ask.name;
+        QGuiApplication::restoreOverrideCursor();
+    }
+}
+
+TEST(QtPrompts, BoxesLeaveTheCursorsAloneWhenNoWorkRuns) {
+    TempDir dir;
+    QtPrompts prompts;
+    for (const Ask& ask : everyKindOfBox()) {
+        const SeenWhileWaiting seen = whileTheBoxWaits([&] { ask.call(prompts, dir.path()); });
+        ASSERT_TRUE(seen.shown) << ask.name;
+        // A text field keeps its I-beam.
+        EXPECT_EQ(seen.overrideShape, std::nullopt) << ask.name;
+        EXPECT_EQ(overrideDepth(), 0) << ask.name;
+    }
+}
+
+TEST(QtPrompts, WorkThatEndsWhileABoxWaitsTakesOnlyItsOwnHourglassAway) {
+    QtPrompts prompts;
+    // The start-up update check runs in the background with its hourglass and ends while a
+    // question is open; its cursor must not come back when the question closes.
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    const SeenWhileWaiting seen =
+        whileTheBoxWaits([&] { prompts.information(QStringLiteral("No new version available")); },
+                         [] { QGuiApplication::restoreOverrideCursor(); });
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(overrideDepth(), 0) << "an hourglass is left on screen with no work running";
+}
 
 TEST(QtPrompts, CtrlCCopiesTheTitleAndTheTextOfABox) {
     QtPrompts prompts;
