@@ -22,6 +22,7 @@
 #include "common/TempDir.h"
 #include "compose/AttachmentView.h"
 #include "documents/ImageDocument.h"
+#include "documents/KeptJournal.h"
 #include "documents/WorkSafe.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
@@ -252,4 +253,27 @@ TEST(TfrmMain, NewEmptiesEveryFieldOfTheMailBeingComposed) {
     EXPECT_EQ(page->Memo1()->toPlainText(), QString());
     EXPECT_EQ(page->edAttachments()->text(), QString()) << "the next mail kept the old files";
     EXPECT_EQ(page->lvAttachments()->count(), 0);
+}
+
+TEST(TfrmMain, AnOrderlyExitLeavesNoKeptListThatSaysNothing) {
+    TempDir dir;
+    TempDir mine;
+    auto store = storeIn(dir);
+    const QString journal = dir.file("kept.list");
+    const QString saved = mine.file("report.sw");
+    {
+        QFile file(saved);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    {
+        Settings settings;
+        TfrmMain w(settings, store.get());
+        w.setRecoveryFolder(dir.file("recovery"));
+        w.files().setJournal(KeptJournal(journal));
+        // "Save image as" into the user's own folder notes the path like every save.
+        w.files().MarkKept(saved);
+        ASSERT_TRUE(QFile::exists(journal));
+    }
+    EXPECT_FALSE(QFile::exists(journal));
+    EXPECT_TRUE(QFile::exists(saved));
 }
