@@ -79,9 +79,9 @@ bool ShotwireApp::start() {
     m_windows.push_back(std::move(select));
     m_secrets = std::make_unique<KeychainSecretStore>();
     m_started = m_main->InitMain(editor, m_secrets.get());
-    if (m_started) {
-        createDataModule(startupPrompts);
-    }
+    // The mail store needs no settings file: one that cannot be made ends only the main
+    // window's own start, and mail stays usable for the run.
+    createDataModule(startupPrompts);
     // The comment editor is made with the main window's drawing controller.
     m_layouts->attach(m_main->annotate()->commentEditor(), QStringLiteral("CommentForm"),
                       WindowLayout::Kept::PositionOnly);
