@@ -98,6 +98,11 @@ void ComposeWiring::New() {
         RunGuarded([this] { m_book->ClearRecipients(); });
     }
     m_recipients->clear();
+    // The next mail would otherwise go out under the old subject with the old files.
+    EmailPage* page = m_main.emailPage();
+    page->edSubject()->clear();
+    page->edAttachments()->setText(QString());
+    AttachmentView::refresh(page->lvAttachments(), QString());
 }
 
 void ComposeWiring::CheckSMTPandFrom() {

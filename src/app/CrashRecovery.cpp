@@ -51,7 +51,16 @@ int CrashRecovery::removeReservedNames(const QString& tempFolder) {
     return removed;
 }
 
-QString CrashRecovery::question(int count) {
+QString CrashRecovery::question(int count, LastEnd lastEnd) {
+    if (lastEnd == LastEnd::Stopped) {
+        const QString kept = count == 1
+                                 ? QStringLiteral("1 picture with its callouts")
+                                 : QStringLiteral("%1 pictures with their callouts").arg(count);
+        return QStringLiteral(
+                   "Shotwire was stopped by the system last time and kept %1 that had not been "
+                   "saved.\n\nOpen them again? No deletes them.")
+            .arg(kept);
+    }
     const QString found =
         count == 1 ? QStringLiteral("1 picture with its callouts was found")
                    : QStringLiteral("%1 pictures with their callouts were found").arg(count);

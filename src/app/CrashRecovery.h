@@ -11,6 +11,9 @@ class DocumentFiles;
 // the user had loaded. The next start offers them back.
 class CrashRecovery {
   public:
+    // Why the last run left its work behind (see StopNote).
+    enum class LastEnd { Crashed, Stopped };
+
     // The leftover documents: every ".sw" in the temporary folder, then in the recovery folder,
     // oldest first, that no save command kept.
     static QStringList findLeftovers(const QString& tempFolder, const QString& recoveryFolder,
@@ -19,7 +22,8 @@ class CrashRecovery {
     // many went.
     static int removeReservedNames(const QString& tempFolder);
 
-    static QString question(int count);
+    // The start-up question; a stop from outside is not called a crash.
+    static QString question(int count, LastEnd lastEnd = LastEnd::Crashed);
     // Yes: reopens each document as a modified tab that stays a working document; a document
     // that cannot be read is reported and left where it is. Returns the number opened.
     static int reopen(const QStringList& documents, DocumentCommands& commands,

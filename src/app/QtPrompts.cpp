@@ -2,9 +2,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QShortcut>
+
+#include "app/PromptCursor.h"
 
 namespace {
 
@@ -79,6 +83,12 @@ void QtPrompts::fill(QMessageBox& box, const Message& m) {
         box.addButton(toStandard(b));
     }
     box.setDefaultButton(toStandard(m.defaultButton));
+    // Ctrl+C copies the box's title and text, as message boxes do on Windows, so a user can
+    // paste an error into a report.
+    auto* copy = new QShortcut(QKeySequence::Copy, &box);
+    QObject::connect(copy, &QShortcut::activated, &box, [&box] {
+        QGuiApplication::clipboard()->setText(box.windowTitle() + QLatin1Char('\n') + box.text());
+    });
 }
 
 QWidget* QtPrompts::parentWindow() {
@@ -87,6 +97,7 @@ QWidget* QtPrompts::parentWindow() {
 }
 
 Prompts::Button QtPrompts::message(const Message& m) {
+    const PromptCursor cursor;
     QMessageBox box(toIcon(m.kind), QString(), QString(), QMessageBox::NoButton, parentWindow());
     fill(box, m);
     return answerOf(m, box.exec());
@@ -94,6 +105,7 @@ Prompts::Button QtPrompts::message(const Message& m) {
 
 Prompts::Button QtPrompts::messageWithCheckBox(const Message& m, const QString& checkBoxText,
                                                bool& checked) {
+    const PromptCursor cursor;
     // No parent: the box is centred on the screen, also while the main window is hidden.
     QMessageBox box(toIcon(m.kind), QString(), QString(), QMessageBox::NoButton, nullptr);
     fill(box, m);
@@ -111,6 +123,7 @@ Prompts::Button QtPrompts::messageWithCheckBox(const Message& m, const QString& 
 
 std::optional<QString> QtPrompts::inputText(const QString& title, const QString& label,
                                             const QString& initial) {
+    const PromptCursor cursor;
     bool ok = false;
     const QString text =
         QInputDialog::getText(parentWindow(), title, label, QLineEdit::Normal, initial, &ok);
@@ -118,18 +131,21 @@ std::optional<QString> QtPrompts::inputText(const QString& title, const QString&
 }
 
 std::optional<QString> QtPrompts::openFile(const FileQuery& q) {
+    const PromptCursor cursor;
     const QString f = QFileDialog::getOpenFileName(parentWindow(), q.title, q.folder + q.fileName,
                                                    toQtFilter(q.filter));
     return f.isEmpty() ? std::nullopt : std::optional<QString>(f);
 }
 
 std::optional<QStringList> QtPrompts::openFiles(const FileQuery& q) {
+    const PromptCursor cursor;
     const QStringList f =
         QFileDialog::getOpenFileNames(parentWindow(), q.title, q.folder, toQtFilter(q.filter));
     return f.isEmpty() ? std::nullopt : std::optional<QStringList>(f);
 }
 
 std::optional<QString> QtPrompts::saveFile(const FileQuery& q) {
+    const PromptCursor cursor;
     const QString start = q.fileName.isEmpty() ? q.folder : q.folder + q.fileName;
     const QString f =
         QFileDialog::getSaveFileName(parentWindow(), q.title, start, toQtFilter(q.filter));
@@ -137,6 +153,7 @@ std::optional<QString> QtPrompts::saveFile(const FileQuery& q) {
 }
 
 std::optional<QString> QtPrompts::folder(const QString& title, const QString& start) {
+    const PromptCursor cursor;
     const QString f = QFileDialog::getExistingDirectory(parentWindow(), title, start);
     return f.isEmpty() ? std::nullopt : std::optional<QString>(f);
 }

@@ -14,6 +14,7 @@
 #include "app/SettingsDataPath.h"
 #include "app/SingleInstance.h"
 #include "app/StartupPrompts.h"
+#include "app/StopNote.h"
 #include "app/TfrmMain.h"
 #include "app/TfrmSplash.h"
 #include "app/UnixSignalWatcher.h"
@@ -78,9 +79,9 @@ bool ShotwireApp::start() {
     m_windows.push_back(std::move(select));
     m_secrets = std::make_unique<KeychainSecretStore>();
     m_started = m_main->InitMain(editor, m_secrets.get());
-    if (m_started) {
-        createDataModule();
-    }
+    // The mail store needs no settings file: one that cannot be made ends only the main
+    // window's own start, and mail stays usable for the run.
+    createDataModule(startupPrompts);
     // The comment editor is made with the main window's drawing controller.
     m_layouts->attach(m_main->annotate()->commentEditor(), QStringLiteral("CommentForm"),
                       WindowLayout::Kept::PositionOnly);
@@ -119,14 +120,19 @@ bool ShotwireApp::start() {
     return true;
 }
 
-void ShotwireApp::createDataModule() {
+void ShotwireApp::createDataModule(StartupPrompts& startupPrompts) {
     m_dataPath = std::make_unique<SettingsDataPath>(*m_settings, *m_registry);
     m_mailStore =
         std::make_unique<TSWDM>(CurrentPrompts::get(), *m_dataPath, TempFolder::TempFolderPath());
+    // The repair of data files that do not open waits for the box that announces it, and a
+    // stop while the box waits ends the program without it.
+    m_mailStore->setRepairGate([this] { return !m_ending; });
+    startupPrompts.holdNotices(false);
     {
         WaitCursor wait;
         m_mailStore->DataModuleCreate();
     }
+    startupPrompts.holdNotices(true);
     m_folderChanger = std::make_unique<MailFolderChanger>(*m_mailStore);
     auto book = std::make_unique<TfrmRecipient>(*m_mailStore);
     m_recipientBook = book.get();
@@ -197,8 +203,11 @@ void ShotwireApp::findLeftovers() {
         return;
     }
     CrashRecovery::removeReservedNames(temp);
+    m_lastEnd =
+        StopNote(temp).take() ? CrashRecovery::LastEnd::Stopped : CrashRecovery::LastEnd::Crashed;
     m_leftovers =
         CrashRecovery::findLeftovers(temp, m_main->workSafe().recoveryFolder(), m_main->files());
+    m_crashLeftoversOpen = !m_leftovers.isEmpty() && m_lastEnd == CrashRecovery::LastEnd::Crashed;
 }
 
 void ShotwireApp::offerLeftovers() {
@@ -206,10 +215,12 @@ void ShotwireApp::offerLeftovers() {
         return;
     }
     const QStringList documents = std::exchange(m_leftovers, {});
-    const bool reopen = Prompts::instance().confirm(CrashRecovery::question(documents.size()));
+    const bool reopen =
+        Prompts::instance().confirm(CrashRecovery::question(documents.size(), m_lastEnd));
     if (m_ending) {
         return;  // ended while asking: the documents wait for the next start
     }
+    m_crashLeftoversOpen = false;
     if (reopen) {
         CrashRecovery::reopen(documents, *m_main->documents(), m_main->files());
         m_main->showAndRaise();
@@ -218,11 +229,18 @@ void ShotwireApp::offerLeftovers() {
     }
 }
 
+void ShotwireApp::noteStop() {
+    if (m_ownsInstance && m_main && m_main->keepsModifiedWork() && !m_crashLeftoversOpen) {
+        StopNote(TempFolder::TempFolderPath()).write();
+    }
+}
+
 void ShotwireApp::finish() {
     if (m_finished) {
         return;
     }
     m_finished = true;
+    noteStop();
     if (m_main && m_started) {
         if (m_main->isVisible()) {
             m_layouts->save(m_main.get(), QStringLiteral("MainForm"));

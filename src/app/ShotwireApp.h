@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/CrashRecovery.h"
 
 class QWidget;
 class KeychainSecretStore;
@@ -19,6 +20,7 @@ class Settings;
 class SettingsStore;
 class WindowLayout;
 class SingleInstance;
+class StartupPrompts;
 class TfrmMain;
 class UnixSignalWatcher;
 
@@ -42,12 +44,15 @@ class ShotwireApp : public QObject {
   private:
     // The data module: opens the mail database (asking for its folder at a first start) and
     // serves the Properties dialog's Database page and folder change.
-    void createDataModule();
+    void createDataModule(StartupPrompts& startupPrompts);
     void handleArguments(const QStringList& arguments, bool fromOtherInstance);
     void terminate();
     void signalReceived();
     void findLeftovers();
     void offerLeftovers();
+    // At the end: a run ended from outside notes so for the next start, unless a crash's
+    // leftovers are still unanswered (those stay a crash's).
+    void noteStop();
 
     CommandLine m_commandLine;
     std::unique_ptr<SettingsStore> m_registry;
@@ -65,6 +70,8 @@ class ShotwireApp : public QObject {
     SingleInstance* m_instance = nullptr;
     UnixSignalWatcher* m_signals = nullptr;
     QStringList m_leftovers;  // documents a run that did not clean up left behind
+    CrashRecovery::LastEnd m_lastEnd = CrashRecovery::LastEnd::Crashed;
+    bool m_crashLeftoversOpen = false;  // a crash's leftovers not yet answered
     bool m_ownsInstance = false;
     bool m_ending = false;
     bool m_finished = false;

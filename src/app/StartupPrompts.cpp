@@ -39,7 +39,7 @@ Prompts& StartupPrompts::clearedWay() {
 }
 
 Prompts::Button StartupPrompts::message(const Message& message) {
-    if (message.buttons == QList<Button>{Button::Ok}) {
+    if (m_hold && message.buttons == QList<Button>{Button::Ok}) {
         m_held.push_back(message);
         return Button::Ok;
     }

@@ -18,6 +18,10 @@ class StartupPrompts : public Prompts {
 
     // Puts the previous prompts back and shows the held notices from the event loop.
     void release();
+    // Off while a step of the start goes on according to a notice the user must have seen
+    // first (the data files' repair waits for its box, which a stop may end instead): the
+    // notices are shown at once, out of the splash's way.
+    void holdNotices(bool hold) { m_hold = hold; }
     int heldCount() const { return static_cast<int>(m_held.size()); }
 
     Button message(const Message& message) override;
@@ -37,4 +41,5 @@ class StartupPrompts : public Prompts {
     QPointer<QWidget> m_splash;
     std::vector<Message> m_held;
     bool m_released = false;
+    bool m_hold = true;
 };

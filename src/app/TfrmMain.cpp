@@ -504,6 +504,9 @@ void TfrmMain::FormDestroy() {
         m_workSafe->dropRecoveryCopies();
     }
     m_files.DeleteWorkingFiles();
+    // Every end that gets here has settled its documents; a crash never does and keeps the
+    // whole journal for the next start.
+    m_files.TidyJournal(m_workSafe->recoveryFolder());
     m_files.WorkingFiles.clear();
     m_files.KeptFiles.clear();
 }

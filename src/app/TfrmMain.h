@@ -118,6 +118,8 @@ class TfrmMain : public QMainWindow {
     void setRecoveryFolder(const QString& folder);
     // True once the shutdown went through (or an end from outside needs no questions).
     bool shutdownConfirmed() const { return m_shutdownConfirmed; }
+    // True once the program ends from outside and leaves the unsaved work on disk.
+    bool keepsModifiedWork() const { return m_keepModifiedWork; }
 
   signals:
     // Emitted when the program is to end (shutdown confirmed or signal received).

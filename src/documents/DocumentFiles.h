@@ -16,6 +16,8 @@ class DocumentFiles {
     // Where kept paths are also noted for the next start; none by default.
     void setJournal(const KeptJournal& journal) { m_journal = journal; }
     const KeptJournal& journal() const { return m_journal; }
+    // See KeptJournal::tidy.
+    void TidyJournal(const QString& recoveryFolder) { m_journal.tidy(recoveryFolder); }
 
     // A document the program created.
     void AddWorking(const QString& path);

@@ -1,6 +1,8 @@
 #include "documents/KeptJournal.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 KeptJournal::KeptJournal(const QString& file) : m_file(file) {}
@@ -22,6 +24,29 @@ void KeptJournal::remove(const QString& path) {
 
 bool KeptJournal::contains(const QString& path) const {
     return read().contains(path);
+}
+
+void KeptJournal::tidy(const QString& otherFolder) {
+    if (m_file.isEmpty()) {
+        return;
+    }
+    QStringList folders{QFileInfo(m_file).absolutePath()};
+    if (!otherFolder.isEmpty()) {
+        folders << QDir(otherFolder).absolutePath();
+    }
+    const QStringList paths = read();
+    QStringList kept;
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        if (info.isFile() && folders.contains(info.absolutePath())) {
+            kept << path;
+        }
+    }
+    if (kept.isEmpty()) {
+        QFile::remove(m_file);
+    } else if (kept != paths) {
+        write(kept);
+    }
 }
 
 QStringList KeptJournal::read() const {

@@ -14,6 +14,10 @@ class KeptJournal {
     void add(const QString& path);
     void remove(const QString& path);
     bool contains(const QString& path) const;
+    // At an orderly end: only a kept document that is still there, in the journal's own folder
+    // or in otherFolder (the recovery folder), can be mistaken for a crash's leftover; every
+    // other path is dropped, and a journal left with none is removed.
+    void tidy(const QString& otherFolder);
 
   private:
     QStringList read() const;

@@ -102,7 +102,9 @@ void TSWDM::DataModuleCreate() {
     if (!openTables()) {
         m_prompts.error(QStringLiteral("Unable to open some data files.\r") + m_db.whyNotOpen() +
                         QStringLiteral("\rShotwire will try to repair them."));
-        DatabaseMaintenance(*this).Repair();
+        if (!m_repairGate || m_repairGate()) {
+            DatabaseMaintenance(*this).Repair();
+        }
     }
     completeDeliveries();
 }

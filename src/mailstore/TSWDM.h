@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "mail/MailMessage.h"
@@ -28,6 +29,9 @@ class TSWDM {
     // Start-up: finds the data folder (asking for one when "DataPath" is empty), opens the
     // tables, and runs the repair when they do not open.
     void DataModuleCreate();
+    // Asked once the start-up's "Unable to open some data files." box has closed; false (the
+    // program is being stopped) leaves the repair to a later start.
+    void setRepairGate(std::function<bool()> gate) { m_repairGate = std::move(gate); }
     // Where a new user's data folder is offered: the XDG data folder + "Shotwire".
     static QString defaultDataFolder();
 
@@ -115,4 +119,5 @@ class TSWDM {
     MailDatabase m_db;
     bool m_movingToSent = false;
     DeliveredLedger m_delivered;
+    std::function<bool()> m_repairGate;
 };

@@ -44,6 +44,13 @@ void UpdateCheck::ShotwireUpdate1Click() {
 }
 
 void UpdateCheck::startCheck(bool automatic) {
+    if (!m_config.hasServer()) {
+        // Asking anyway would only fail on every start and fill the status bar with it.
+        if (!automatic) {
+            Prompts::instance().information(noServerText());
+        }
+        return;
+    }
     if (m_update->isRunning()) {
         // Asked from the menu while the start-up check runs: its outcome is shown after all.
         AutoUpdateCheck = AutoUpdateCheck && automatic;
@@ -53,6 +60,15 @@ void UpdateCheck::startCheck(bool automatic) {
     m_cursor.showHourglass();
     UpdateCancelled = false;
     m_update->start();
+}
+
+QString UpdateCheck::noServerText() const {
+    if (m_config.packageManaged) {
+        return QStringLiteral(
+            "This build of Shotwire has no update server; updates come with your package "
+            "manager.");
+    }
+    return QStringLiteral("This build of Shotwire has no update server.");
 }
 
 bool UpdateCheck::askToDownload() {

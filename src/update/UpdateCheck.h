@@ -32,9 +32,10 @@ class UpdateCheck : public QObject, public WebUpdateEvents {
                 ReplaceFileSystem* files = nullptr, QObject* parent = nullptr);
     ~UpdateCheck() override;
 
-    // The check at start-up: silent unless a newer version is found.
+    // The check at start-up: silent unless a newer version is found. A build without an
+    // update server (UpdateConfig::hasServer) makes no request at all.
     void CheckForUpdate();
-    // The Help menu's "Shotwire Update": every outcome is shown.
+    // The Help menu's "Shotwire Update": every outcome is shown, also that there is no server.
     void ShotwireUpdate1Click();
 
     // The process whose end the new program waits for; this one unless set.
@@ -61,6 +62,7 @@ class UpdateCheck : public QObject, public WebUpdateEvents {
 
   private:
     void startCheck(bool automatic);
+    QString noServerText() const;
     bool askToDownload();
     void showStatus(const QString& text);
     bool replaceProgram(const QString& newProgram);

@@ -15,6 +15,10 @@ QUrl UpdateConfig::controlFileUrl() const {
     return url;
 }
 
+bool UpdateConfig::hasServer() const {
+    return baseUrl.isValid() && !baseUrl.host().isEmpty() && !publicKey.isEmpty();
+}
+
 QString UpdateConfig::thisPlatform() {
     return QSysInfo::kernelType() + QLatin1Char('-') + QSysInfo::buildCpuArchitecture();
 }
@@ -29,5 +33,6 @@ UpdateConfig UpdateConfig::builtIn() {
     config.platform = thisPlatform();
     config.programPath = QCoreApplication::applicationFilePath();
     config.downloadFolder = TempFolder::TempFolderPath();
+    config.packageManaged = SHOTWIRE_PACKAGE_MANAGED != 0;
     return config;
 }

@@ -22,8 +22,14 @@ struct UpdateConfig {
     // Proxy login for a proxy that asks for one; the proxy itself comes from the system.
     QString proxyUser;
     QString proxyPassword;
+    // Set in builds made for a distribution's package, whose updates come through its package
+    // manager.
+    bool packageManaged = false;
 
     QUrl controlFileUrl() const;
+    // Both an address and a key: without either no update could be fetched and accepted, so
+    // none is asked for.
+    bool hasServer() const;
 
     // The environment variable SHOTWIRE_UPDATE_URL overrides the built-in base address.
     static UpdateConfig builtIn();

@@ -7,6 +7,7 @@
 #include "annotate/TImagePages.h"
 #include "annotate/TImageTab.h"
 #include "app/CrashRecovery.h"
+#include "app/StopNote.h"
 #include "common/ScriptedPrompts.h"
 #include "common/TempDir.h"
 #include "documents/DocumentCommands.h"
@@ -84,6 +85,50 @@ TEST(CrashRecovery, RemovesOnlyTheEmptyReservedNames) {
 TEST(CrashRecovery, QuestionNamesHowManyPictures) {
     EXPECT_TRUE(CrashRecovery::question(1).contains("1 picture with its callouts was found"));
     EXPECT_TRUE(CrashRecovery::question(3).contains("3 pictures with their callouts were found"));
+}
+
+TEST(CrashRecovery, QuestionSaysWhetherTheLastRunCrashedOrWasStopped) {
+    using E = CrashRecovery::LastEnd;
+    const struct {
+        E lastEnd;
+        int count;
+        const char* text;
+    } cases[] = {
+        {E::Crashed, 1,
+         "Shotwire did not end properly last time. 1 picture with its callouts was found that "
+         "had not been saved.\n\nOpen them again? No deletes them."},
+        {E::Crashed, 2,
+         "Shotwire did not end properly last time. 2 pictures with their callouts were found "
+         "that had not been saved.\n\nOpen them again? No deletes them."},
+        {E::Stopped, 1,
+         "Shotwire was stopped by the system last time and kept 1 picture with its callouts "
+         "that had not been saved.\n\nOpen them again? No deletes them."},
+        {E::Stopped, 4,
+         "Shotwire was stopped by the system last time and kept 4 pictures with their callouts "
+         "that had not been saved.\n\nOpen them again? No deletes them."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CrashRecovery::question(c.count, c.lastEnd).toStdString(), c.text);
+    }
+}
+
+TEST(StopNote, TellsTheNextStartOnceThatTheLastRunWasStopped) {
+    TempDir dir;
+    const StopNote note(dir.path());
+    EXPECT_FALSE(note.take()) << "no note: the last run crashed";
+    ASSERT_TRUE(note.write());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"stopped.note"});
+    // The next run, which finds the folder as the stopped one left it.
+    EXPECT_TRUE(StopNote(dir.path() + '/').take());
+    EXPECT_FALSE(StopNote(dir.path()).take()) << "a crash of the run that read it is a crash";
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+TEST(StopNote, ANoteThatCannotBeWrittenSaysSo) {
+    TempDir dir;
+    writeFile(dir.file("temp"), "a file where the folder should be");
+    EXPECT_FALSE(StopNote(dir.file("temp")).write());
+    EXPECT_FALSE(StopNote(dir.file("temp")).take());
 }
 
 TEST(CrashRecovery, YesReopensWithCalloutsAsModifiedWorkingDocuments) {

@@ -30,3 +30,24 @@ TEST(StartupPrompts, NoticesWaitForTheEventLoopAndQuestionsClearTheSplash) {
     EXPECT_EQ(scripted.asked().back().text, "Settings are read-only.");
     EXPECT_EQ(scripted.asked().back().message.kind, Prompts::Kind::Warning);
 }
+
+TEST(StartupPrompts, ANoticeTheStartWaitsForIsShownAtOnceOutOfTheSplashsWay) {
+    ScriptedPrompts scripted;
+    QWidget splash;
+    splash.show();
+    StartupPrompts startup(&splash);
+    startup.holdNotices(false);
+    scripted.answer(Prompts::Button::Ok);
+    Prompts::instance().error(QStringLiteral("Unable to open some data files."));
+    EXPECT_EQ(scripted.askedTexts(), QStringList{"Unable to open some data files."});
+    EXPECT_FALSE(splash.isVisible()) << "a box behind the splash could never be closed";
+    EXPECT_EQ(startup.heldCount(), 0);
+
+    startup.holdNotices(true);
+    Prompts::instance().warning(QStringLiteral("Settings are read-only."));
+    EXPECT_EQ(startup.heldCount(), 1) << "held again once that step is done";
+    EXPECT_EQ(scripted.asked().size(), 1u);
+    startup.release();
+    scripted.answer(Prompts::Button::Ok);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scripted.asked().size() == 2; }, 1000));
+}

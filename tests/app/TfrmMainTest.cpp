@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTest>
@@ -11,11 +14,15 @@
 #include "annotate/TComment.h"
 #include "annotate/TImagePages.h"
 #include "annotate/TImageTab.h"
+#include "app/ButtonEdit.h"
+#include "app/EmailPage.h"
 #include "app/MainActions.h"
 #include "app/TfrmMain.h"
 #include "common/ScriptedPrompts.h"
 #include "common/TempDir.h"
+#include "compose/AttachmentView.h"
 #include "documents/ImageDocument.h"
+#include "documents/KeptJournal.h"
 #include "documents/WorkSafe.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
@@ -216,4 +223,57 @@ TEST(TfrmMain, WorkIsKeptWhileRunningAndRecoveryCopiesGoAtAnOrderlyEnd) {
         << "every question was answered: nothing to recover";
     EXPECT_FALSE(QFile::exists(grab));
     EXPECT_EQ(bytesOf(loaded), usersBytes);
+}
+
+TEST(TfrmMain, NewEmptiesEveryFieldOfTheMailBeingComposed) {
+    TempDir dir;
+    auto store = storeIn(dir);
+    Settings settings;
+    TfrmEmailProperties editor(settings.accounts());
+    TfrmMain w(settings, store.get());
+    ASSERT_TRUE(w.InitMain(editor, nullptr));
+    w.pages()->AddTab(QStringLiteral("screen01"));
+    EmailPage* page = w.emailPage();
+    const QString files = dir.file("plan.pdf") + ';' + dir.file("notes.txt") + ';';
+    page->edTo()->setText(QStringLiteral("bob@example.org"));
+    page->edSubject()->setText(QStringLiteral("Old report"));
+    page->Memo1()->setPlainText(QStringLiteral("1. (screen01) : Save button"));
+    page->edAttachments()->setText(files);
+    AttachmentView::refresh(page->lvAttachments(), files);
+    ASSERT_EQ(page->lvAttachments()->count(), 2);
+
+    ScriptedPrompts prompts;
+    prompts.answer(Prompts::Button::Yes);
+    w.actions()->action(CommandState::Command::NewButton)->trigger();
+
+    EXPECT_EQ(prompts.askedTexts(), QStringList{"Are you sure you want to delete all images?"});
+    EXPECT_EQ(w.pages()->Tabs.size(), 0u);
+    EXPECT_EQ(page->edTo()->text(), QString());
+    EXPECT_EQ(page->edSubject()->text(), QString()) << "the next mail kept the old subject";
+    EXPECT_EQ(page->Memo1()->toPlainText(), QString());
+    EXPECT_EQ(page->edAttachments()->text(), QString()) << "the next mail kept the old files";
+    EXPECT_EQ(page->lvAttachments()->count(), 0);
+}
+
+TEST(TfrmMain, AnOrderlyExitLeavesNoKeptListThatSaysNothing) {
+    TempDir dir;
+    TempDir mine;
+    auto store = storeIn(dir);
+    const QString journal = dir.file("kept.list");
+    const QString saved = mine.file("report.sw");
+    {
+        QFile file(saved);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    {
+        Settings settings;
+        TfrmMain w(settings, store.get());
+        w.setRecoveryFolder(dir.file("recovery"));
+        w.files().setJournal(KeptJournal(journal));
+        // "Save image as" into the user's own folder notes the path like every save.
+        w.files().MarkKept(saved);
+        ASSERT_TRUE(QFile::exists(journal));
+    }
+    EXPECT_FALSE(QFile::exists(journal));
+    EXPECT_TRUE(QFile::exists(saved));
 }

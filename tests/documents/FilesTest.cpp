@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QIODevice>
 #include <cerrno>
+#include <vector>
 
 #include "common/TempDir.h"
 #include "documents/AtomicFile.h"
@@ -97,6 +98,51 @@ TEST(DocumentFiles, KeptPathsAreNotedForTheNextStart) {
     next.setJournal(KeptJournal(journalFile));
     next.AddWorking(grab);
     EXPECT_FALSE(KeptJournal(journalFile).contains(grab));
+}
+
+TEST(DocumentFiles, AnOrderlyEndKeepsOnlyTheJournalLinesANextStartNeeds) {
+    TempDir root;
+    const QString temp = root.file(QStringLiteral("temp"));
+    const QString recovery = root.file(QStringLiteral("recovery"));
+    const QString mine = root.file(QStringLiteral("mine"));
+    for (const QString& folder : {temp, recovery, mine}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+    }
+    const QString journalFile = temp + QStringLiteral("/kept.list");
+    const QString keptInTemp = temp + QStringLiteral("/screen01.sw");
+    const QString goneFromTemp = temp + QStringLiteral("/screen02.sw");
+    const QString keptCopy = recovery + QStringLiteral("/report.sw");
+    const QString savedElsewhere = mine + QStringLiteral("/report.sw");
+    for (const QString& path : {keptInTemp, keptCopy, savedElsewhere}) {
+        WriteAll(path, "document");
+    }
+    struct Case {
+        const char* name;
+        QStringList kept;
+        QByteArray journalAfter;  // "<missing>": the journal is gone
+    };
+    const std::vector<Case> cases = {
+        {"only paths no start looks at", {goneFromTemp, savedElsewhere}, "<missing>"},
+        {"a kept grab still in the temporary folder and a saved recovery copy",
+         {goneFromTemp, keptInTemp, savedElsewhere, keptCopy},
+         (keptInTemp + u'\n' + keptCopy + u'\n').toUtf8()},
+        {"nothing to drop", {keptInTemp}, (keptInTemp + u'\n').toUtf8()},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(journalFile);
+        DocumentFiles files;
+        files.setJournal(KeptJournal(journalFile));
+        for (const QString& path : c.kept) {
+            files.MarkKept(path);
+        }
+        files.TidyJournal(recovery);
+        EXPECT_EQ(ReadAll(journalFile), c.journalAfter) << c.name;
+    }
+    WriteAll(journalFile, (savedElsewhere + u'\n').toUtf8());
+    DocumentFiles withoutRecoveryFolder;
+    withoutRecoveryFolder.setJournal(KeptJournal(journalFile));
+    withoutRecoveryFolder.TidyJournal(QString());
+    EXPECT_EQ(Entries(temp), QStringList{"screen01.sw"}) << "the journal stayed";
 }
 
 TEST(AtomicFile, UnwritableTargetIsAnError) {

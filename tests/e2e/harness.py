@@ -198,6 +198,25 @@ class Session:
         self.run(["xdotool", "windowactivate", "--sync", str(window)])
         return self.run(["xdotool", "key", "--window", str(window), "alt+F4"])
 
+    def box_text(self, window):
+        """A message box's title, text and buttons, as its Ctrl+C puts them on the clipboard;
+        empty when the window is no message box."""
+        self.run(["xdotool", "windowactivate", "--sync", str(window)])
+        self.run(["xdotool", "key", "ctrl+c"])
+        try:
+            return self.run(["xclip", "-selection", "clipboard", "-o"], timeout=5).stdout
+        except subprocess.TimeoutExpired:
+            return ""
+
+    def box_saying(self, text, timeout=15, name="^Shotwire$"):
+        """The visible message box titled like `name` whose text holds `text`, or None."""
+        def find():
+            for window in self.visible_windows(name):
+                if text in self.box_text(window):
+                    return window
+            return None
+        return wait_until(find, timeout, interval=0.3)
+
     def terminate(self, proc, sig=signal.SIGTERM, timeout=10):
         proc.send_signal(sig)
         return proc.wait(timeout=timeout)

@@ -162,6 +162,8 @@ class RecoveryTest(unittest.TestCase):
             proc = s.start_program()
             self.assertTrue(wait_until(s.question_window, 15), "no question at start")
             self.assertFalse(os.path.exists(os.path.join(s.temp_folder(), "swdead01.bmp")))
+            self.assertTrue(s.box_saying("Shotwire did not end properly last time. 2 pictures"),
+                            "a crash was not called one")
             s.xdotool("windowactivate", "--sync", str(s.question_window()[0]))
             s.xdotool("key", "alt+y")
             # The reopened tabs bring the main window, which otherwise starts in the tray.
@@ -177,6 +179,66 @@ class RecoveryTest(unittest.TestCase):
             # Both pictures survive with their callouts, still under their working names.
             both = sorted(callouts(s.document(1)) + callouts(s.document(2)))
             self.assertEqual(both, ["First", "Second", "Third"])
+
+    def test_sigterm_then_start_offers_the_kept_work_as_a_stop_not_a_crash(self):
+        with RecoverySession(WIDTH, HEIGHT) as s:
+            proc = s.start_in_tray()
+            s.press("ctrl+a")
+            self.assertTrue(s.wait_for_document(1))
+            s.draw_callout("Look here")
+            self.assertEqual(s.terminate(proc), 0)
+            proc = s.start_program()
+            box = s.box_saying("Shotwire was stopped by the system last time and kept 1 picture")
+            self.assertTrue(box, "the kept work was not offered as a stop's")
+            self.assertNotIn("did not end properly", s.box_text(box))
+            s.xdotool("windowactivate", "--sync", str(box))
+            s.xdotool("key", "alt+y")
+            self.assertTrue(wait_until(lambda: len(s.visible_windows()) == 1, 10))
+            # Killed now, the reopened work is a crash's again.
+            proc.kill()
+            proc.wait()
+            proc = s.start_program()
+            self.assertTrue(s.box_saying("Shotwire did not end properly last time. 1 picture"),
+                            "a crash after a stop was not called one")
+            self.assertEqual(s.terminate(proc), 0)
+
+    def test_sigterm_while_the_data_files_box_waits_repairs_nothing(self):
+        with RecoverySession(WIDTH, HEIGHT) as s:
+            database = os.path.join(s.settings["DataPath"], "Shotwire.db")
+            damaged = b"no database at all " * 64
+            with open(database, "wb") as f:
+                f.write(damaged)
+            proc = s.start_program()
+            box = s.box_saying("Unable to open some data files.", timeout=20)
+            self.assertTrue(box, "no box about the data files")
+            with open(database, "rb") as f:
+                self.assertEqual(f.read(), damaged, "repaired before the box was answered")
+            self.assertEqual(s.terminate(proc), 0)
+            with open(database, "rb") as f:
+                self.assertEqual(f.read(), damaged, "repaired on the way out")
+            self.assertEqual(sorted(os.listdir(s.settings["DataPath"])), ["Shotwire.db"])
+
+    def test_the_data_files_box_answered_repairs_them(self):
+        with RecoverySession(WIDTH, HEIGHT) as s:
+            database = os.path.join(s.settings["DataPath"], "Shotwire.db")
+            with open(database, "wb") as f:
+                f.write(b"no database at all " * 64)
+            proc = s.start_program()
+            box = s.box_saying("Unable to open some data files.", timeout=20)
+            self.assertTrue(box, "no box about the data files")
+            s.xdotool("windowactivate", "--sync", str(box))
+            s.xdotool("key", "Return")
+            report = s.box_saying('"Outbox" table: repair passed', timeout=20,
+                                  name="^Database Repair Report$")
+            self.assertTrue(report, "no repair report")
+            s.xdotool("windowactivate", "--sync", str(report))
+            s.xdotool("key", "Return")
+            self.assertTrue(wait_until(lambda: "Shotwire" in s.tray_icons(), 15))
+            tables = subprocess.run(["sqlite3", database, ".tables"], capture_output=True,
+                                    text=True, check=True).stdout.split()
+            for table in ("Attachment", "Outbox", "Recipient", "Sent"):
+                self.assertIn(table, tables)
+            self.assertEqual(s.terminate(proc), 0)
 
     def test_kill_then_no_deletes_the_leftovers(self):
         with RecoverySession(WIDTH, HEIGHT) as s:

@@ -118,6 +118,27 @@ class ShellTest(unittest.TestCase):
                          "Format=1", "DataPath=" + offered):
                 self.assertIn(line, text)
 
+    def test_a_settings_folder_that_cannot_be_made_leaves_mail_usable(self):
+        with Session(with_account=False) as s:
+            # A file where the settings folder should be: no setting can be read or written.
+            with open(os.path.dirname(s.settings_file()), "w") as f:
+                f.write("not a folder")
+            proc = s.start_program()
+            self.assertTrue(wait_until(lambda: s.visible_windows("^Select a data folder$"), 15),
+                            "the mail store was not opened")
+            window = s.visible_windows("^Select a data folder$")[0]
+            s.run(["xdotool", "windowactivate", "--sync", str(window)])
+            s.run(["xdotool", "key", "--window", str(window), "Return"])
+            database = s.path("home", ".local", "share", "Shotwire", "Shotwire.db")
+            self.assertTrue(wait_until(lambda: os.path.isfile(database), 10))
+            tables = subprocess.run(["sqlite3", database, ".tables"], capture_output=True,
+                                    text=True, check=True).stdout.split()
+            self.assertEqual(sorted(t for t in tables if t != "sqlite_sequence"),
+                             ["Attachment", "MessageSequence", "Outbox", "Recipient", "Sent"])
+            self.assertTrue(s.box_saying("Unable to create application key"),
+                            "the settings failure was not told")
+            self.assertEqual(s.terminate(proc), 0)
+
     def test_help_version_and_bad_options(self):
         with Session() as s:
             self.assertEqual(s.run_program("--help").returncode, 0)

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "FailingFileSystem.h"
 #include "LocalUpdateServer.h"
@@ -263,6 +264,55 @@ TEST_F(UpdateCheckTest, UnreachableServerIsSilentAtStartUpAndExplainedFromTheMen
         QStringLiteral("Cannot read the update information")));
     EXPECT_TRUE(prompts.asked()[0].message.text.endsWith(QStringLiteral("\rUpdate discontinued")));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(UpdateCheckTest, ABuildWithoutAServerAsksNothingAndTheMenuSaysWhy) {
+    release.version = QStringLiteral("1.0.0");
+    publish();
+    const QString plain = QStringLiteral("This build of Shotwire has no update server.");
+    const QString packaged = QStringLiteral(
+        "This build of Shotwire has no update server; updates come with your package manager.");
+    struct Case {
+        const char* name;
+        bool address;
+        bool key;
+        bool packageManaged;
+        QString menuText;
+    };
+    const std::vector<Case> cases = {
+        {"no address", false, true, false, plain},
+        {"no key", true, false, false, plain},
+        {"a distribution's package", false, false, true, packaged},
+    };
+    QSettings ini(iniPath(), QSettings::IniFormat);
+    // Kept alive to the end, so a request one of them started would still reach the server.
+    std::vector<std::unique_ptr<UpdateCheck>> checks;
+    for (const Case& c : cases) {
+        UpdateConfig without = config;
+        without.baseUrl = c.address ? config.baseUrl : QUrl();
+        without.publicKey = c.key ? config.publicKey : QByteArray();
+        without.packageManaged = c.packageManaged;
+        pane.setText(QStringLiteral("before"));
+        prompts.clear();
+        auto& check = *checks.emplace_back(std::make_unique<UpdateCheck>(
+            without, ini, tabs, UpdateCheck::StatusBar{&pane, &progress}));
+        check.CheckForUpdate();
+        EXPECT_FALSE(check.isRunning()) << c.name;
+        EXPECT_TRUE(prompts.asked().empty()) << c.name;
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << c.name;
+        prompts.answer(B::Ok);
+        check.ShotwireUpdate1Click();
+        EXPECT_FALSE(check.isRunning()) << c.name;
+        ASSERT_EQ(prompts.asked().size(), 1u) << c.name;
+        EXPECT_EQ(prompts.asked()[0].message.text, c.menuText) << c.name;
+        EXPECT_EQ(prompts.asked()[0].message.kind, Prompts::Kind::Information) << c.name;
+        EXPECT_EQ(pane.text(), QStringLiteral("before")) << c.name;
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << c.name;
+    }
+    // A build with both asks once; by the time it has its answer the server has logged
+    // whatever reached it.
+    run(true);
+    EXPECT_EQ(server.requests(), QStringList{"/update/swupdate.INF"});
 }
 
 TEST_F(UpdateCheckTest, RestartSavesEachModifiedTabReplacesTheProgramAndStartsTheNewOne) {
