@@ -201,9 +201,10 @@ class Session:
     def box_text(self, window):
         """A message box's title, text and buttons, as its Ctrl+C puts them on the clipboard;
         empty when the window is no message box."""
-        self.run(["xdotool", "windowactivate", "--sync", str(window)])
-        self.run(["xdotool", "key", "ctrl+c"])
         try:
+            # A window under a modal box never becomes active: it is no box, and no wait.
+            self.run(["xdotool", "windowactivate", "--sync", str(window)], timeout=3)
+            self.run(["xdotool", "key", "ctrl+c"])
             return self.run(["xclip", "-selection", "clipboard", "-o"], timeout=5).stdout
         except subprocess.TimeoutExpired:
             return ""

@@ -227,8 +227,12 @@ class MailTest(unittest.TestCase):
             # time-out, says so, and the Outbox does not open as if the message were queued.
             lock = WriteLock(db)
             self.use_menu(s, ["Right", "Right", "Down"])
-            self.assertTrue(wait_until(lambda: len(s.visible_windows()) > 1, 30),
-                            "no error box after the store refused the message")
+            # The window waits out the store's busy time-out before the box comes.
+            wait_until(lambda: len(s.visible_windows()) > 1, 30)
+            refused = s.box_saying("The message was not queued in the Outbox.", 10)
+            self.assertTrue(refused, "no error box after the store refused the message")
+            self.assertIn("The mail database in %s is locked by another program."
+                          % s.settings["DataPath"], s.box_text(refused))
             time.sleep(1)
             self.assertFalse(s.window_named("^Manage Outbox$"),
                              "the Outbox opened although nothing was queued")
@@ -250,8 +254,10 @@ class MailTest(unittest.TestCase):
             time.sleep(0.3)
             s.xdotool("mousemove", "--window", outbox[0], "255", "20", "click", "1")
             self.assertTrue(wait_until(server.messages, 30), "the server received nothing")
-            box = wait_until(lambda: len(s.visible_windows()) > 1, 30)
+            wait_until(lambda: len(s.visible_windows()) > 1, 30)
+            box = s.box_saying("could not be moved to \"Sent Items\"", 10)
             self.assertTrue(box, "the failed move was not told")
+            self.assertIn("locked by another program", s.box_text(box))
             s.xdotool("key", "Return")
             lock.release()
             self.assertEqual(sql(db, "SELECT COUNT(*) FROM Outbox"), "2")
