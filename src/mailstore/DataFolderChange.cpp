@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "mailstore/DataPathSetting.h"
+#include "mailstore/DeliveredLedger.h"
 #include "mailstore/FileReplace.h"
 #include "mailstore/SqlStatement.h"
 #include "mailstore/StoreFailure.h"
@@ -115,6 +116,19 @@ void DataFolderChange::writeDataPath() {
     m_dm.dataPathSetting().writeDataPath(m_dm.database().folder());
 }
 
+void DataFolderChange::copyDeliveredLedger(const QString& fromFolder, const QString& toFolder,
+                                           const QString& freshCopy) {
+    // Delivered messages whose move failed must not look queued in the copy.
+    const QString from = QDir(fromFolder).filePath(DeliveredLedger::fileName());
+    const QString to = QDir(toFolder).filePath(DeliveredLedger::fileName());
+    QFile::remove(to);
+    if (QFile::exists(from) && !QFile::copy(from, to)) {
+        QFile::remove(freshCopy);
+        throw ShotwireError(
+            cannotCopy(toFolder, QStringLiteral("Cannot copy %1 to %2.").arg(from, to)));
+    }
+}
+
 void DataFolderChange::copyDatabase(TSWDM& dm, const QString& toFolder) {
     MailDatabase& db = dm.database();
     const QString target = MailDatabase::filePath(toFolder);
@@ -129,6 +143,7 @@ void DataFolderChange::copyDatabase(TSWDM& dm, const QString& toFolder) {
         QFile::remove(fresh);  // what a full disk let through
         throw ShotwireError(cannotCopy(toFolder, StoreFailure::describe(e, toFolder)));
     }
+    copyDeliveredLedger(db.folder(), toFolder, fresh);
     // A journal of the file being replaced must not be played into the copy.
     for (const char* suffix : {"-journal", "-wal", "-shm"}) {
         QFile::remove(target + QLatin1String(suffix));

@@ -28,6 +28,9 @@ class DataFolderChange {
     bool startFresh(const QString& folder);
     void cannotOpen();
     void writeDataPath();
+    // Throws ShotwireError (and removes freshCopy) when the record cannot be copied.
+    static void copyDeliveredLedger(const QString& fromFolder, const QString& toFolder,
+                                    const QString& freshCopy);
 
     TSWDM& m_dm;
 };

@@ -85,6 +85,22 @@ TEST_F(FolderChange, AnEmptyFolderAndYesCopiesTheDatabaseAndGoesOnThere) {
     EXPECT_EQ(subjects(dataFolder()), QStringLiteral("kept mail"));
 }
 
+TEST_F(FolderChange, ADeliveredMessageWhoseMoveFailedStaysRecordedInTheNewFolder) {
+    const qint64 id = cli(QStringLiteral("SELECT ID FROM Outbox")).toLongLong();
+    ASSERT_EQ(store->markDelivered(id, DeliveredLedger::Finish::MoveToSent), QString());
+    // Sent refuses the move for now, so the record has to travel with the copy.
+    cli(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Sent BEGIN SELECT "
+                       "RAISE(ABORT, 'no'); END;"));
+    prompts.answer(Prompts::Button::Yes);
+    change(other.path());
+    ASSERT_EQ(store->dataFolder(), other.path());
+    EXPECT_TRUE(store->wasDelivered(id));
+    QFile copied(other.file(DeliveredLedger::fileName()));
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(copied.readAll().startsWith(QByteArray::number(id) + '\t'));
+}
+
 TEST_F(FolderChange, NoOrCancelKeepsTheOldFolder) {
     for (Prompts::Button answer : {Prompts::Button::No, Prompts::Button::Cancel}) {
         prompts.clear();
