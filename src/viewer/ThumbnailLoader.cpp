@@ -31,29 +31,30 @@ void ThumbnailLoader::start(const MailMessage& message, int targetWidth) {
     m_pool.start([this, message, budget = m_budget, targetWidth] {
         ImageGatherer gatherer(*budget);
         const QList<ImageCandidate> candidates = gatherer.gather(message);
+        // Posted before any job can deliver, so the results are sized when the first comes.
         QMetaObject::invokeMethod(
             this,
-            [this, candidates, notes = gatherer.notes(), forward = gatherer.browseForward(),
-             targetWidth] { gatheringDone(candidates, notes, forward, targetWidth); },
+            [this, count = candidates.size(), notes = gatherer.notes(),
+             forward = gatherer.browseForward()] { gatheringDone(count, notes, forward); },
             Qt::QueuedConnection);
+        startDecoding(candidates, targetWidth, budget);
     });
 }
 
-void ThumbnailLoader::gatheringDone(const QList<ImageCandidate>& candidates,
-                                    const QStringList& notes, bool browseForward, int targetWidth) {
+void ThumbnailLoader::gatheringDone(qsizetype count, const QStringList& notes, bool browseForward) {
     m_gathering = false;
-    m_results.assign(static_cast<std::size_t>(candidates.size()), std::nullopt);
+    m_results.assign(static_cast<std::size_t>(count), std::nullopt);
     emit gathered(notes, browseForward);
-    startDecoding(candidates, targetWidth);
+    if (count == 0) {
+        emit finished();
+    }
 }
 
-void ThumbnailLoader::startDecoding(const QList<ImageCandidate>& candidates, int targetWidth) {
-    if (candidates.isEmpty()) {
-        QMetaObject::invokeMethod(this, &ThumbnailLoader::finished, Qt::QueuedConnection);
-        return;
-    }
-    for (qsizetype i = 0; i < candidates.size(); ++i) {
-        m_pool.start([this, i, candidate = candidates[i], budget = m_budget, targetWidth] {
+// Runs on the pool: queuing a hundred thousand jobs is work the window should not wait for.
+void ThumbnailLoader::startDecoding(const QList<ImageCandidate>& candidates, int targetWidth,
+                                    const std::shared_ptr<WorkBudget>& budget) {
+    for (qsizetype i = 0; i < candidates.size() && !budget->cancelled(); ++i) {
+        m_pool.start([this, i, candidate = candidates[i], budget, targetWidth] {
             DecodedImage image = ThumbnailJob::run(candidate, targetWidth, *budget);
             QMetaObject::invokeMethod(
                 this, [this, i, image = std::move(image)] { deliver(i, image); },

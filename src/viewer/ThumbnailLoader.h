@@ -47,9 +47,9 @@ class ThumbnailLoader : public QObject {
     void finished();
 
   private:
-    void gatheringDone(const QList<ImageCandidate>& candidates, const QStringList& notes,
-                       bool browseForward, int targetWidth);
-    void startDecoding(const QList<ImageCandidate>& candidates, int targetWidth);
+    void gatheringDone(qsizetype count, const QStringList& notes, bool browseForward);
+    void startDecoding(const QList<ImageCandidate>& candidates, int targetWidth,
+                       const std::shared_ptr<WorkBudget>& budget);
     void deliver(qsizetype index, const DecodedImage& image);
 
     QThreadPool m_pool;
