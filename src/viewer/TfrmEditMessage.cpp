@@ -19,6 +19,7 @@
 #include "viewer/ThumbnailJob.h"
 #include "viewer/ThumbnailLoader.h"
 #include "viewer/ThumbnailWidget.h"
+#include "viewer/WorkBudget.h"
 
 namespace {
 
@@ -208,7 +209,7 @@ void TfrmEditMessage::imagesDone() {
         Prompts::instance().error(
             QStringLiteral("Unpacking the archives of this message stopped after %1 MB; the "
                            "pictures after that are not shown.")
-                .arg(m_loader->budget() / (1024 * 1024)));
+                .arg(WorkBudget::kMessageBytes / (1024 * 1024)));
     }
     emit imagesShown();
 }

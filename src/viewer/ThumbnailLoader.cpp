@@ -7,9 +7,7 @@
 #include "viewer/WorkBudget.h"
 
 ThumbnailLoader::ThumbnailLoader(QObject* parent)
-    : QObject(parent),
-      m_budget(std::make_shared<WorkBudget>()),
-      m_budgetBytes(WorkBudget::kMessageBytes) {}
+    : QObject(parent), m_budget(std::make_shared<WorkBudget>()) {}
 
 ThumbnailLoader::~ThumbnailLoader() {
     m_budget->cancel();
@@ -23,7 +21,7 @@ bool ThumbnailLoader::budgetSpent() const {
 
 void ThumbnailLoader::start(const MailMessage& message, int targetWidth) {
     m_budget->cancel();
-    m_budget = std::make_shared<WorkBudget>(m_budgetBytes);
+    m_budget = std::make_shared<WorkBudget>();
     m_results.clear();
     m_next = 0;
     m_delivered = 0;

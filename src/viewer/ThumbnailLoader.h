@@ -30,10 +30,6 @@ class ThumbnailLoader : public QObject {
     // Calls the work off and waits for what is running, which stops within a chunk.
     ~ThumbnailLoader() override;
 
-    // Bytes the archives of the next message may inflate in total.
-    void setBudget(qint64 bytes) { m_budgetBytes = bytes; }
-    qint64 budget() const { return m_budgetBytes; }
-
     // The message's files are read on the pool; it may be released once gathered() came.
     void start(const MailMessage& message, int targetWidth);
     bool isFinished() const { return !m_gathering && m_next >= m_results.size(); }
@@ -54,7 +50,6 @@ class ThumbnailLoader : public QObject {
 
     QThreadPool m_pool;
     std::shared_ptr<WorkBudget> m_budget;
-    qint64 m_budgetBytes;
     std::vector<std::optional<DecodedImage>> m_results;
     std::size_t m_next = 0;
     int m_delivered = 0;

@@ -12,7 +12,7 @@ class WorkBudget {
     // crafted to keep a core busy rather than to be looked at.
     static constexpr qint64 kMessageBytes = qint64{256} * 1024 * 1024;
 
-    explicit WorkBudget(qint64 bytes = kMessageBytes) : m_total(bytes), m_left(bytes) {}
+    explicit WorkBudget(qint64 bytes = kMessageBytes) : m_left(bytes) {}
 
     // Counts bytes just inflated; false once the budget is spent or the work called off.
     bool take(qint64 bytes);
@@ -21,10 +21,8 @@ class WorkBudget {
     // True once a take() went beyond the budget.
     bool spent() const { return m_spent; }
     bool usable() const { return !m_cancelled && !m_spent; }
-    qint64 total() const { return m_total; }
 
   private:
-    const qint64 m_total;
     std::atomic<qint64> m_left;
     std::atomic<bool> m_spent{false};
     std::atomic<bool> m_cancelled{false};
