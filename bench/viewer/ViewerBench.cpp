@@ -2,6 +2,8 @@
 // JPEGs: from FormShow to every thumbnail shown, against djpeg -scale 1/8 run on the same fifty
 // files one after another. Also the view's peak resident memory: the peak is reset just before
 // the view opens (/proc/self/clear_refs) and read from VmHWM when its last thumbnail is in.
+// And the window's longest stall while a zip of 100,000 small entries (none a picture) is
+// gathered and looked through: the largest gap between the ticks of a 5 ms timer.
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QDir>
@@ -11,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <optional>
 
 #include "common/MemoryDataPath.h"
@@ -57,6 +60,7 @@ struct Fixture {
     QTemporaryDir work;
     QStringList jpegs;
     QString zip;
+    QString manyEntries;
 
     Fixture() {
         for (int i = 0; i < kPictures; ++i) {
@@ -70,6 +74,15 @@ struct Fixture {
         zip = work.filePath(QStringLiteral("images.zip"));
         QProcess::execute(QStringLiteral("zip"),
                           QStringList{QStringLiteral("-q"), QStringLiteral("-j"), zip} + jpegs);
+        manyEntries = work.filePath(QStringLiteral("many.zip"));
+        QProcess::execute(
+            QStringLiteral("python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys, zipfile\n"
+                            "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                            "    for i in range(100000):\n"
+                            "        z.writestr('note%06d.txt' % i, 'not a picture')\n"),
+             manyEntries});
     }
 };
 
@@ -109,19 +122,30 @@ void ResetPeak() {
     }
 }
 
-void BM_MessageViewFiftyScreenshots(benchmark::State& state) {
-    SilentPrompts prompts(SilentPrompts::defaultButton);
+// A fresh store holding one Outbox message with the archive as its attachment.
+struct OneMessage {
+    SilentPrompts prompts{SilentPrompts::defaultButton};
     MemoryDataPath dataPath;
     QTemporaryDir data;
     QTemporaryDir temp;
-    TSWDM store(prompts, dataPath, temp.path());
-    store.database().connect(data.path());
-    store.database().create();
-    store.openTables();
-    MailMessage message;
-    message.subject = QStringLiteral("Fifty screens");
-    message.parts << MailPart{MailPart::Kind::TemporaryAttachment, Files().zip, Files().zip, {}};
-    const qint64 id = store.StoreMessage(TSWDM::MailTable::Outbox, message).value();
+    TSWDM store{prompts, dataPath, temp.path()};
+    qint64 id = 0;
+
+    explicit OneMessage(const QString& archive) {
+        store.database().connect(data.path());
+        store.database().create();
+        store.openTables();
+        MailMessage message;
+        message.subject = QStringLiteral("Archive");
+        message.parts << MailPart{MailPart::Kind::TemporaryAttachment, archive, archive, {}};
+        id = store.StoreMessage(TSWDM::MailTable::Outbox, message).value();
+    }
+};
+
+void BM_MessageViewFiftyScreenshots(benchmark::State& state) {
+    OneMessage one(Files().zip);
+    TSWDM& store = one.store;
+    const qint64 id = one.id;
     double djpegTotal = 0;
     double viewTotal = 0;
     double peak = 0;
@@ -156,7 +180,38 @@ void BM_MessageViewFiftyScreenshots(benchmark::State& state) {
     state.counters["peak_MiB"] = peak;
 }
 
+void BM_WindowStallWithHundredThousandEntries(benchmark::State& state) {
+    OneMessage one(Files().manyEntries);
+    double longest = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        TfrmEditMessage view(one.store, TSWDM::MailTable::Outbox, one.id);
+        bool shown = false;
+        QObject::connect(&view, &TfrmEditMessage::imagesShown, [&] { shown = true; });
+        QElapsedTimer sinceTick;
+        sinceTick.start();
+        QTimer ticks;
+        QObject::connect(&ticks, &QTimer::timeout, [&] {
+            longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
+            sinceTick.restart();
+        });
+        ticks.start(5);
+        view.show();
+        if (!QTest::qWaitFor([&] { return shown; }, 300000)) {
+            state.SkipWithError("the view did not finish");
+        }
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    }
+    state.counters["longest_stall_ms"] = longest;
+}
+
 }  // namespace
+
+BENCHMARK(BM_WindowStallWithHundredThousandEntries)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseManualTime();
 
 BENCHMARK(BM_MessageViewFiftyScreenshots)
     ->Unit(benchmark::kMillisecond)

@@ -25,6 +25,9 @@ struct UpdateConfig {
     // Set in builds made for a distribution's package, whose updates come through its package
     // manager.
     bool packageManaged = false;
+    // How long reading the control file may take in all: a server that sends a byte now and
+    // then would otherwise keep the check open for ever.
+    int checkDeadlineMs = 30000;
 
     QUrl controlFileUrl() const;
     // Both an address and a key: without either no update could be fetched and accepted, so

@@ -13,6 +13,10 @@
 namespace {
 
 constexpr int kTransferTimeoutMs = 30000;
+// What the network may hold for the program file before the socket waits for us, and what one
+// step takes from it: a fast link then fills no more memory than this.
+constexpr qint64 kReadBufferBytes = 1024 * 1024;
+constexpr qint64 kStepBytes = 256 * 1024;
 
 // The desktop's proxy settings, asked afresh for every request.
 class SystemProxies : public QNetworkProxyFactory {
@@ -30,6 +34,13 @@ WebUpdate::WebUpdate(const UpdateConfig& config, WebUpdateEvents& events, QObjec
       m_events(events),
       m_network(new QNetworkAccessManager(this)) {
     m_network->setProxyFactory(new SystemProxies);
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        if (m_reply) {
+            m_timedOut = true;
+            m_reply->abort();
+        }
+    });
     connect(m_network, &QNetworkAccessManager::proxyAuthenticationRequired, this,
             [this](const QNetworkProxy&, QAuthenticator* login) {
                 // Offered once: a refused login must end the request, not loop.
@@ -63,6 +74,8 @@ void WebUpdate::start() {
     }
     m_running = true;
     m_proxyLoginGiven = false;
+    m_tooLarge = false;
+    m_timedOut = false;
     m_entry.reset();
     const QUrl url = m_config.controlFileUrl();
     m_events.WebUpdate1Status(QStringLiteral("Connecting to %1").arg(url.host()),
@@ -70,25 +83,23 @@ void WebUpdate::start() {
     m_reply = m_network->get(request(url));
     connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
         if (received > UpdateControlFile::kMaxBytes) {
+            m_tooLarge = true;
             m_reply->abort();
         }
     });
     connect(m_reply, &QNetworkReply::finished, this, &WebUpdate::controlFileArrived);
+    m_deadline.start(m_config.checkDeadlineMs);
 }
 
 void WebUpdate::controlFileArrived() {
+    m_deadline.stop();
     QNetworkReply* reply = m_reply;
     m_reply = nullptr;
     reply->deleteLater();
     const QByteArray text = reply->readAll();
-    // Only the size guard above cancels this request.
-    if (reply->error() == QNetworkReply::OperationCanceledError ||
-        text.size() > UpdateControlFile::kMaxBytes) {
-        stop(QStringLiteral("The update information is too large."));
-        return;
-    }
-    if (reply->error() != QNetworkReply::NoError) {
-        stop(QStringLiteral("Cannot read the update information (%1).").arg(reply->errorString()));
+    const QString failure = controlFileFailure(*reply, text.size());
+    if (!failure.isEmpty()) {
+        stop(failure);
         return;
     }
     m_events.WebUpdate1Status(QStringLiteral("Checking for a new version"),
@@ -101,6 +112,21 @@ void WebUpdate::controlFileArrived() {
         return;
     }
     checkEntry(*entry);
+}
+
+QString WebUpdate::controlFileFailure(const QNetworkReply& reply, qint64 size) const {
+    if (m_tooLarge || size > UpdateControlFile::kMaxBytes) {
+        return QStringLiteral("The update information is too large.");
+    }
+    // Cancelled by the deadline, or by the transfer timeout when nothing came for a while.
+    if (m_timedOut || reply.error() == QNetworkReply::OperationCanceledError ||
+        reply.error() == QNetworkReply::TimeoutError) {
+        return QStringLiteral("Cannot read the update information (timed out).");
+    }
+    if (reply.error() != QNetworkReply::NoError) {
+        return QStringLiteral("Cannot read the update information (%1).").arg(reply.errorString());
+    }
+    return {};
 }
 
 void WebUpdate::checkEntry(const UpdateControlFile::Entry& entry) {
@@ -141,6 +167,7 @@ void WebUpdate::startDownload() {
     m_events.WebUpdate1FileProgress(m_entry->file, 0, m_entry->size);
     const QUrl url = m_config.controlFileUrl().resolved(QUrl(m_entry->file));
     m_reply = m_network->get(request(url));
+    m_reply->setReadBufferSize(kReadBufferBytes);
     connect(m_reply, &QNetworkReply::readyRead, this, &WebUpdate::downloadArrived);
     connect(m_reply, &QNetworkReply::finished, this, &WebUpdate::downloadFinished);
 }
@@ -153,10 +180,12 @@ void WebUpdate::downloadArrived() {
         stop(QStringLiteral("The download failed (%1).").arg(why));
         return;
     }
-    if (!m_download->append(m_reply->readAll())) {
-        abortDownload();
-        stop(QStringLiteral("The download is larger than announced."));
-        return;
+    while (m_reply->bytesAvailable() > 0) {
+        if (!m_download->append(m_reply->read(kStepBytes))) {
+            abortDownload();
+            stop(QStringLiteral("The download is larger than announced."));
+            return;
+        }
     }
     m_events.WebUpdate1FileProgress(m_entry->file, m_download->received(), m_entry->size);
     bool cancel = false;

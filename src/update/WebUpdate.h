@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <memory>
 #include <optional>
 
@@ -17,7 +18,9 @@ class WebUpdateEvents;
 // The update component: reads the signed control file from the update server, compares the
 // published version with the running one, downloads the new program with progress and checks
 // its size and SHA-256. It reports through WebUpdateEvents and never runs anything itself.
-// Everything happens on the thread that calls start(), without blocking it.
+// Everything happens on the thread that calls start(), without blocking it. The control file
+// must arrive within the configured deadline; the program streams to its file as it arrives,
+// in steps small enough that memory and each turn of the event loop stay bounded.
 class WebUpdate : public QObject {
     Q_OBJECT
   public:
@@ -35,6 +38,8 @@ class WebUpdate : public QObject {
   private:
     QNetworkRequest request(const QUrl& url) const;
     void controlFileArrived();
+    // Why the control file's request failed, in the words the user reads.
+    QString controlFileFailure(const QNetworkReply& reply, qint64 size) const;
     void checkEntry(const UpdateControlFile::Entry& entry);
     void startDownload();
     void downloadArrived();
@@ -52,6 +57,9 @@ class WebUpdate : public QObject {
     QPointer<QNetworkReply> m_reply;
     std::optional<UpdateControlFile::Entry> m_entry;
     std::unique_ptr<VerifiedDownload> m_download;
+    QTimer m_deadline;
     bool m_running = false;
+    bool m_tooLarge = false;
+    bool m_timedOut = false;
     bool m_proxyLoginGiven = false;
 };

@@ -3,12 +3,16 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "util/Prompts.h"
 #include "util/ShotwireError.h"
+#include "viewer/WorkBudget.h"
+#include "viewer/ZipSpans.h"
 
 QList<ImageCandidate> ImageGatherer::gather(const MailMessage& message) {
     QList<ImageCandidate> found;
     for (const MailPart& part : message.parts) {
+        if (m_budget.cancelled()) {
+            return {};
+        }
         if (!part.isTemporary()) {
             continue;
         }
@@ -19,10 +23,10 @@ QList<ImageCandidate> ImageGatherer::gather(const MailMessage& message) {
                 addFile(part.fileName, found);
             }
         } catch (const ShotwireError& e) {
-            m_prompts.error(e.message());
+            m_notes << e.message();
         } catch (const std::exception& e) {
             // No memory for an archive, for instance: the other attachments still count.
-            m_prompts.error(QString::fromLocal8Bit(e.what()));
+            m_notes << QString::fromLocal8Bit(e.what());
         }
     }
     return found;
@@ -54,7 +58,13 @@ QByteArray ImageGatherer::readFile(const QString& path, qint64 limit) {
 void ImageGatherer::addArchive(const QString& path, QList<ImageCandidate>& found) {
     const std::shared_ptr<const ArchiveBuffer> buffer = ArchiveBuffer::readFile(path);
     ZipInMemory zip(buffer->bytes());
-    const QList<ZipInMemory::Entry> entries = zip.entries();
+    QList<ZipInMemory::Entry> entries = zip.entries();
+    if (ZipSpans::dropOverlapping(entries) > 0) {
+        m_notes << QStringLiteral(
+                       "The archive \"%1\" has entries that share their data; they "
+                       "are not shown.")
+                       .arg(QFileInfo(path).fileName());
+    }
     for (const ZipInMemory::Entry& entry : entries) {
         m_browseForward = true;
         found << ImageCandidate{entry.name, buffer->bytes(), true, entry, buffer};

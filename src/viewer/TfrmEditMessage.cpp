@@ -15,11 +15,11 @@
 #include "util/CommandGuard.h"
 #include "util/Prompts.h"
 #include "util/ShotwireError.h"
-#include "viewer/ImageGatherer.h"
 #include "viewer/TImageViewForm.h"
 #include "viewer/ThumbnailJob.h"
 #include "viewer/ThumbnailLoader.h"
 #include "viewer/ThumbnailWidget.h"
+#include "viewer/WorkBudget.h"
 
 namespace {
 
@@ -59,7 +59,8 @@ TfrmEditMessage::TfrmEditMessage(TSWDM& store, TSWDM::MailTable table, qint64 id
     FormCreate();
     m_loader = new ThumbnailLoader(this);
     connect(m_loader, &ThumbnailLoader::imageReady, this, &TfrmEditMessage::addImage);
-    connect(m_loader, &ThumbnailLoader::finished, this, &TfrmEditMessage::imagesShown);
+    connect(m_loader, &ThumbnailLoader::gathered, this, &TfrmEditMessage::imagesGathered);
+    connect(m_loader, &ThumbnailLoader::finished, this, &TfrmEditMessage::imagesDone);
     ArrangeTimer.setInterval(1000);
     connect(&ArrangeTimer, &QTimer::timeout, this, &TfrmEditMessage::ArrangeTimerTimer);
     ArrangeTimer.start();
@@ -69,6 +70,8 @@ TfrmEditMessage::~TfrmEditMessage() {
     // The workers still running finish before the pictures they belong to go away.
     delete m_loader;
     m_loader = nullptr;
+    // Closed before the attachments were gathered: their files are released here.
+    releaseMessage(Msg);
 }
 
 void TfrmEditMessage::buildControls() {
@@ -186,15 +189,29 @@ void TfrmEditMessage::loadRow() {
 }
 
 void TfrmEditMessage::gatherImages() {
-    ImageGatherer gatherer(Prompts::instance());
-    const QList<ImageCandidate> candidates = gatherer.gather(Msg);
-    if (gatherer.browseForward()) {
+    m_loader->start(Msg, thumbnailWidth());
+    m_started = true;
+}
+
+void TfrmEditMessage::imagesGathered(const QStringList& notes, bool browseForward) {
+    if (browseForward) {
         BrowseForward = true;
     }
     // Everything is in memory now; the files the load made go at once.
     releaseMessage(Msg);
-    m_loader->start(candidates, thumbnailWidth());
-    m_started = true;
+    for (const QString& note : notes) {
+        Prompts::instance().error(note);
+    }
+}
+
+void TfrmEditMessage::imagesDone() {
+    if (m_loader->budgetSpent()) {
+        Prompts::instance().error(
+            QStringLiteral("Unpacking the archives of this message stopped after %1 MB; the "
+                           "pictures after that are not shown.")
+                .arg(WorkBudget::kMessageBytes / (1024 * 1024)));
+    }
+    emit imagesShown();
 }
 
 bool TfrmEditMessage::imagesComplete() const {

@@ -76,6 +76,8 @@ class TfrmEditMessage : public QDialog {
     void FormCreate();
     void loadRow();
     void gatherImages();
+    void imagesGathered(const QStringList& notes, bool browseForward);
+    void imagesDone();
     void addImage(const DecodedImage& image);
     int thumbnailWidth() const;
     bool showViewerOnce(int& current);

@@ -5,13 +5,14 @@
 
 #include "util/ShotwireError.h"
 #include "viewer/JpegThumbnail.h"
+#include "viewer/WorkBudget.h"
 
-bool ThumbnailJob::readEntry(const ImageCandidate& candidate, QByteArray& out) {
+bool ThumbnailJob::readEntry(const ImageCandidate& candidate, QByteArray& out, WorkBudget* budget) {
     try {
         ZipInMemory zip(candidate.container);
         // Every JPEG starts with these bytes; anything else is not read further.
         static const QByteArray kJpegStart("\xFF\xD8\xFF", 3);
-        return zip.readInto(candidate.entry, out, kJpegStart);
+        return zip.readInto(candidate.entry, out, kJpegStart, budget);
     } catch (const ShotwireError&) {
         return false;
     }
@@ -22,7 +23,7 @@ QByteArray ThumbnailJob::pictureBytes(const ImageCandidate& candidate) {
         return candidate.container;
     }
     QByteArray bytes;
-    return readEntry(candidate, bytes) ? bytes : QByteArray();
+    return readEntry(candidate, bytes, nullptr) ? bytes : QByteArray();
 }
 
 // The decoder's scales come in eighths; the thumbnail is brought to the width it is shown at,
@@ -38,10 +39,14 @@ QImage ThumbnailJob::fitted(const QImage& decoded, int targetWidth) {
     return decoded.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-DecodedImage ThumbnailJob::run(const ImageCandidate& candidate, int targetWidth) {
+DecodedImage ThumbnailJob::run(const ImageCandidate& candidate, int targetWidth,
+                               WorkBudget& budget) {
     thread_local QByteArray entryBuffer;
     thread_local std::vector<uchar> pixelBuffer;
-    if (candidate.inArchive && !readEntry(candidate, entryBuffer)) {
+    if (!budget.usable()) {
+        return {};
+    }
+    if (candidate.inArchive && !readEntry(candidate, entryBuffer, &budget)) {
         return {};
     }
     const QByteArray& bytes = candidate.inArchive ? entryBuffer : candidate.container;

@@ -2,26 +2,58 @@
 
 #include <QMetaObject>
 
+#include "viewer/ImageGatherer.h"
 #include "viewer/ThumbnailJob.h"
+#include "viewer/WorkBudget.h"
 
-ThumbnailLoader::ThumbnailLoader(QObject* parent) : QObject(parent) {}
+ThumbnailLoader::ThumbnailLoader(QObject* parent)
+    : QObject(parent), m_budget(std::make_shared<WorkBudget>()) {}
 
 ThumbnailLoader::~ThumbnailLoader() {
+    m_budget->cancel();
     m_pool.clear();
     m_pool.waitForDone();
 }
 
-void ThumbnailLoader::start(const QList<ImageCandidate>& candidates, int targetWidth) {
-    m_results.assign(static_cast<std::size_t>(candidates.size()), std::nullopt);
+bool ThumbnailLoader::budgetSpent() const {
+    return m_budget->spent();
+}
+
+void ThumbnailLoader::start(const MailMessage& message, int targetWidth) {
+    m_budget->cancel();
+    m_budget = std::make_shared<WorkBudget>();
+    m_results.clear();
     m_next = 0;
     m_delivered = 0;
-    if (candidates.isEmpty()) {
-        QMetaObject::invokeMethod(this, &ThumbnailLoader::finished, Qt::QueuedConnection);
-        return;
+    m_gathering = true;
+    m_pool.start([this, message, budget = m_budget, targetWidth] {
+        ImageGatherer gatherer(*budget);
+        const QList<ImageCandidate> candidates = gatherer.gather(message);
+        // Posted before any job can deliver, so the results are sized when the first comes.
+        QMetaObject::invokeMethod(
+            this,
+            [this, count = candidates.size(), notes = gatherer.notes(),
+             forward = gatherer.browseForward()] { gatheringDone(count, notes, forward); },
+            Qt::QueuedConnection);
+        startDecoding(candidates, targetWidth, budget);
+    });
+}
+
+void ThumbnailLoader::gatheringDone(qsizetype count, const QStringList& notes, bool browseForward) {
+    m_gathering = false;
+    m_results.assign(static_cast<std::size_t>(count), std::nullopt);
+    emit gathered(notes, browseForward);
+    if (count == 0) {
+        emit finished();
     }
-    for (qsizetype i = 0; i < candidates.size(); ++i) {
-        m_pool.start([this, i, candidate = candidates[i], targetWidth] {
-            DecodedImage image = ThumbnailJob::run(candidate, targetWidth);
+}
+
+// Runs on the pool: queuing a hundred thousand jobs is work the window should not wait for.
+void ThumbnailLoader::startDecoding(const QList<ImageCandidate>& candidates, int targetWidth,
+                                    const std::shared_ptr<WorkBudget>& budget) {
+    for (qsizetype i = 0; i < candidates.size() && !budget->cancelled(); ++i) {
+        m_pool.start([this, i, candidate = candidates[i], budget, targetWidth] {
+            DecodedImage image = ThumbnailJob::run(candidate, targetWidth, *budget);
             QMetaObject::invokeMethod(
                 this, [this, i, image = std::move(image)] { deliver(i, image); },
                 Qt::QueuedConnection);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "util/ShotwireError.h"
+#include "viewer/WorkBudget.h"
 
 namespace {
 
@@ -128,7 +129,27 @@ ZipInMemory::Entry ZipInMemory::currentEntry() {
     entry.declaredSize = info.uncompressed_size;
     entry.crc = static_cast<quint32>(info.crc);
     entry.encrypted = (info.flag & 1u) != 0;
+    locateCurrent(entry, info.compressed_size, info.size_filename);
     return entry;
+}
+
+// Opened raw, the entry's local header is read and checked but nothing is inflated; an entry
+// whose header does not open stays unlocated and fails when it is read.
+void ZipInMemory::locateCurrent(Entry& entry, quint64 compressedSize, quint64 nameSize) {
+    constexpr quint64 kLocalHeaderBytes = 30;
+    if (unzOpenCurrentFile2(m_handle, nullptr, nullptr, 1) != UNZ_OK) {
+        return;
+    }
+    const quint64 data = unzGetCurrentFileZStreamPos64(m_handle);
+    const int extra = unzGetLocalExtrafield(m_handle, nullptr, 0);
+    unzCloseCurrentFile(m_handle);
+    const quint64 header = kLocalHeaderBytes + nameSize + static_cast<quint64>(std::max(0, extra));
+    if (extra < 0 || data < header) {
+        return;
+    }
+    entry.located = true;
+    entry.spanStart = data - header;
+    entry.spanEnd = data + compressedSize;
 }
 
 std::optional<QByteArray> ZipInMemory::read(const Entry& entry, const QByteArray& requiredStart) {
@@ -139,7 +160,8 @@ std::optional<QByteArray> ZipInMemory::read(const Entry& entry, const QByteArray
     return bytes;
 }
 
-bool ZipInMemory::readInto(const Entry& entry, QByteArray& bytes, const QByteArray& requiredStart) {
+bool ZipInMemory::readInto(const Entry& entry, QByteArray& bytes, const QByteArray& requiredStart,
+                           WorkBudget* budget) {
     if (entry.encrypted || entry.declaredSize > static_cast<quint64>(kMaxEntryBytes) ||
         entry.declaredSize < static_cast<quint64>(requiredStart.size())) {
         return false;
@@ -148,7 +170,7 @@ bool ZipInMemory::readInto(const Entry& entry, QByteArray& bytes, const QByteArr
     if (unzGoToFilePos64(m_handle, &position) != UNZ_OK || unzOpenCurrentFile(m_handle) != UNZ_OK) {
         return false;
     }
-    const bool complete = readCurrent(bytes, entry.declaredSize, requiredStart);
+    const bool complete = readCurrent(bytes, entry.declaredSize, requiredStart, budget);
     const int closed = unzCloseCurrentFile(m_handle);
     if (!complete || closed != UNZ_OK) {
         return false;
@@ -162,7 +184,8 @@ bool ZipInMemory::readInto(const Entry& entry, QByteArray& bytes, const QByteArr
 }
 
 // Reads the open entry: exactly the declared size, no byte more, starting as required.
-bool ZipInMemory::readCurrent(QByteArray& out, quint64 expected, const QByteArray& requiredStart) {
+bool ZipInMemory::readCurrent(QByteArray& out, quint64 expected, const QByteArray& requiredStart,
+                              WorkBudget* budget) {
     out.resize(static_cast<qsizetype>(expected));
     qsizetype done = 0;
     constexpr qsizetype kChunk = 256 * 1024;
@@ -170,7 +193,7 @@ bool ZipInMemory::readCurrent(QByteArray& out, quint64 expected, const QByteArra
         const qsizetype want = std::min(kChunk, out.size() - done);
         const int got =
             unzReadCurrentFile(m_handle, out.data() + done, static_cast<unsigned>(want));
-        if (got <= 0) {
+        if (got <= 0 || (budget && !budget->take(got))) {
             return false;
         }
         done += got;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <functional>
@@ -161,6 +163,9 @@ const std::vector<Refusal>& refusals() {
          "damaged (a repeated entry)", false},
         {"control file missing", [](WebUpdateTest&) {}, "Cannot read the update information",
          false},
+        {"control file too large",
+         [](WebUpdateTest& t) { t.server.put(kInf, QByteArray(70000, '#')); },
+         "The update information is too large.", false},
         {"wrong checksum",
          [](WebUpdateTest& t) {
              t.release.announcedSha256 = TestPublisher::sha256("something else");
@@ -248,6 +253,95 @@ TEST_F(WebUpdateTest, ControlFileIsLookedUpBelowTheBaseAddress) {
     config.baseUrl = QUrl(QStringLiteral("http://example.org"));
     EXPECT_EQ(config.controlFileUrl().toString(),
               QStringLiteral("http://example.org/update/swupdate.INF"));
+}
+
+// The bytes the server generates, hashed here as they would arrive: byte i is i % 251.
+QByteArray PatternSha256(qint64 size) {
+    QByteArray cycle;
+    for (int i = 0; i < 251 * 4177; ++i) {
+        cycle += static_cast<char>(i % 251);
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (qint64 left = size; left > 0; left -= cycle.size()) {
+        hash.addData(QByteArrayView(cycle).first(std::min<qint64>(left, cycle.size())));
+    }
+    return hash.result();
+}
+
+// Peak resident memory in KiB; resetPeak() starts it afresh from what is in use now.
+qint64 PeakKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        }
+    }
+    return -1;
+}
+
+bool ResetPeak() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+// Notes the peak when the download is complete and hashes the file without holding it.
+class PeakAtRestart : public RecordedEvents {
+  public:
+    qint64 peakKiB = -1;
+    QByteArray fileSha256;
+
+    void WebUpdate1AppRestart(const QString& newProgram, bool& allow) override {
+        peakKiB = PeakKiB();
+        ++restarts;
+        QFile f(newProgram);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        if (f.open(QIODevice::ReadOnly) && hash.addData(&f)) {
+            fileSha256 = hash.result();
+        }
+        allow = false;
+    }
+};
+
+// 200 MiB at loopback speed, far faster than it can be hashed and written: what waits must
+// wait in the socket, not in memory.
+TEST_F(WebUpdateTest, LargeDownloadKeepsMemoryBoundedWhateverTheLinkSpeed) {
+    constexpr qint64 kSize = qint64{200} * 1024 * 1024;
+    constexpr qint64 kBoundKiB = 64 * 1024;
+    release.announcedSize = kSize;
+    release.announcedSha256 = PatternSha256(kSize);
+    server.put(kInf, publisher.controlFile(kPlatform, release));
+    server.put(QStringLiteral("update/shotwire-1.2.0.generate"), QByteArray::number(kSize));
+    PeakAtRestart measured;
+    ASSERT_TRUE(ResetPeak());
+    const qint64 before = PeakKiB();
+    {
+        WebUpdate update(config, measured);
+        QSignalSpy finished(&update, &WebUpdate::finished);
+        update.start();
+        ASSERT_TRUE(finished.wait(120000));
+    }
+    ASSERT_EQ(measured.restarts, 1) << measured.lastText.toStdString();
+    EXPECT_EQ(measured.fileSha256, release.announcedSha256);
+    EXPECT_LT(measured.peakKiB - before, kBoundKiB)
+        << "peak grew by " << (measured.peakKiB - before) / 1024 << " MiB";
+}
+
+TEST_F(WebUpdateTest, ControlFileThatTricklesEndsAtTheDeadlineAsTimedOut) {
+    config.checkDeadlineMs = 1500;
+    server.put(kInf, publisher.controlFile(kPlatform, release));
+    // A byte every 0.2 s never lets the transfer timeout fire.
+    server.put(kInf + QStringLiteral(".trickle"), "0.2");
+    QElapsedTimer clock;
+    clock.start();
+    run();
+    EXPECT_LT(clock.elapsed(), 10000);
+    ASSERT_FALSE(events.codes.isEmpty());
+    EXPECT_EQ(events.codes.last(), 2);
+    EXPECT_EQ(events.lastText, QStringLiteral("Cannot read the update information (timed out)."));
+    EXPECT_EQ(events.restarts, 0);
 }
 
 }  // namespace
