@@ -21,6 +21,7 @@ constexpr int kTlsWarmUpDelayMs = 1000;
 constexpr qint64 kChunkBytes = 64 * 1024;
 constexpr qint64 kHighWater = 512 * 1024;
 constexpr qint64 kBase64LineBytes = 57;
+constexpr qint64 kReadBytes = 16 * 1024;
 
 QString seconds(int milliseconds) {
     return QString::number(milliseconds / 1000.0);
@@ -268,12 +269,33 @@ void SmtpClient::onReadyRead() {
     QSslSocket* socket = m_socket;
     if (socket == nullptr)
         return;
-    m_replies.append(socket->readAll());
-    SmtpReply reply;
-    while (socket == m_socket && m_replies.next(&reply))
-        handleReply(reply);
-    if (socket == m_socket && m_replies.malformed())
-        failConnection(QStringLiteral("The mail server sent an answer that is not SMTP."));
+    // In bounded pieces: a flood that has piled up in the socket is refused after its first
+    // piece, not copied whole.
+    while (socket == m_socket && socket->bytesAvailable() > 0) {
+        m_replies.append(socket->read(kReadBytes));
+        SmtpReply reply;
+        while (socket == m_socket && m_replies.next(&reply))
+            handleReply(reply);
+        if (socket == m_socket && m_replies.problem() != SmtpReplyReader::Problem::None) {
+            failConnection(replyProblemText());
+            return;
+        }
+    }
+}
+
+QString SmtpClient::replyProblemText() const {
+    const SmtpReplyReader::Problem problem = m_replies.problem();
+    if (problem == SmtpReplyReader::Problem::NotSmtp)
+        return QStringLiteral("The mail server sent an answer that is not SMTP.");
+    const QString limit =
+        problem == SmtpReplyReader::Problem::TooManyLines
+            ? QStringLiteral("more than %1 lines").arg(SmtpReplyReader::kMaxLines)
+            : QStringLiteral("more than %1 KB").arg(SmtpReplyReader::kMaxBytes / 1024);
+    const QString asked = currentCommand();
+    return asked.isEmpty()
+               ? QStringLiteral("The mail server sent a reply that is too long (%1).").arg(limit)
+               : QStringLiteral("The mail server's reply to %1 is too long (%2).")
+                     .arg(asked, limit);
 }
 
 void SmtpClient::handleReply(const SmtpReply& reply) {

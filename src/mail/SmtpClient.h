@@ -95,6 +95,7 @@ class SmtpClient : public QObject {
     void onConnected();
     void onEncrypted();
     void onReadyRead();
+    QString replyProblemText() const;
     void onSocketError();
     void onSocketClosed();
     void handleReply(const SmtpReply& reply);

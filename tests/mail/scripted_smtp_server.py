@@ -7,8 +7,10 @@ each connection; each message is saved, un-stuffed, as message-<n>.eml in the sa
 
 --fail STEP=KIND makes STEP (greeting, ehlo, helo, starttls, rset, auth, user, password, mail,
 rcpt, data, message, end, quit) misbehave: KIND "drop" closes the connection without a reply,
-"silent" stops answering (for message: stops reading for a while), anything else is sent as the
-reply.
+"silent" stops answering (for message: stops reading for a while), "long:CODE:COUNT" sends COUNT
+continuation lines of CODE and then "CODE end", "endless:CODE" sends continuation lines of CODE
+until the client goes, "wide:CODE" sends one line of CODE that never ends, "trickle" sends an endless 250 reply one byte every 100 ms, anything
+else is sent as the reply.
 """
 import argparse
 import itertools
@@ -50,10 +52,37 @@ class Session(socketserver.StreamRequestHandler):
                 while self.rfile.read(65536):
                     pass
                 raise Dropped()
+            if self.hostile(fail_kind):
+                raise Dropped()
             text = fail_kind
         self.wfile.write(text.encode() + b"\r\n")
         self.wfile.flush()
         return text.startswith(("2", "3"))
+
+    def hostile(self, kind):
+        """Sends one of the oversized or never-ending replies; False for any other kind."""
+        name, _, rest = kind.partition(":")
+        filler = b"-" + b"e" * 70 + b"\r\n"
+        if name == "long":
+            code, count = rest.split(":")
+            self.wfile.write((code.encode() + filler) * int(count) + code.encode() + b" end\r\n")
+            self.wfile.flush()
+            self.rfile.read()  # until the client closes
+        elif name == "endless":
+            while True:
+                self.wfile.write((rest.encode() + filler) * 1000)
+        elif name == "wide":
+            self.wfile.write(rest.encode() + b"-")
+            while True:
+                self.wfile.write(b"w" * 65536)
+        elif name == "trickle":
+            for byte in itertools.cycle(b"250-" + b"x" * 20 + b"\r\n"):
+                self.wfile.write(bytes([byte]))
+                self.wfile.flush()
+                time.sleep(0.1)
+        else:
+            return False
+        return True
 
     def read_line(self):
         line = self.rfile.readline()
