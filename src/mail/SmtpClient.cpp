@@ -113,6 +113,7 @@ void SmtpClient::send(const MailMessage& message) {
     }
     m_operation = Operation::Send;
     ++m_operationSerial;
+    m_mayHaveArrived = false;
     m_message = message;
     const QString problem = checkMessage(message);
     if (!problem.isEmpty()) {
@@ -151,6 +152,7 @@ void SmtpClient::cancel() {
         return;
     }
     const bool running = isBusy();
+    noteUnansweredEnd();
     closeSocket();
     if (running)
         finishOperation(false, QStringLiteral("Sending was cancelled."));
@@ -685,8 +687,13 @@ void SmtpClient::failReply(const SmtpReply& reply) {
 }
 
 void SmtpClient::failConnection(const QString& text) {
+    noteUnansweredEnd();
     closeSocket();
     finishOperation(false, text);
+}
+
+void SmtpClient::noteUnansweredEnd() {
+    m_mayHaveArrived = m_operation == Operation::Send && m_step == Step::DataEnd;
 }
 
 void SmtpClient::refuseBusy() {

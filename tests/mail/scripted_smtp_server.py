@@ -10,7 +10,7 @@ rcpt, data, message, end, quit) misbehave: KIND "drop" closes the connection wit
 "silent" stops answering (for message: stops reading for a while), "long:CODE:COUNT" sends COUNT
 continuation lines of CODE and then "CODE end", "endless:CODE" sends continuation lines of CODE
 until the client goes, "wide:CODE" sends one line of CODE that never ends, "trickle" sends an endless 250 reply one byte every 100 ms, anything
-else is sent as the reply.
+else is sent as the reply. --fail-times N lets the step misbehave only the first N times.
 """
 import argparse
 import itertools
@@ -22,6 +22,7 @@ parser = argparse.ArgumentParser()
 parser.add_argument("--log", required=True)
 parser.add_argument("--save", required=True)
 parser.add_argument("--fail", default="")
+parser.add_argument("--fail-times", type=int, default=None)
 parser.add_argument("--auth", action="store_true", help="offer AUTH LOGIN")
 parser.add_argument("--starttls", action="store_true", help="offer STARTTLS, then refuse it")
 parser.add_argument("--no-ehlo", action="store_true", help="refuse EHLO with 502")
@@ -30,6 +31,21 @@ args = parser.parse_args()
 fail_step, _, fail_kind = args.fail.partition("=")
 log_lock = threading.Lock()
 message_numbers = itertools.count(1)
+failures_left = args.fail_times
+
+
+def take_failure(step):
+    """Whether step misbehaves this time."""
+    global failures_left
+    if step != fail_step:
+        return False
+    with log_lock:
+        if failures_left is None:
+            return True
+        if failures_left > 0:
+            failures_left -= 1
+            return True
+        return False
 
 
 def log(line):
@@ -43,9 +59,11 @@ class Dropped(Exception):
 
 class Session(socketserver.StreamRequestHandler):
     rbufsize = 1 << 20
-    def reply(self, step, text):
+    def reply(self, step, text, failing=None):
         """Answers a step, unless the script says otherwise for it."""
-        if step == fail_step:
+        if failing is None:
+            failing = take_failure(step)
+        if failing:
             if fail_kind == "drop":
                 raise Dropped()
             if fail_kind == "silent":
@@ -159,7 +177,7 @@ class Session(socketserver.StreamRequestHandler):
             line = self.rfile.readline()
             if not line:
                 raise Dropped()
-            if first and fail_step == "message":
+            if first and take_failure("message"):
                 if fail_kind == "drop":
                     raise Dropped()
                 self.stall_then_drain()  # silent
@@ -170,11 +188,12 @@ class Session(socketserver.StreamRequestHandler):
         log(f"<message {len(data)} bytes>")
         # Saved before the reply, so that a client that has its 250 finds the file; a server
         # told to fail at the end keeps nothing.
-        if fail_step != "end":
+        failing = take_failure("end")
+        if not failing:
             number = next(message_numbers)
             with open(f"{args.save}/message-{number}.eml", "wb") as f:
                 f.write(data)
-        self.reply("end", "250 OK queued")
+        self.reply("end", "250 OK queued", failing)
 
 
 class Server(socketserver.ThreadingTCPServer):
