@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "mail/MessageStream.h"
+#include "mail/OutgoingMessage.h"
 
 namespace {
 
@@ -31,13 +32,14 @@ QString quoted(const QString& text) {
     return QStringLiteral("\"%1\"").arg(text);
 }
 
-// No blanks, controls or angle brackets: they would break the envelope's command lines.
+// No blanks, controls or angle brackets: they would break the envelope's command lines. No
+// comma: the header would read it as two addresses.
 bool validAddress(const QString& address) {
     if (address.isEmpty())
         return false;
     for (const QChar c : address) {
         if (c.isSpace() || c.unicode() < 0x20 || c.unicode() == 0x7f || c == QLatin1Char('<') ||
-            c == QLatin1Char('>'))
+            c == QLatin1Char('>') || c == QLatin1Char(','))
             return false;
     }
     return true;
@@ -114,15 +116,15 @@ void SmtpClient::send(const MailMessage& message) {
     m_operation = Operation::Send;
     ++m_operationSerial;
     m_mayHaveArrived = false;
-    m_message = message;
-    const QString problem = checkMessage(message);
+    m_message = OutgoingMessage::prepared(message);
+    const QString problem = checkMessage(m_message);
     if (!problem.isEmpty()) {
         finishSoon(problem);
         return;
     }
     // The encoder starts now and runs ahead while the connection and the envelope are made.
     m_stream = new MessageStream(this);
-    if (!m_stream->start(message)) {
+    if (!m_stream->start(m_message)) {
         finishSoon(m_stream->errorText());
         return;
     }

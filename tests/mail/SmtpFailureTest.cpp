@@ -176,6 +176,13 @@ TEST(SmtpFailure, messagesThatCannotBeSentFailBeforeConnecting) {
              return m;
          }(),
          "The sender address \"\" is not valid."},
+        // One envelope sender, but a header that would name two.
+        {[] {
+             MailMessage m = SampleMessage::withoutAttachments();
+             m.from.address = "ann@example.com,eve@x.test";
+             return m;
+         }(),
+         "The sender address \"ann@example.com,eve@x.test\" is not valid."},
     };
     for (const auto& c : cases) {
         SmtpClient client;
