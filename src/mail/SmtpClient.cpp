@@ -280,10 +280,14 @@ void SmtpClient::onReadyRead() {
         SmtpReply reply;
         while (socket == m_socket && m_replies.next(&reply))
             handleReply(reply);
-        if (socket == m_socket && m_replies.problem() != SmtpReplyReader::Problem::None) {
+        if (socket != m_socket || m_replies.problem() == SmtpReplyReader::Problem::None)
+            continue;
+        // A disconnect ends with disconnected() whatever the server says to QUIT.
+        if (m_step == Step::Quit)
+            finishDisconnect();
+        else
             failConnection(replyProblemText());
-            return;
-        }
+        return;
     }
 }
 

@@ -91,3 +91,22 @@ TEST(SmtpReplyBounds, aHugeEndlessOrTricklingReplyEndsShortlyWithAShortError) {
         EXPECT_TRUE(server.messageFiles().isEmpty());
     }
 }
+
+TEST(SmtpReplyBounds, anEndlessReplyToQuitStillEndsInADisconnect) {
+    PythonServer server("scripted_smtp_server.py", {"--fail", "quit=endless:221"});
+    ASSERT_TRUE(server.started());
+    SmtpClient client;
+    client.setServer(SmtpTestSupport::server(server.port(), SmtpSecurity::None, false));
+    // Long enough that only the reply's limit can end the wait in time.
+    client.setTimeouts(replyTimeouts(30000));
+    ClientProbe probe(&client);
+    client.connectToServer();
+    ASSERT_TRUE(probe.waitFinished()) << probe.errorText.toStdString();
+
+    client.disconnectFromServer();
+    EXPECT_TRUE(probe.waitDisconnected(10000));
+    EXPECT_EQ(probe.finishes, 1) << "no second finished() for the disconnect";
+    EXPECT_EQ(probe.statuses.mid(probe.statuses.size() - 2),
+              (QStringList{"Disconnecting.", "Disconnected."}));
+    EXPECT_FALSE(client.isConnected());
+}
