@@ -77,7 +77,8 @@ bool DeliveredLedger::save() const {
     for (const Entry& entry : m_entries) {
         bytes += QByteArray::number(entry.id) + '\t' +
                  entry.deliveredAt.toString(kDateFormat).toLatin1() + '\t' +
-                 finishWord(entry.finish) + (entry.confirmed ? QByteArray() : '\t' + kUnconfirmed) + '\n';
+                 finishWord(entry.finish) + (entry.confirmed ? QByteArray() : '\t' + kUnconfirmed) +
+                 '\n';
     }
     QSaveFile file(path());
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
