@@ -1,6 +1,7 @@
 #include "delivery/OutboxDelivery.h"
 
 #include "delivery/DeliverySettings.h"
+#include "mail/SmtpClient.h"
 #include "util/Prompts.h"
 #include "util/ShotwireError.h"
 
@@ -46,7 +47,7 @@ void OutboxDelivery::sendAndFinish(qint64 id, std::function<void(bool, const QSt
     sendThen(store().Msg, [this, id, then = std::move(then)](bool sent, const QString& error) {
         releaseLoaded();
         if (!sent) {
-            disconnectAndEnd(error);
+            disconnectAndEnd(client().messageMayHaveArrived() ? keepUnanswered(id, error) : error);
             return;
         }
         setProgress(100);
@@ -132,6 +133,23 @@ bool OutboxDelivery::maySend(qint64 id) {
     return !store().lostAttachments(id) || prompts().confirm(kLostAttachment);
 }
 
+QString OutboxDelivery::keepUnanswered(qint64 id, const QString& error) {
+    const QString memoryOnly = store().markPossiblyDelivered(id, finishChosen());
+    QString text = error + QLatin1Char('\r') +
+                   QStringLiteral(
+                       "The server had the whole message, so it may have been delivered: it "
+                       "stays in the Outbox, and Shotwire will ask before sending it again.");
+    if (!memoryOnly.isEmpty()) {
+        text += QLatin1Char('\r') + memoryOnly;
+    }
+    return text;
+}
+
+DeliveredLedger::Finish OutboxDelivery::finishChosen() const {
+    return DeliverySettings::moveToSentItems(settings()) ? DeliveredLedger::Finish::MoveToSent
+                                                         : DeliveredLedger::Finish::Delete;
+}
+
 bool OutboxDelivery::finishSentMessage(qint64 id, QString& error) {
     const bool move = DeliverySettings::moveToSentItems(settings());
     QString reason;
@@ -149,8 +167,7 @@ bool OutboxDelivery::finishSentMessage(qint64 id, QString& error) {
     if (finished) {
         emit statusLine(move ? kMoved : kDeleted);
     } else {
-        const QString memoryOnly = store().markDelivered(
-            id, move ? DeliveredLedger::Finish::MoveToSent : DeliveredLedger::Finish::Delete);
+        const QString memoryOnly = store().markDelivered(id, finishChosen());
         error = deliveredButKeptText(move, reason, memoryOnly);
     }
     emit tablesChanged();

@@ -35,6 +35,10 @@ class OutboxDelivery : public MailSender {
     // Moves or deletes the sent row; false when it is still in the Outbox, with the error to
     // show. Such a row is recorded as delivered, so no later send takes it for a queued one.
     bool finishSentMessage(qint64 id, QString& error);
+    // A send that ended after the whole message, without the server's answer: the row is
+    // recorded as possibly delivered, and the error says so.
+    QString keepUnanswered(qint64 id, const QString& error);
+    DeliveredLedger::Finish finishChosen() const;
     QString deliveredButKeptText(bool move, const QString& reason, const QString& memoryOnly);
 
     // The messages the running Send All has sent: none goes out twice in one run.

@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "mail/MessageStream.h"
+#include "mail/OutgoingMessage.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ constexpr int kTlsWarmUpDelayMs = 1000;
 constexpr qint64 kChunkBytes = 64 * 1024;
 constexpr qint64 kHighWater = 512 * 1024;
 constexpr qint64 kBase64LineBytes = 57;
+constexpr qint64 kReadBytes = 16 * 1024;
 
 QString seconds(int milliseconds) {
     return QString::number(milliseconds / 1000.0);
@@ -30,13 +32,14 @@ QString quoted(const QString& text) {
     return QStringLiteral("\"%1\"").arg(text);
 }
 
-// No blanks, controls or angle brackets: they would break the envelope's command lines.
+// No blanks, controls or angle brackets: they would break the envelope's command lines. No
+// comma: the header would read it as two addresses.
 bool validAddress(const QString& address) {
     if (address.isEmpty())
         return false;
     for (const QChar c : address) {
         if (c.isSpace() || c.unicode() < 0x20 || c.unicode() == 0x7f || c == QLatin1Char('<') ||
-            c == QLatin1Char('>'))
+            c == QLatin1Char('>') || c == QLatin1Char(','))
             return false;
     }
     return true;
@@ -112,15 +115,16 @@ void SmtpClient::send(const MailMessage& message) {
     }
     m_operation = Operation::Send;
     ++m_operationSerial;
-    m_message = message;
-    const QString problem = checkMessage(message);
+    m_mayHaveArrived = false;
+    m_message = OutgoingMessage::prepared(message);
+    const QString problem = checkMessage(m_message);
     if (!problem.isEmpty()) {
         finishSoon(problem);
         return;
     }
     // The encoder starts now and runs ahead while the connection and the envelope are made.
     m_stream = new MessageStream(this);
-    if (!m_stream->start(message)) {
+    if (!m_stream->start(m_message)) {
         finishSoon(m_stream->errorText());
         return;
     }
@@ -150,6 +154,7 @@ void SmtpClient::cancel() {
         return;
     }
     const bool running = isBusy();
+    noteUnansweredEnd();
     closeSocket();
     if (running)
         finishOperation(false, QStringLiteral("Sending was cancelled."));
@@ -268,12 +273,37 @@ void SmtpClient::onReadyRead() {
     QSslSocket* socket = m_socket;
     if (socket == nullptr)
         return;
-    m_replies.append(socket->readAll());
-    SmtpReply reply;
-    while (socket == m_socket && m_replies.next(&reply))
-        handleReply(reply);
-    if (socket == m_socket && m_replies.malformed())
-        failConnection(QStringLiteral("The mail server sent an answer that is not SMTP."));
+    // In bounded pieces: a flood that has piled up in the socket is refused after its first
+    // piece, not copied whole.
+    while (socket == m_socket && socket->bytesAvailable() > 0) {
+        m_replies.append(socket->read(kReadBytes));
+        SmtpReply reply;
+        while (socket == m_socket && m_replies.next(&reply))
+            handleReply(reply);
+        if (socket != m_socket || m_replies.problem() == SmtpReplyReader::Problem::None)
+            continue;
+        // A disconnect ends with disconnected() whatever the server says to QUIT.
+        if (m_step == Step::Quit)
+            finishDisconnect();
+        else
+            failConnection(replyProblemText());
+        return;
+    }
+}
+
+QString SmtpClient::replyProblemText() const {
+    const SmtpReplyReader::Problem problem = m_replies.problem();
+    if (problem == SmtpReplyReader::Problem::NotSmtp)
+        return QStringLiteral("The mail server sent an answer that is not SMTP.");
+    const QString limit =
+        problem == SmtpReplyReader::Problem::TooManyLines
+            ? QStringLiteral("more than %1 lines").arg(SmtpReplyReader::kMaxLines)
+            : QStringLiteral("more than %1 KB").arg(SmtpReplyReader::kMaxBytes / 1024);
+    const QString asked = currentCommand();
+    return asked.isEmpty()
+               ? QStringLiteral("The mail server sent a reply that is too long (%1).").arg(limit)
+               : QStringLiteral("The mail server's reply to %1 is too long (%2).")
+                     .arg(asked, limit);
 }
 
 void SmtpClient::handleReply(const SmtpReply& reply) {
@@ -663,8 +693,13 @@ void SmtpClient::failReply(const SmtpReply& reply) {
 }
 
 void SmtpClient::failConnection(const QString& text) {
+    noteUnansweredEnd();
     closeSocket();
     finishOperation(false, text);
+}
+
+void SmtpClient::noteUnansweredEnd() {
+    m_mayHaveArrived = m_operation == Operation::Send && m_step == Step::DataEnd;
 }
 
 void SmtpClient::refuseBusy() {

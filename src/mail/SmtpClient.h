@@ -44,6 +44,10 @@ class SmtpClient : public QObject {
 
     bool isConnected() const;
     bool isBusy() const { return m_operation != Operation::None; }
+    // True when the last send failed after the whole message and its final "." had gone out,
+    // before the server's reply came (closed, timed out, garbled or cancelled): the server may
+    // have taken the message, and RFC 1047 leaves no way to ask.
+    bool messageMayHaveArrived() const { return m_mayHaveArrived; }
 
     void connectToServer();
     // Connects first when needed.
@@ -95,6 +99,7 @@ class SmtpClient : public QObject {
     void onConnected();
     void onEncrypted();
     void onReadyRead();
+    QString replyProblemText() const;
     void onSocketError();
     void onSocketClosed();
     void handleReply(const SmtpReply& reply);
@@ -122,6 +127,7 @@ class SmtpClient : public QObject {
     QString currentCommand() const;
     void failReply(const SmtpReply& reply);
     void failConnection(const QString& text);
+    void noteUnansweredEnd();
     void finishSoon(const QString& text);
     void refuseBusy();
     void finishOperation(bool success, const QString& text);
@@ -142,6 +148,7 @@ class SmtpClient : public QObject {
     bool m_connected = false;
     bool m_encrypted = false;
     bool m_authenticated = false;
+    bool m_mayHaveArrived = false;
     SmtpReplyReader m_replies;
     QStringList m_extensions;
     QStringList m_sslErrors;

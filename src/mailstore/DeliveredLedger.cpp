@@ -15,11 +15,14 @@ QByteArray finishWord(DeliveredLedger::Finish finish) {
                                                      : QByteArrayLiteral("move");
 }
 
+const QByteArray kUnconfirmed = QByteArrayLiteral("unconfirmed");
+
 bool parseLine(const QByteArray& line, DeliveredLedger::Entry& entry) {
     const QList<QByteArray> fields = line.trimmed().split('\t');
-    if (fields.size() != 3) {
+    if (fields.size() != 3 && (fields.size() != 4 || fields[3] != kUnconfirmed)) {
         return false;
     }
+    entry.confirmed = fields.size() == 3;
     bool numeric = false;
     entry.id = fields[0].toLongLong(&numeric);
     entry.deliveredAt = QDateTime::fromString(QString::fromLatin1(fields[1]), kDateFormat);
@@ -74,7 +77,8 @@ bool DeliveredLedger::save() const {
     for (const Entry& entry : m_entries) {
         bytes += QByteArray::number(entry.id) + '\t' +
                  entry.deliveredAt.toString(kDateFormat).toLatin1() + '\t' +
-                 finishWord(entry.finish) + '\n';
+                 finishWord(entry.finish) + (entry.confirmed ? QByteArray() : '\t' + kUnconfirmed) +
+                 '\n';
     }
     QSaveFile file(path());
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();

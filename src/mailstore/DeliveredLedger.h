@@ -10,6 +10,8 @@
 // that stopped the move does not stop the record too; while even that file cannot be written,
 // the record lives in memory for the rest of the run. Whatever holds a record here must not
 // be delivered again without asking, and the next write that works completes the move.
+// An unconfirmed entry is a message the server had whole but never acknowledged: it is not
+// sent again without asking either, but nothing moves it, since it may never have arrived.
 class DeliveredLedger {
   public:
     enum class Finish { MoveToSent, Delete };
@@ -17,6 +19,7 @@ class DeliveredLedger {
         qint64 id = 0;
         QDateTime deliveredAt;
         Finish finish = Finish::MoveToSent;
+        bool confirmed = true;
     };
 
     // The ledger of the database in folder; reading it again when the folder changes.

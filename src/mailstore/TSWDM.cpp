@@ -341,7 +341,15 @@ DeliveredLedger& TSWDM::ledger() {
 }
 
 QString TSWDM::markDelivered(qint64 id, DeliveredLedger::Finish finish) {
-    if (ledger().add({id, QDateTime::currentDateTime(), finish})) {
+    return record({id, QDateTime::currentDateTime(), finish, true});
+}
+
+QString TSWDM::markPossiblyDelivered(qint64 id, DeliveredLedger::Finish finish) {
+    return record({id, QDateTime::currentDateTime(), finish, false});
+}
+
+QString TSWDM::record(const DeliveredLedger::Entry& entry) {
+    if (ledger().add(entry)) {
         return QString();
     }
     return QStringLiteral(
@@ -395,6 +403,9 @@ QList<DeliveredLedger::Finish> TSWDM::completeDeliveries() {
             if (!outboxHolds(entry.id)) {
                 ledger().remove(entry.id);  // moved or deleted by other means
                 continue;
+            }
+            if (!entry.confirmed) {
+                continue;  // only the user's answer to the next send decides
             }
             if (entry.finish == DeliveredLedger::Finish::Delete) {
                 DeleteMessage(MailTable::Outbox, entry.id);

@@ -69,6 +69,9 @@ class TSWDM {
     // delete failed: it is recorded so that no send takes it for a queued one. The result is
     // empty when the record is safe on disk, else a sentence saying it lives in memory only.
     QString markDelivered(qint64 id, DeliveredLedger::Finish finish);
+    // The same for a message the server had whole but never acknowledged: it is not sent
+    // again without asking, and it stays in the Outbox, since it may not have arrived.
+    QString markPossiblyDelivered(qint64 id, DeliveredLedger::Finish finish);
     bool wasDelivered(qint64 id);
     // The Outbox's IDs in the order the rows were added, as its grid shows them; none when
     // the table cannot be read.
@@ -110,6 +113,7 @@ class TSWDM {
     void inTransaction(Work work);
 
     DeliveredLedger& ledger();
+    QString record(const DeliveredLedger::Entry& entry);
     // Throws ShotwireError when the Outbox cannot be read.
     bool outboxHolds(qint64 id);
 

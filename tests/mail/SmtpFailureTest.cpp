@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTcpServer>
+#include <QTest>
 
 #include "ClientProbe.h"
 #include "Printers.h"
@@ -175,6 +176,13 @@ TEST(SmtpFailure, messagesThatCannotBeSentFailBeforeConnecting) {
              return m;
          }(),
          "The sender address \"\" is not valid."},
+        // One envelope sender, but a header that would name two.
+        {[] {
+             MailMessage m = SampleMessage::withoutAttachments();
+             m.from.address = "ann@example.com,eve@x.test";
+             return m;
+         }(),
+         "The sender address \"ann@example.com,eve@x.test\" is not valid."},
     };
     for (const auto& c : cases) {
         SmtpClient client;
@@ -202,4 +210,57 @@ TEST(SmtpFailure, aSecondSendWhileOneRunsIsRefused) {
     EXPECT_TRUE(probe.waitFinished()) << probe.errorText.toStdString();
     EXPECT_EQ(probe.finishes, 2);
     EXPECT_EQ(server.messageFiles().size(), 1);
+}
+
+TEST(SmtpFailure, onlyALostReplyToTheFinalDotLeavesTheMessagePossiblyDelivered) {
+    const struct {
+        const char* fail;
+        bool big;  // too big to be written before the server's close is noticed
+        bool mayHaveArrived;
+    } cases[] = {
+        {"end=drop", false, true},
+        {"end=silent", false, true},
+        {"end=552 5.3.4 Message too big", false, false},
+        {"data=drop", false, false},
+        {"rcpt=silent", false, false},
+        {"message=drop", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fail);
+        PythonServer server("scripted_smtp_server.py", {"--fail", c.fail, "--fail-times", "1"});
+        ASSERT_TRUE(server.started());
+        SmtpClient client;
+        client.setServer(SmtpTestSupport::server(server.port(), SmtpSecurity::None, false));
+        client.setTimeouts(shortTimeouts());
+        ClientProbe probe(&client);
+
+        client.send(c.big ? SmtpTestSupport::twentyMegabytes()
+                          : SampleMessage::withoutAttachments());
+        EXPECT_FALSE(probe.waitFinished());
+        EXPECT_EQ(client.messageMayHaveArrived(), c.mayHaveArrived);
+
+        // The next send starts with a clean slate.
+        client.send(SampleMessage::withoutAttachments());
+        EXPECT_TRUE(probe.waitFinished()) << probe.errorText.toStdString();
+        EXPECT_FALSE(client.messageMayHaveArrived());
+        EXPECT_EQ(server.messageFiles().size(), 1);
+    }
+}
+
+TEST(SmtpFailure, aCancelAfterTheFinalDotLeavesTheMessagePossiblyDelivered) {
+    PythonServer server("scripted_smtp_server.py", {"--fail", "end=silent"});
+    ASSERT_TRUE(server.started());
+    SmtpClient client;
+    client.setServer(SmtpTestSupport::server(server.port(), SmtpSecurity::None, false));
+    ClientProbe probe(&client);
+    client.send(SampleMessage::withoutAttachments());
+    // The server logs the whole message once it has read the final ".".
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QStringList log = server.log();
+        return !log.isEmpty() && log.last().startsWith("<message ");
+    }));
+    client.cancel();
+    EXPECT_FALSE(probe.waitFinished());
+    EXPECT_EQ(probe.errorText, "Sending was cancelled.");
+    EXPECT_TRUE(client.messageMayHaveArrived());
 }

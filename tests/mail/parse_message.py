@@ -46,4 +46,5 @@ print(json.dumps({
     "bare_lf": sum(1 for l in lines[:-1] if not l.endswith(b"\r")),
     "longest_line": max(len(l.rstrip(b"\r")) for l in lines),
     "defects": [str(d) for p in msg.walk() for d in p.defects],
+    "header_names": list(msg.keys()),
 }))

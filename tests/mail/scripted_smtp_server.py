@@ -7,8 +7,10 @@ each connection; each message is saved, un-stuffed, as message-<n>.eml in the sa
 
 --fail STEP=KIND makes STEP (greeting, ehlo, helo, starttls, rset, auth, user, password, mail,
 rcpt, data, message, end, quit) misbehave: KIND "drop" closes the connection without a reply,
-"silent" stops answering (for message: stops reading for a while), anything else is sent as the
-reply.
+"silent" stops answering (for message: stops reading for a while), "long:CODE:COUNT" sends COUNT
+continuation lines of CODE and then "CODE end", "endless:CODE" sends continuation lines of CODE
+until the client goes, "wide:CODE" sends one line of CODE that never ends, "trickle" sends an endless 250 reply one byte every 100 ms, anything
+else is sent as the reply. --fail-times N lets the step misbehave only the first N times.
 """
 import argparse
 import itertools
@@ -20,6 +22,7 @@ parser = argparse.ArgumentParser()
 parser.add_argument("--log", required=True)
 parser.add_argument("--save", required=True)
 parser.add_argument("--fail", default="")
+parser.add_argument("--fail-times", type=int, default=None)
 parser.add_argument("--auth", action="store_true", help="offer AUTH LOGIN")
 parser.add_argument("--starttls", action="store_true", help="offer STARTTLS, then refuse it")
 parser.add_argument("--no-ehlo", action="store_true", help="refuse EHLO with 502")
@@ -28,6 +31,21 @@ args = parser.parse_args()
 fail_step, _, fail_kind = args.fail.partition("=")
 log_lock = threading.Lock()
 message_numbers = itertools.count(1)
+failures_left = args.fail_times
+
+
+def take_failure(step):
+    """Whether step misbehaves this time."""
+    global failures_left
+    if step != fail_step:
+        return False
+    with log_lock:
+        if failures_left is None:
+            return True
+        if failures_left > 0:
+            failures_left -= 1
+            return True
+        return False
 
 
 def log(line):
@@ -41,19 +59,48 @@ class Dropped(Exception):
 
 class Session(socketserver.StreamRequestHandler):
     rbufsize = 1 << 20
-    def reply(self, step, text):
+    def reply(self, step, text, failing=None):
         """Answers a step, unless the script says otherwise for it."""
-        if step == fail_step:
+        if failing is None:
+            failing = take_failure(step)
+        if failing:
             if fail_kind == "drop":
                 raise Dropped()
             if fail_kind == "silent":
                 while self.rfile.read(65536):
                     pass
                 raise Dropped()
+            if self.hostile(fail_kind):
+                raise Dropped()
             text = fail_kind
         self.wfile.write(text.encode() + b"\r\n")
         self.wfile.flush()
         return text.startswith(("2", "3"))
+
+    def hostile(self, kind):
+        """Sends one of the oversized or never-ending replies; False for any other kind."""
+        name, _, rest = kind.partition(":")
+        filler = b"-" + b"e" * 70 + b"\r\n"
+        if name == "long":
+            code, count = rest.split(":")
+            self.wfile.write((code.encode() + filler) * int(count) + code.encode() + b" end\r\n")
+            self.wfile.flush()
+            self.rfile.read()  # until the client closes
+        elif name == "endless":
+            while True:
+                self.wfile.write((rest.encode() + filler) * 1000)
+        elif name == "wide":
+            self.wfile.write(rest.encode() + b"-")
+            while True:
+                self.wfile.write(b"w" * 65536)
+        elif name == "trickle":
+            for byte in itertools.cycle(b"250-" + b"x" * 20 + b"\r\n"):
+                self.wfile.write(bytes([byte]))
+                self.wfile.flush()
+                time.sleep(0.1)
+        else:
+            return False
+        return True
 
     def read_line(self):
         line = self.rfile.readline()
@@ -130,7 +177,7 @@ class Session(socketserver.StreamRequestHandler):
             line = self.rfile.readline()
             if not line:
                 raise Dropped()
-            if first and fail_step == "message":
+            if first and take_failure("message"):
                 if fail_kind == "drop":
                     raise Dropped()
                 self.stall_then_drain()  # silent
@@ -141,11 +188,12 @@ class Session(socketserver.StreamRequestHandler):
         log(f"<message {len(data)} bytes>")
         # Saved before the reply, so that a client that has its 250 finds the file; a server
         # told to fail at the end keeps nothing.
-        if fail_step != "end":
+        failing = take_failure("end")
+        if not failing:
             number = next(message_numbers)
             with open(f"{args.save}/message-{number}.eml", "wb") as f:
                 f.write(data)
-        self.reply("end", "250 OK queued")
+        self.reply("end", "250 OK queued", failing)
 
 
 class Server(socketserver.ThreadingTCPServer):
