@@ -7,6 +7,7 @@
 #include <QSslSocket>
 #include <QThreadPool>
 #include <QTimer>
+#include <QUrl>
 
 #include <mutex>
 
@@ -43,6 +44,24 @@ bool validAddress(const QString& address) {
             return false;
     }
     return true;
+}
+
+bool asciiOnly(QStringView text) {
+    for (const QChar c : text) {
+        if (c.unicode() > 0x7f)
+            return false;
+    }
+    return true;
+}
+
+// The header writes a non-ASCII domain in its ASCII form; the envelope must name the same one.
+QByteArray envelopeAddress(const QString& address) {
+    const qsizetype at = address.lastIndexOf(QLatin1Char('@'));
+    if (at < 0 || asciiOnly(address))
+        return address.toUtf8();
+    const QByteArray domain = QUrl::toAce(address.mid(at + 1));
+    return address.left(at).toUtf8() + '@' +
+           (domain.isEmpty() ? address.mid(at + 1).toUtf8() : domain);
 }
 
 QString ehloDomain(const QHostAddress& local) {
@@ -160,6 +179,13 @@ void SmtpClient::cancel() {
         finishOperation(false, QStringLiteral("Sending was cancelled."));
 }
 
+QStringList SmtpClient::allAddresses(const MailMessage& message) {
+    QStringList addresses{message.from.address};
+    for (const MailAddress& recipient : message.recipients)
+        addresses << recipient.address;
+    return addresses;
+}
+
 QString SmtpClient::checkMessage(const MailMessage& message) const {
     if (message.recipients.isEmpty())
         return QStringLiteral("The message has no recipients.");
@@ -170,6 +196,15 @@ QString SmtpClient::checkMessage(const MailMessage& message) const {
         if (!validAddress(recipient.address))
             return QStringLiteral("The recipient address %1 is not valid.")
                 .arg(quoted(recipient.address));
+    }
+    // Such a mailbox name needs SMTPUTF8 end to end, header included, which this client does
+    // not write: refused here rather than sent as bytes a server may read another way.
+    for (const QString& address : allAddresses(message)) {
+        if (!asciiOnly(QStringView(address).left(address.lastIndexOf(QLatin1Char('@')))))
+            return QStringLiteral(
+                       "The address %1 has characters other than ASCII before the @; "
+                       "Shotwire cannot send mail to or from such an address yet.")
+                .arg(quoted(address));
     }
     return QString();
 }
@@ -520,13 +555,13 @@ void SmtpClient::handleSendReply(const SmtpReply& reply) {
 }
 
 void SmtpClient::sendMailFrom() {
-    command("MAIL FROM:<" + m_message.from.address.toUtf8() + '>', Step::MailFrom,
+    command("MAIL FROM:<" + envelopeAddress(m_message.from.address) + '>', Step::MailFrom,
             m_timeouts.command);
 }
 
 void SmtpClient::sendNextRecipient() {
     if (m_recipient < m_message.recipients.size()) {
-        const QByteArray address = m_message.recipients.at(m_recipient).address.toUtf8();
+        const QByteArray address = envelopeAddress(m_message.recipients.at(m_recipient).address);
         command("RCPT TO:<" + address + '>', Step::RcptTo, m_timeouts.command);
     } else {
         command("DATA", Step::Data, m_timeouts.dataStart);

@@ -111,6 +111,7 @@ class SmtpClient : public QObject {
 
     // One message.
     QString checkMessage(const MailMessage& message) const;
+    static QStringList allAddresses(const MailMessage& message);
     void sendRset();
     void handleSendReply(const SmtpReply& reply);
     void sendMailFrom();

@@ -82,3 +82,25 @@ TEST(OutgoingHeaders, lineBreaksAndNulsInNamesAndTheSubjectAddNoHeader) {
                           "Content-Type", "Content-Transfer-Encoding"}));
     EXPECT_EQ(sent.parsed["body_lines"].toArray(), QJsonArray::fromStringList(message.body));
 }
+
+TEST(OutgoingHeaders, aNonAsciiDomainIsTheSameAsciiFormInTheEnvelopeAndTheHeader) {
+    MailMessage message = SampleMessage::withoutAttachments();
+    message.recipients = {{"", QString::fromUtf8("bob@exämple.org")}};
+    const Sent sent = sendThrough(message);
+    ASSERT_TRUE(sent.error.isEmpty()) << sent.error.toStdString();
+    // The ASCII form as Python's own codec writes it: "exämple" -> "xn--exmple-cua".
+    EXPECT_EQ(sent.rcpt, QStringList{"RCPT TO:<bob@xn--exmple-cua.org>"});
+    // GMime writes the header in that form too.
+    const QString header = sent.parsed["to"].toArray().at(0).toArray().at(1).toString();
+    EXPECT_EQ(header, "bob@xn--exmple-cua.org");
+}
+
+TEST(OutgoingHeaders, aNonAsciiMailboxNameIsRefusedBeforeAnythingIsSent) {
+    MailMessage message = SampleMessage::withoutAttachments();
+    message.recipients = {{"", QString::fromUtf8("jörg@example.org")}};
+    const Sent sent = sendThrough(message);
+    EXPECT_EQ(sent.error, QString::fromUtf8("The address \"jörg@example.org\" has characters "
+                                            "other than ASCII before the @; Shotwire cannot "
+                                            "send mail to or from such an address yet."));
+    EXPECT_TRUE(sent.rcpt.isEmpty());
+}
