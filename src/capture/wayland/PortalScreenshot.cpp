@@ -87,7 +87,6 @@ void PortalScreenshot::Request(bool interactive, DeferredScreenCopy::Done done) 
         return;
     }
     m_done = std::move(done);
-    m_clock.start();
     const QString token = NextToken();
     Listen(RequestPath(token));
     QDBusMessage call = QDBusMessage::createMethodCall(Service, DesktopPath, ScreenshotInterface,
@@ -154,7 +153,6 @@ void PortalScreenshot::TimedOut() {
 void PortalScreenshot::Finish(const QImage& picture, const QString& failure) {
     m_timer.stop();
     StopListening();
-    m_lastAnswerMs = m_clock.nsecsElapsed() / 1e6;
     const DeferredScreenCopy::Done done = std::exchange(m_done, nullptr);
     done(picture, failure);
 }

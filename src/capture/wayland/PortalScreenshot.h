@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDBusConnection>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -34,8 +33,6 @@ class PortalScreenshot : public QObject {
 
     void setTimeouts(int timeoutMs, int interactiveTimeoutMs);
     PortalPictureFile& pictureFile() { return m_file; }
-    // Milliseconds from the last call to its answer.
-    double lastAnswerMs() const { return m_lastAnswerMs; }
 
   private slots:
     void onResponse(uint response, const QVariantMap& results);
@@ -52,11 +49,9 @@ class PortalScreenshot : public QObject {
     QDBusConnection m_bus;
     PortalPictureFile m_file;
     QTimer m_timer;
-    QElapsedTimer m_clock;
     DeferredScreenCopy::Done m_done;
     QString m_path;
     int m_timeoutMs = DefaultTimeoutMs;
     int m_interactiveTimeoutMs = DefaultInteractiveTimeoutMs;
     int m_serial = 0;
-    double m_lastAnswerMs = 0;
 };
