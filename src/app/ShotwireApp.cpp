@@ -166,7 +166,7 @@ void ShotwireApp::handleArguments(const QStringList& arguments, bool fromOtherIn
         }
         return;
     }
-    if (WaylandNotice::Applies()) {
+    if (WaylandNotice::BlocksGrabs()) {
         WaylandNotice::ShowOnce();
         return;
     }

@@ -7,9 +7,11 @@
 #include <QMetaObject>
 
 #include "capture/CaptureDocumentName.h"
+#include "capture/DeferredScreenCopy.h"
 #include "capture/ModalDialogs.h"
 #include "settings/Settings.h"
 #include "util/CommandGuard.h"
+#include "util/Prompts.h"
 #include "util/WaitCursor.h"
 
 namespace {
@@ -24,19 +26,51 @@ GrabCommand::GrabCommand(tScreenGrab& grab, const Settings& settings, GrabTarget
                          QObject* parent)
     : QObject(parent), m_grab(grab), m_settings(settings), m_target(target) {}
 
-void GrabCommand::grabPicture(CaptureArea area) {
-    if (area == CaptureArea::FromSetting) {
-        const QString mode = m_settings.captureMode();
-        // Only the first entry means the whole screen; any other text, none included,
-        // means the focused window.
-        area = mode == QLatin1String(WholeScreen) ? CaptureArea::WholeScreen
-                                                  : CaptureArea::ForegroundWindow;
+CaptureArea GrabCommand::resolve(CaptureArea area) const {
+    if (area != CaptureArea::FromSetting) {
+        return area;
     }
+    // Only the first entry means the whole screen; any other text, none included, means the
+    // focused window.
+    return m_settings.captureMode() == QLatin1String(WholeScreen) ? CaptureArea::WholeScreen
+                                                                  : CaptureArea::ForegroundWindow;
+}
+
+void GrabCommand::grabPicture(CaptureArea area) {
     if (area == CaptureArea::WholeScreen) {
         m_grab.GrabDesktop();
     } else {
         m_grab.GrabForegroundWindow();
     }
+}
+
+void GrabCommand::requestPicture(CaptureArea area) {
+    m_waiting = true;
+    m_timings = Timings{};
+    m_waited.start();
+    m_grab.backend().Deferred()->Request(area,
+                                         [this](const QImage& picture, const QString& failure) {
+                                             pictureArrived(picture, failure);
+                                         });
+}
+
+void GrabCommand::pictureArrived(const QImage& picture, const QString& failure) {
+    m_waiting = false;
+    m_timings.copy = millisecondsSince(m_waited);
+    if (picture.isNull()) {
+        m_running = false;
+        if (!failure.isEmpty()) {
+            Prompts::instance().warning(failure, QStringLiteral("Shotwire"));
+        }
+        return;
+    }
+    m_grab.TheBMP = picture;
+    bool opened = false;
+    RunGuarded([&] {
+        WaitCursor cursor;
+        opened = keepPicture(m_waited);
+    });
+    finish(opened);
 }
 
 void GrabCommand::writeDocument(const QString& name) {
@@ -57,12 +91,48 @@ void GrabCommand::openDocument(const QString& name) {
     m_target.openCaptureDocument(name, picture);
 }
 
+bool GrabCommand::keepPicture(const QElapsedTimer& total) {
+    if (m_grab.TheBMP.isNull() || m_grab.TheBMP.width() == 0 || m_grab.TheBMP.height() == 0) {
+        m_grab.FreeBitmap();
+        return false;  // nothing was copied: no document
+    }
+    const QString name = CaptureDocumentName::Next(m_target.folder(), m_target.pageCount());
+    QElapsedTimer step;
+    step.start();
+    writeDocument(name);
+    m_timings.write = millisecondsSince(step);
+    m_target.addWorkingFile(name);
+    step.restart();
+    openDocument(name);
+    m_timings.open = millisecondsSince(step);
+    m_timings.total = millisecondsSince(total);
+    m_lastDocument = name;
+    return true;
+}
+
+bool GrabCommand::finish(bool opened) {
+    m_running = false;
+    m_grab.FreeBitmap();
+    if (!opened) {
+        return false;
+    }
+    ModalDialogs::CloseAll(m_mainWindow);
+    QMetaObject::invokeMethod(this, &GrabCommand::grabbed, Qt::QueuedConnection);
+    return true;
+}
+
 bool GrabCommand::grab(CaptureArea area) {
-    // The grab lets pending events run; a second press arriving meanwhile is dropped.
+    // The grab lets pending events run; a second press arriving meanwhile is dropped, as is
+    // one while a backend's answer is awaited.
     if (m_running) {
         return false;
     }
     m_running = true;
+    area = resolve(area);
+    if (m_grab.backend().Deferred()) {
+        requestPicture(area);
+        return false;
+    }
     m_timings = Timings{};
     bool opened = false;
     RunGuarded([&] {
@@ -75,29 +145,7 @@ bool GrabCommand::grab(CaptureArea area) {
         step.start();
         grabPicture(area);
         m_timings.copy = millisecondsSince(step);
-        if (m_grab.TheBMP.isNull() || m_grab.TheBMP.width() == 0 || m_grab.TheBMP.height() == 0) {
-            m_grab.FreeBitmap();
-            return;  // nothing was copied: no document
-        }
-
-        const QString name = CaptureDocumentName::Next(m_target.folder(), m_target.pageCount());
-        step.restart();
-        writeDocument(name);
-        m_timings.write = millisecondsSince(step);
-        m_target.addWorkingFile(name);
-        step.restart();
-        openDocument(name);
-        m_timings.open = millisecondsSince(step);
-        m_timings.total = millisecondsSince(total);
-        m_lastDocument = name;
-        opened = true;
+        opened = keepPicture(total);
     });
-    m_running = false;
-    m_grab.FreeBitmap();
-    if (!opened) {
-        return false;
-    }
-    ModalDialogs::CloseAll(m_mainWindow);
-    QMetaObject::invokeMethod(this, &GrabCommand::grabbed, Qt::QueuedConnection);
-    return true;
+    return finish(opened);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -41,7 +42,12 @@ class GrabCommand : public QObject {
     // Runs one grab. True when a document was written and opened; false when nothing could
     // be copied, a grab was already running, or a step failed (the standard error box has
     // then been shown and no half-written document is left).
+    // A backend that answers later (a desktop portal) makes this return false at once; the
+    // document follows from the event loop with `grabbed`, and a refusal is told through
+    // the prompts, with no document.
     bool grab(CaptureArea area = CaptureArea::FromSetting);
+    // A grab waits for a backend's answer.
+    bool waiting() const { return m_waiting; }
 
     QString lastDocument() const { return m_lastDocument; }
     const Timings& lastTimings() const { return m_timings; }
@@ -52,7 +58,12 @@ class GrabCommand : public QObject {
     void grabbed();
 
   private:
+    CaptureArea resolve(CaptureArea area) const;
     void grabPicture(CaptureArea area);
+    void requestPicture(CaptureArea area);
+    void pictureArrived(const QImage& picture, const QString& failure);
+    bool keepPicture(const QElapsedTimer& total);
+    bool finish(bool opened);
     void writeDocument(const QString& name);
     void openDocument(const QString& name);
 
@@ -61,6 +72,8 @@ class GrabCommand : public QObject {
     GrabTarget& m_target;
     QPointer<QWidget> m_mainWindow;
     bool m_running = false;
+    bool m_waiting = false;
+    QElapsedTimer m_waited;
     QString m_lastDocument;
     Timings m_timings;
 };

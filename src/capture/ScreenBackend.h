@@ -5,6 +5,8 @@
 #include <QSize>
 #include <optional>
 
+class DeferredScreenCopy;
+
 // The display the grabs copy from, in the coordinates of the virtual desktop.
 class ScreenBackend {
   public:
@@ -20,4 +22,7 @@ class ScreenBackend {
     // The pixels of the rectangle, without the mouse pointer; parts outside every screen
     // are whatever the display gives there. A null image when nothing could be copied.
     virtual QImage CopyRect(const QRect& area) = 0;
+    // A backend whose copies can only answer later gives the way to ask it here; the copies
+    // above then give nothing.
+    virtual DeferredScreenCopy* Deferred() { return nullptr; }
 };

@@ -5,19 +5,30 @@
 
 bool WaylandNotice::s_shown = false;
 
-QString WaylandNotice::Text() {
-    return QStringLiteral(
-        "This desktop runs a Wayland session. There, Shotwire cannot watch for its hot key "
-        "and cannot copy the screen, so pressing the hot key does nothing.\n\n"
+QString WaylandNotice::Text(bool portal) {
+    const QString key = QStringLiteral(
+        "This desktop runs a Wayland session. There, Shotwire cannot watch for its hot key, "
+        "so pressing the hot key does nothing.\n\n"
         "To grab the screen with a key, open your desktop's keyboard settings and bind the "
         "command \"shotwire --grab\" to a shortcut of your choice (\"shotwire --grab=window\" "
-        "for the window in front, \"shotwire --grab=screen\" for the whole screen). Where the "
-        "screen cannot be copied either, log in to an X11 session (\"Xorg\" on the login "
-        "screen) to use Shotwire's grabs.");
+        "for a window, \"shotwire --grab=screen\" for the whole screen).");
+    if (portal) {
+        return key + QStringLiteral(
+                         " The desktop's screenshot service takes the pictures; for a window "
+                         "it lets you pick which one.");
+    }
+    return key + QStringLiteral(
+                     " This desktop offers no screenshot service (xdg-desktop-portal) "
+                     "either, so Shotwire cannot copy the screen: install one, or log in to "
+                     "an X11 session (\"Xorg\" on the login screen) to use Shotwire's grabs.");
 }
 
 bool WaylandNotice::Applies() {
     return CaptureBackends::IsWaylandSession();
+}
+
+bool WaylandNotice::BlocksGrabs() {
+    return Applies() && !CaptureBackends::HasPortal();
 }
 
 bool WaylandNotice::ShowOnce() {
@@ -25,6 +36,6 @@ bool WaylandNotice::ShowOnce() {
         return false;
     }
     s_shown = true;
-    Prompts::instance().information(Text(), QStringLiteral("Shotwire"));
+    Prompts::instance().information(Text(CaptureBackends::HasPortal()), QStringLiteral("Shotwire"));
     return true;
 }

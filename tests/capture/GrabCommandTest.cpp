@@ -5,6 +5,7 @@
 #include <QMessageBox>
 
 #include "FakeScreenBackend.h"
+#include "RecordingGrabTarget.h"
 #include "capture/GrabCommand.h"
 #include "common/ScriptedPrompts.h"
 #include "common/TempDir.h"
@@ -12,38 +13,6 @@
 #include "util/ShotwireError.h"
 
 namespace {
-
-// Records each step the grab asks of the program, in order.
-class RecordingTarget : public GrabTarget {
-  public:
-    int pageCount() const override { return pages; }
-    QString folder() const override { return dir.path() + "/"; }
-    void writeCaptureDocument(const QString& name, const QImage& picture, int quality) override {
-        steps << QStringLiteral("write %1 q%2").arg(name.section('/', -1)).arg(quality);
-        written = picture;
-        QFile file(name);
-        file.open(QIODevice::WriteOnly);
-        file.write("J partial");
-        if (failWrite) {
-            throw ShotwireError(QStringLiteral("No space left on device"));
-        }
-    }
-    void addWorkingFile(const QString& name) override {
-        steps << "working " + name.section('/', -1);
-    }
-    void openCaptureDocument(const QString& name, const QImage& picture) override {
-        steps << "open " + name.section('/', -1);
-        opened = picture;
-        ++pages;
-    }
-
-    TempDir dir;
-    int pages = 1;
-    bool failWrite = false;
-    QStringList steps;
-    QImage written;
-    QImage opened;
-};
 
 class GrabCommandTest : public ::testing::Test {
   protected:
@@ -67,7 +36,7 @@ class GrabCommandTest : public ::testing::Test {
     }
 
     Settings settings;
-    RecordingTarget target;
+    RecordingGrabTarget target;
     TempDir& dir = target.dir;
     FakeScreenBackend* screen = nullptr;
     tScreenGrab grab;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QList>
+
+#include "capture/DeferredScreenCopy.h"
+#include "capture/ScreenBackend.h"
+
+// A backend that answers later, when the test says so, as a desktop portal does.
+class FakeDeferredScreenBackend : public ScreenBackend, public DeferredScreenCopy {
+  public:
+    QRect VirtualDesktop() override { return QRect(); }
+    QSize PrimaryScreenSize() override { return QSize(); }
+    std::optional<QRect> ForegroundWindowRect() override { return std::nullopt; }
+    QImage CopyRect(const QRect&) override { return QImage(); }
+    DeferredScreenCopy* Deferred() override { return this; }
+
+    void Request(CaptureArea area, Done done) override {
+        requests << area;
+        pending = std::move(done);
+    }
+    void answer(const QImage& picture, const QString& failure = QString()) {
+        std::exchange(pending, nullptr)(picture, failure);
+    }
+
+    QList<CaptureArea> requests;
+    Done pending;
+};

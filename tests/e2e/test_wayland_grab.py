@@ -1,0 +1,64 @@
+"""Grabs in a real Wayland session: sway on its headless backend, the desktop portals, and
+the program as a native Wayland client (see wayland_session.py).
+
+The output shows nothing but a solid background, so a grab of the whole screen must be that
+colour everywhere; a black frame (an X11 copy in a Wayland session) or no document fails.
+"""
+import os
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+from harness import wait_until  # noqa: E402
+from test_grab import Picture, read_document  # noqa: E402
+from wayland_session import WLR_SCREENSHOT, WaylandSession  # noqa: E402
+
+WIDTH, HEIGHT = 800, 600
+BACKGROUND = (0x33, 0x99, 0x1a)
+# JPEG rounding of a flat colour.
+TOLERANCE = 6
+
+
+def document_ready(path):
+    return os.path.exists(path) and os.path.getsize(path) > 8
+
+
+class WaylandGrabTest(unittest.TestCase):
+    def test_grab_screen_handed_to_the_running_program_copies_the_output(self):
+        colour = "#%02x%02x%02x" % BACKGROUND
+        with WaylandSession(colour, WIDTH, HEIGHT) as session:
+            session.install_program(harness.BINARY)
+            program = session.start_program()
+            self.assertTrue(wait_until(lambda: os.path.exists(session.instance_socket()), 30),
+                            "the program did not start: " + session.program_log())
+            # Let the running copy settle before a second one hands the grab over.
+            time.sleep(0.5)
+
+            started = time.monotonic()
+            handed = session.run_program("--grab=screen")
+            self.assertEqual(handed.returncode, 0, handed.stderr)
+            document = os.path.join(session.temp_folder(), "screen01.sw")
+            self.assertTrue(wait_until(lambda: document_ready(document), 30),
+                            "no document was written:\n" + session.logs())
+            print("grab handed over to document written: %.0f ms" %
+                  ((time.monotonic() - started) * 1000), file=sys.stderr)
+            self.assertIsNone(program.poll(), "the running program ended")
+            # The portal's file lay in a temporary folder: the program removed it.
+            self.assertFalse(os.path.exists(WLR_SCREENSHOT))
+
+            jpeg, comments = read_document(document)
+            self.assertEqual(comments, 0)
+            picture = Picture(jpeg)
+            self.assertEqual(picture.size(), (WIDTH, HEIGHT))
+            for y in range(0, HEIGHT, 37):
+                for x in range(0, WIDTH, 41):
+                    pixel = picture.rgb(x, y)
+                    self.assertTrue(
+                        all(abs(a - b) <= TOLERANCE for a, b in zip(pixel, BACKGROUND)),
+                        "pixel %d,%d is %s, not the background %s" % (x, y, pixel, BACKGROUND))
+
+
+if __name__ == "__main__":
+    harness.main()

@@ -1,0 +1,229 @@
+"""A headless Wayland desktop for end-to-end tests: sway, PipeWire and the desktop portals.
+
+sway refuses to run as root, and CI runs as root, so the whole session (its own D-Bus session
+bus, the compositor, the portals and the program) runs as an unprivileged user with a 0700
+runtime folder of its own. The user is made when missing. The program is copied to where
+that user can read it.
+"""
+import os
+import pwd
+import shutil
+import subprocess
+import tempfile
+
+from harness import ACCOUNT, make_mail_database, wait_until
+
+USER = "shotwire-e2e"
+PORTAL = "org.freedesktop.portal.Desktop"
+WLR_SCREENSHOT = "/tmp/out.png"
+
+
+def session_user():
+    """The unprivileged user the session runs as: this one when not root, else USER."""
+    if os.getuid() != 0:
+        return pwd.getpwuid(os.getuid())
+    try:
+        return pwd.getpwnam(USER)
+    except KeyError:
+        subprocess.run(["useradd", "--system", "--no-create-home", "--shell", "/usr/sbin/nologin",
+                        USER], check=True)
+        return pwd.getpwnam(USER)
+
+
+class WaylandSession:
+    def __init__(self, background, width=800, height=600):
+        self.background = background  # "#RRGGBB"
+        self.width = width
+        self.height = height
+        self.procs = []
+        self.programs = []
+
+    # -- set-up ----------------------------------------------------------------------------
+    def __enter__(self):
+        self.user = session_user()
+        self.root = tempfile.mkdtemp(prefix="shotwire-wl-")
+        os.chmod(self.root, 0o755)
+        for sub in ("home", "config", "runtime", "tmp", "bin"):
+            os.makedirs(self.path(sub), mode=0o700)
+        settings = dict(ACCOUNT)
+        settings["DataPath"] = self.path("home", "mail")
+        make_mail_database(settings["DataPath"])
+        self._write_settings(settings)
+        self._write_sway_config()
+        self.env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": self.path("home"),
+            "USER": self.user.pw_name,
+            "LOGNAME": self.user.pw_name,
+            "XDG_CONFIG_HOME": self.path("config"),
+            "XDG_RUNTIME_DIR": self.path("runtime"),
+            "TMPDIR": self.path("tmp"),
+            "XDG_CURRENT_DESKTOP": "sway",
+            "XDG_SESSION_TYPE": "wayland",
+            "WLR_BACKENDS": "headless",
+            "WLR_LIBINPUT_NO_DEVICES": "1",
+            "WLR_RENDERER": "pixman",
+            "LANG": "C.UTF-8",
+        }
+        self._chown(self.root)
+        # xdg-desktop-portal-wlr has grim write every screenshot to this one path; one left by
+        # another user could not be overwritten.
+        if os.path.exists(WLR_SCREENSHOT):
+            os.remove(WLR_SCREENSHOT)
+        bus = self._start(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                           "--print-address=1"], stdout=subprocess.PIPE)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
+        self._start(["sway", "-c", self.path("sway.conf")])
+        socket = wait_until(self._wayland_socket, 20)
+        if not socket:
+            raise RuntimeError("sway did not start: " + self._log("sway"))
+        self.env["WAYLAND_DISPLAY"] = socket
+        # What the bus starts on demand (a portal backend asked before it is up) must find
+        # the compositor too.
+        self._bus_call("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                       "org.freedesktop.DBus.UpdateActivationEnvironment",
+                       "dict:string:string:WAYLAND_DISPLAY,%s" % socket)
+        self._start(["pipewire"])
+        if not wait_until(lambda: os.path.exists(self.path("runtime", "pipewire-0")), 20):
+            raise RuntimeError("pipewire did not start:\n" + self.logs())
+        # The backends first (wlr for the Screenshot, which needs PipeWire up, gtk for Access,
+        # without which 1.16 does not offer the Screenshot portal), then the portal that
+        # finds them by the session's desktop name.
+        self._start(["/usr/libexec/xdg-desktop-portal-wlr"])
+        self._start(["/usr/libexec/xdg-desktop-portal-gtk"])
+        for backend in ("wlr", "gtk"):
+            name = "org.freedesktop.impl.portal.desktop." + backend
+            if not wait_until(lambda: self._has_owner(name), 20, interval=0.1):
+                raise RuntimeError("%s did not appear on the session bus:\n%s" %
+                                   (name, self.logs()))
+        self._start(["/usr/libexec/xdg-desktop-portal"])
+        if not wait_until(self._screenshot_portal_ready, 30, interval=0.1):
+            raise RuntimeError("the Screenshot portal did not appear:\n" + self.logs())
+        return self
+
+    def __exit__(self, *exc):
+        for proc in self.programs + list(reversed(self.procs)):
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+            if proc.stdout:
+                proc.stdout.close()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    def _write_settings(self, values):
+        folder = self.path("config", "Quillmark")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "Shotwire.conf"), "w") as f:
+            f.write("[General]\n")
+            for key, value in values.items():
+                f.write("%s=%s\n" % (key, value))
+
+    def _write_sway_config(self):
+        with open(self.path("sway.conf"), "w") as f:
+            f.write("output * mode %dx%d\n" % (self.width, self.height))
+            f.write("output * bg %s solid_color\n" % self.background)
+            # Every window goes to a workspace not shown, so a grab of the output holds the
+            # background alone.
+            f.write("for_window [title=\".*\"] move container to workspace 9\n")
+            f.write("for_window [app_id=\".*\"] move container to workspace 9\n")
+
+    def _chown(self, top):
+        for folder, dirs, files in os.walk(top):
+            for name in [folder] + [os.path.join(folder, n) for n in dirs + files]:
+                os.chown(name, self.user.pw_uid, self.user.pw_gid)
+
+    def _start(self, argv, stdout=None):
+        name = os.path.basename(argv[0])
+        log = open(self.path("%s.log" % name), "wb")
+        proc = subprocess.Popen(argv, env=self.env, stdout=stdout or log, stderr=log,
+                                user=self.user.pw_uid, group=self.user.pw_gid, extra_groups=[],
+                                cwd=self.path("home"))
+        log.close()
+        self.procs.append(proc)
+        return proc
+
+    def _log(self, name):
+        try:
+            with open(self.path("%s.log" % name), errors="replace") as f:
+                return f.read()[-2000:]
+        except OSError:
+            return ""
+
+    def _wayland_socket(self):
+        for name in sorted(os.listdir(self.path("runtime"))):
+            if name.startswith("wayland-") and not name.endswith(".lock"):
+                return name
+        return None
+
+    def _bus_call(self, dest, path, method, *args):
+        return self.run(["dbus-send", "--session", "--print-reply", "--dest=" + dest, path,
+                         method] + list(args))
+
+    def _has_owner(self, name):
+        return "boolean true" in self._bus_call(
+            "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+            "string:" + name).stdout
+
+    def _screenshot_portal_ready(self):
+        reply = self._bus_call(PORTAL, "/org/freedesktop/portal/desktop",
+                               "org.freedesktop.DBus.Properties.Get",
+                               "string:org.freedesktop.portal.Screenshot", "string:version")
+        return "uint32" in reply.stdout
+
+    # -- helpers ---------------------------------------------------------------------------
+    def path(self, *parts):
+        return os.path.join(self.root, *parts)
+
+    def temp_folder(self):
+        return self.path("tmp", "shotwire-%d" % self.user.pw_uid)
+
+    def run(self, argv, timeout=20):
+        return subprocess.run(argv, env=self.env, capture_output=True, text=True, timeout=timeout,
+                              user=self.user.pw_uid, group=self.user.pw_gid, extra_groups=[],
+                              cwd=self.path("home"))
+
+    def install_program(self, binary):
+        """Copies the program, with what lies beside it, where the session's user can run it."""
+        folder = os.path.dirname(binary)
+        for name in (os.path.basename(binary), "shotwire-bin", "ztv_zip.sfx"):
+            if os.path.exists(os.path.join(folder, name)):
+                target = self.path("bin", name)
+                shutil.copy(os.path.join(folder, name), target)
+                os.chown(target, self.user.pw_uid, self.user.pw_gid)
+                os.chmod(target, 0o755)
+        self.binary = self.path("bin", os.path.basename(binary))
+        return self.binary
+
+    def instance_socket(self):
+        return self.path("runtime", "shotwire.sock")
+
+    def program_env(self):
+        env = dict(self.env)
+        env["QT_QPA_PLATFORM"] = "wayland"
+        for name in ("WLR_BACKENDS", "WLR_LIBINPUT_NO_DEVICES", "WLR_RENDERER"):
+            env.pop(name)
+        return env
+
+    def start_program(self, *args):
+        log = open(self.path("program.log"), "ab")
+        proc = subprocess.Popen([self.binary] + list(args), env=self.program_env(), stdout=log,
+                                stderr=log, user=self.user.pw_uid, group=self.user.pw_gid,
+                                extra_groups=[], cwd=self.path("home"))
+        log.close()
+        self.programs.append(proc)
+        return proc
+
+    def run_program(self, *args, timeout=20):
+        return subprocess.run([self.binary] + list(args), env=self.program_env(),
+                              capture_output=True, text=True, timeout=timeout,
+                              user=self.user.pw_uid, group=self.user.pw_gid, extra_groups=[],
+                              cwd=self.path("home"))
+
+    def program_log(self):
+        return self._log("program")
+
+    def logs(self):
+        """The end of every log of the session, for a failure's message."""
+        names = ["program", "dbus-daemon", "sway", "xdg-desktop-portal", "xdg-desktop-portal-wlr",
+                 "xdg-desktop-portal-gtk", "pipewire"]
+        return "\n".join("== %s\n%s" % (name, self._log(name)) for name in names)
