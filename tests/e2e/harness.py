@@ -213,7 +213,9 @@ class Session:
         """The visible message box titled like `name` whose text holds `text`, or None."""
         def find():
             for window in self.visible_windows(name):
-                if text in self.box_text(window):
+                said = self.box_text(window)
+                if text in said:
+                    self.last_box_text = said  # read once: a slow program may not copy twice
                     return window
             return None
         return wait_until(find, timeout, interval=0.3)

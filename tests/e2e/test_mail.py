@@ -232,7 +232,7 @@ class MailTest(unittest.TestCase):
             refused = s.box_saying("The message was not queued in the Outbox.", 10)
             self.assertTrue(refused, "no error box after the store refused the message")
             self.assertIn("The mail database in %s is locked by another program."
-                          % s.settings["DataPath"], s.box_text(refused))
+                          % s.settings["DataPath"], s.last_box_text)
             time.sleep(1)
             self.assertFalse(s.window_named("^Manage Outbox$"),
                              "the Outbox opened although nothing was queued")
@@ -257,7 +257,7 @@ class MailTest(unittest.TestCase):
             wait_until(lambda: len(s.visible_windows()) > 1, 30)
             box = s.box_saying("could not be moved to \"Sent Items\"", 10)
             self.assertTrue(box, "the failed move was not told")
-            self.assertIn("locked by another program", s.box_text(box))
+            self.assertIn("locked by another program", s.last_box_text)
             s.xdotool("key", "Return")
             lock.release()
             self.assertEqual(sql(db, "SELECT COUNT(*) FROM Outbox"), "2")
