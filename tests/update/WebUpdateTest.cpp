@@ -12,6 +12,14 @@
 #include "common/TempDir.h"
 #include "update/WebUpdate.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer keeps freed memory in quarantine (256 MB by default), which the download test's peak
+// would count as growth; a small quarantine leaves the measure to the program's own buffers.
+extern "C" const char* __asan_default_options() {
+    return "quarantine_size_mb=8";
+}
+#endif
+
 namespace {
 
 const QString kPlatform = QStringLiteral("linux-x86_64");
@@ -304,14 +312,6 @@ class PeakAtRestart : public RecordedEvents {
         allow = false;
     }
 };
-
-#if defined(__SANITIZE_ADDRESS__)
-// AddressSanitizer keeps freed memory in quarantine (256 MB by default), which the peak below
-// would count as growth; a small quarantine leaves the measure to the program's own buffers.
-extern "C" const char* __asan_default_options() {
-    return "quarantine_size_mb=8";
-}
-#endif
 
 // 200 MiB at loopback speed, far faster than it can be hashed and written: what waits must
 // wait in the socket, not in memory.
