@@ -13,8 +13,8 @@
 #include "update/WebUpdate.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-// AddressSanitizer keeps freed memory in quarantine (256 MB by default), which the download test's peak
-// would count as growth; a small quarantine leaves the measure to the program's own buffers.
+// AddressSanitizer keeps freed memory in quarantine (256 MB by default), which the download test's
+// peak would count as growth; a small quarantine leaves the measure to the program's own buffers.
 extern "C" const char* __asan_default_options() {
     return "quarantine_size_mb=8";
 }
