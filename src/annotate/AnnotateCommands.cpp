@@ -6,6 +6,7 @@
 #include "annotate/AnnotateHost.h"
 #include "annotate/ChosenComment.h"
 #include "annotate/PictureRepair.h"
+#include "annotate/Redaction.h"
 #include "annotate/TComment.h"
 #include "annotate/TImageTab.h"
 #include "util/Prompts.h"
@@ -151,6 +152,30 @@ void AnnotateCommands::cropImage(bool withSender) {
     shiftComments(*tab, -r.topLeft());
     m_crops[tab] = {tab->UncroppedImage.cacheKey(), total};
     tab->Redraw();
+}
+
+void AnnotateCommands::redact(const QRect& area) {
+    TImageTab* tab = m_host.CurrentTab();
+    const QRect r =
+        area.normalized().intersected(tab != nullptr ? tab->CleanImage.rect() : QRect());
+    if (r.isEmpty()) {
+        return;
+    }
+    const Redaction::Style style = m_host.RedactStyle();
+    const QColor color = m_host.RedactColor();
+    const QPoint offset = cropOffset(*tab);
+    Redaction::apply(tab->CleanImage, r, style, color);
+    if (!tab->UncroppedImage.isNull()) {
+        Redaction::apply(tab->UncroppedImage, r.translated(offset), style, color);
+        // The crop record is tied to the uncropped picture, which the burn has just changed.
+        const auto found = m_crops.find(tab);
+        if (found != m_crops.end()) {
+            found->second.uncroppedKey = tab->UncroppedImage.cacheKey();
+        }
+    }
+    // The comments are drawn again over the covered area, as they lie above the picture.
+    PictureRepair(*tab).Repair(QRegion(r));
+    tab->Modified = true;
 }
 
 bool AnnotateCommands::canUndoCrop() {

@@ -10,8 +10,8 @@ class TImageTab;
 
 // The commands on the current tab's comments and picture: edit, restyle, delete and clear
 // comments, take over the drawing defaults, crop and undo the crop. They act on the comment
-// the host's CurIndex names and do nothing while it is -1. Only Delete and Clear mark the tab
-// modified: a crop, an undone crop, an edit and a restyle do not.
+// the host's CurIndex names and do nothing while it is -1. Only Delete, Clear and Redact mark
+// the tab modified: a crop, an undone crop, an edit and a restyle do not.
 class AnnotateCommands {
   public:
     explicit AnnotateCommands(AnnotateHost& host) : m_host(host) {}
@@ -31,6 +31,12 @@ class AnnotateCommands {
     // "Undo crop" is offered while the picture from before the crops is larger than the clean
     // picture.
     bool canUndoCrop();
+
+    // Burns the host's redaction over `area` (picture coordinates of the shown picture) into
+    // every picture the current tab keeps: the clean one, the shown one and the one from before
+    // any crop, so that neither a save, a mail nor "Undo crop" brings the pixels back. The tab
+    // becomes modified.
+    void redact(const QRect& area);
 
     // The top-left corner of the last crop, in the picture as it was before that crop.
     int CropX = 0;

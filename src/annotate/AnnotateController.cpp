@@ -12,6 +12,7 @@
 #include "annotate/TfrmComment.h"
 #include "settings/DrawingStyleDialog.h"
 #include "settings/Settings.h"
+#include "util/ColorValue.h"
 
 namespace {
 
@@ -165,6 +166,14 @@ void AnnotateController::SetMode(MouseMode mode) {
 
 CommentStyle AnnotateController::DrawingSettings() const {
     return m_settings.drawing();
+}
+
+Redaction::Style AnnotateController::RedactStyle() const {
+    return Redaction::styleOf(m_settings.values().redactStyle);
+}
+
+QColor AnnotateController::RedactColor() const {
+    return ColorValue::toQColor(m_settings.values().redactColor);
 }
 
 bool AnnotateController::ShowDrawingProperties(const std::optional<CommentStyle>& style) {

@@ -67,6 +67,8 @@ class AnnotateController : public QObject, public ImageMouseHandler, public Anno
     CommentStyle DrawingSettings() const override;
     bool ShowDrawingProperties(const std::optional<CommentStyle>& style) override;
     CommentStyle DrawingDefaults() const override { return m_defaults; }
+    Redaction::Style RedactStyle() const override;
+    QColor RedactColor() const override;
     std::optional<QString> AskCommentText(const QString& text) override;
     void AddMissingLegendEntries() override;
     void RemoveLegendEntry(const TComment& comment) override;
