@@ -58,6 +58,7 @@ void AnnotateController::buildMenus(QWidget* window) {
                         &AnnotateController::saveImageRequested);
     mnuImage->addAction(QStringLiteral("&Delete image"), &m_pages, &TImagePages::bnCloseTabClick);
     mnuImage->addAction(QStringLiteral("&Clear"), this, [this] { m_commands.clearComments(); });
+    buildRedactItems(window);
 
     for (QMenu** menu : {&mnuArrow, &mnuText}) {
         *menu = new QMenu(window);
@@ -78,6 +79,28 @@ void AnnotateController::buildMenus(QWidget* window) {
     mnuCrop->addSeparator();
     mnuCrop->addAction(QStringLiteral("Delete Image"), &m_pages, &TImagePages::bnCloseTabClick);
     connect(mnuCrop, &QMenu::aboutToShow, this, &AnnotateController::updateCropMenu);
+}
+
+void AnnotateController::buildRedactItems(QWidget* window) {
+    mnuImage->addSeparator();
+    RedactItem = mnuImage->addAction(QStringLiteral("&Redact"));
+    RedactItem->setCheckable(true);
+    connect(RedactItem, &QAction::toggled, this, [this](bool checked) {
+        if (checked != (m_mode == MouseMode::Redact)) {
+            SetMode(checked ? MouseMode::Redact : MouseMode::Draw);
+        }
+    });
+    // Only live in Redact mode, so that Esc keeps its meaning everywhere else in the window.
+    LeaveRedactItem = new QAction(QStringLiteral("Leave redact mode"), this);
+    LeaveRedactItem->setShortcut(QKeySequence(Qt::Key_Escape));
+    LeaveRedactItem->setEnabled(false);
+    if (window != nullptr) {
+        window->addAction(LeaveRedactItem);
+    }
+    connect(LeaveRedactItem, &QAction::triggered, this, [this] {
+        m_mouse.clearDrag();
+        SetMode(MouseMode::Draw);
+    });
 }
 
 QMenu* AnnotateController::menu(AnnotateMouse::Menu which) const {
@@ -161,6 +184,8 @@ void AnnotateController::SetMode(MouseMode mode) {
     // A mode switch drops the crop selection.
     HideSelection();
     m_mode = mode;
+    RedactItem->setChecked(mode == MouseMode::Redact);
+    LeaveRedactItem->setEnabled(mode == MouseMode::Redact);
     emit modeChanged(mode);
 }
 

@@ -48,6 +48,9 @@ class AnnotateController : public QObject, public ImageMouseHandler, public Anno
     QMenu* mnuText = nullptr;
     QMenu* mnuCrop = nullptr;
     QAction* UndoCropItem = nullptr;
+    // The picture menu's "&Redact", checked in Redact mode; Esc on the window leaves the mode.
+    QAction* RedactItem = nullptr;
+    QAction* LeaveRedactItem = nullptr;
     // Runs the editor modally; true on OK. Tests replace it, as a modal run would wait for a
     // user.
     std::function<bool(TfrmComment&)> runEditor;
@@ -100,6 +103,7 @@ class AnnotateController : public QObject, public ImageMouseHandler, public Anno
 
   private:
     void buildMenus(QWidget* window);
+    void buildRedactItems(QWidget* window);
     void dropHalfDoneActions();
     void applyCursor(ImageView& view);
     // The comment commands start with the normal pointer.

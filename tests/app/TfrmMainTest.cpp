@@ -76,6 +76,32 @@ TEST(TfrmMain, ModeButtonsAndMenuItemsMoveTogether) {
     EXPECT_FALSE(w.actions()->drawButton()->isChecked());
     w.SetMode(MouseMode::Crop);
     EXPECT_TRUE(w.actions()->cropItem()->isChecked());
+
+    w.actions()->redactItem()->trigger();
+    EXPECT_EQ(w.annotate()->Mode(), MouseMode::Redact);
+    EXPECT_TRUE(w.actions()->redactButton()->isChecked());
+    EXPECT_TRUE(w.annotate()->RedactItem->isChecked()) << "the picture menu's item follows";
+    w.annotate()->LeaveRedactItem->trigger();
+    EXPECT_EQ(w.annotate()->Mode(), MouseMode::Draw);
+    EXPECT_TRUE(w.actions()->drawButton()->isChecked());
+}
+
+TEST(TfrmMain, CtrlRBelongsToRedactAloneAndEscOnlyLeavesRedact) {
+    TempDir dir;
+    auto store = storeIn(dir);
+    Settings settings;
+    TfrmEmailProperties editor(settings.accounts());
+    TfrmMain w(settings, store.get());
+    QStringList owners;
+    for (QAction* a : w.findChildren<QAction*>()) {
+        if (a->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_R))) {
+            owners << a->text();
+        }
+    }
+    EXPECT_EQ(owners, QStringList{QStringLiteral("Redact")});
+    EXPECT_FALSE(w.annotate()->LeaveRedactItem->isEnabled());
+    w.SetMode(MouseMode::Redact);
+    EXPECT_TRUE(w.annotate()->LeaveRedactItem->isEnabled());
 }
 
 TEST(TfrmMain, UnwritableStoreSaysSoAndKeepsTheWindowHidden) {
