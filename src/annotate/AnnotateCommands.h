@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <optional>
 #include <unordered_map>
 
 class AnnotateHost;
@@ -37,6 +39,10 @@ class AnnotateCommands {
     // any crop, so that neither a save, a mail nor "Undo crop" brings the pixels back. The tab
     // becomes modified.
     void redact(const QRect& area);
+    // Puts back what the last redaction covered, from memory only, while the tab's pictures are
+    // still as that redaction left them (no crop, undone crop or later redaction since).
+    void undoRedaction();
+    bool canUndoRedaction();
 
     // The top-left corner of the last crop, in the picture as it was before that crop.
     int CropX = 0;
@@ -53,10 +59,24 @@ class AnnotateCommands {
         QPoint offset;
     };
 
+    // The last redaction: the pixels it covered, and the keys of the pictures it left.
+    struct RedactionRecord {
+        const TImageTab* tab = nullptr;
+        QRect area;
+        QImage clean;
+        QRect uncroppedArea;
+        QImage uncropped;
+        qint64 cleanKey = 0;
+        qint64 uncroppedKey = 0;
+    };
+
     // Erases the comment's old area and draws it again where it is now, above the others.
     void redrawRebuilt(TImageTab& tab, int index, const QRect& oldArea);
     static void shiftComments(TImageTab& tab, const QPoint& by);
+    // After the clean and the uncropped picture changed in `area` of the clean one.
+    void picturesChanged(TImageTab& tab, const QRect& area);
 
     AnnotateHost& m_host;
     std::unordered_map<const TImageTab*, CropRecord> m_crops;
+    std::optional<RedactionRecord> m_lastRedaction;
 };

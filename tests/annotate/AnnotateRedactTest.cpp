@@ -114,6 +114,41 @@ TEST_F(AnnotateRedactTest, ARedactionBeforeACropStaysAfterItIsUndone) {
     EXPECT_EQ(Wrong(host.tab.CleanImage, QRect(150, 60, 40, 20), Qt::black, original), 0);
 }
 
+TEST_F(AnnotateRedactTest, UndoPutsBackOnlyTheLastRedaction) {
+    EXPECT_FALSE(commands.canUndoRedaction());
+    commands.redact(QRect(10, 10, 40, 20));
+    commands.redact(QRect(90, 90, 110, 70));
+    ASSERT_TRUE(commands.canUndoRedaction());
+    commands.undoRedaction();
+    EXPECT_EQ(Wrong(host.tab.CleanImage, QRect(10, 10, 40, 20), Qt::black, original), 0);
+    EXPECT_EQ(Wrong(host.tab.UncroppedImage, QRect(10, 10, 40, 20), Qt::black, original), 0);
+    EXPECT_EQ(host.tab.Image, host.FullRedraw());
+    EXPECT_FALSE(commands.canUndoRedaction()) << "one step only";
+    commands.undoRedaction();
+    EXPECT_EQ(host.tab.CleanImage.pixel(10, 10), qRgb(0, 0, 0));
+}
+
+TEST_F(AnnotateRedactTest, UndoInACropPutsBackTheUncroppedPictureToo) {
+    host.SetSelection(QRect(100, 50, 200, 200));
+    commands.cropToSelection();
+    commands.redact(QRect(10, 10, 50, 30));
+    commands.undoRedaction();
+    EXPECT_EQ(host.tab.CleanImage, original.copy(100, 50, 200, 200));
+    EXPECT_EQ(host.tab.UncroppedImage, original);
+    commands.undoCrop();
+    EXPECT_EQ(Tip(), QPoint(100, 100));
+}
+
+TEST_F(AnnotateRedactTest, ACropAfterTheRedactionMakesItFinal) {
+    commands.redact(QRect(150, 60, 40, 20));
+    host.SetSelection(QRect(100, 50, 200, 200));
+    commands.cropToSelection();
+    EXPECT_FALSE(commands.canUndoRedaction());
+    commands.undoRedaction();
+    commands.undoCrop();
+    EXPECT_EQ(Wrong(host.tab.CleanImage, QRect(150, 60, 40, 20), Qt::black, original), 0);
+}
+
 TEST_F(AnnotateRedactTest, NothingWithoutATab) {
     host.hasTab = false;
     commands.redact(QRect(10, 10, 50, 30));
