@@ -90,12 +90,21 @@ void AnnotateController::buildRedactItems(QWidget* window) {
             SetMode(checked ? MouseMode::Redact : MouseMode::Draw);
         }
     });
+    UndoRedactionItem = mnuImage->addAction(QStringLiteral("&Undo redaction"));
+    UndoRedactionItem->setShortcut(QKeySequence::Undo);
+    UndoRedactionItem->setEnabled(false);
+    connect(UndoRedactionItem, &QAction::triggered, this, [this] {
+        m_commands.undoRedaction();
+        updateUndoRedaction();
+    });
+    connect(mnuImage, &QMenu::aboutToShow, this, &AnnotateController::updateUndoRedaction);
     // Only live in Redact mode, so that Esc keeps its meaning everywhere else in the window.
     LeaveRedactItem = new QAction(QStringLiteral("Leave redact mode"), this);
     LeaveRedactItem->setShortcut(QKeySequence(Qt::Key_Escape));
     LeaveRedactItem->setEnabled(false);
     if (window != nullptr) {
         window->addAction(LeaveRedactItem);
+        window->addAction(UndoRedactionItem);
     }
     connect(LeaveRedactItem, &QAction::triggered, this, [this] {
         m_mouse.clearDrag();
@@ -120,6 +129,11 @@ QMenu* AnnotateController::menu(AnnotateMouse::Menu which) const {
 void AnnotateController::dropHalfDoneActions() {
     HideSelection();
     m_mouse.clearDrag();
+    updateUndoRedaction();
+}
+
+void AnnotateController::updateUndoRedaction() {
+    UndoRedactionItem->setEnabled(m_commands.canUndoRedaction());
 }
 
 void AnnotateController::takeDrawingDefaults() {
@@ -130,6 +144,8 @@ void AnnotateController::takeDrawingDefaults() {
 
 void AnnotateController::applyCursor(ImageView& view) {
     view.setCursor(m_mouse.Cursor);
+    // A release may just have burned a redaction.
+    updateUndoRedaction();
 }
 
 void AnnotateController::imageMouseDown(ImageView& view, QMouseEvent& event) {

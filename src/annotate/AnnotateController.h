@@ -51,6 +51,9 @@ class AnnotateController : public QObject, public ImageMouseHandler, public Anno
     // The picture menu's "&Redact", checked in Redact mode; Esc on the window leaves the mode.
     QAction* RedactItem = nullptr;
     QAction* LeaveRedactItem = nullptr;
+    // The picture menu's "&Undo redaction", Ctrl+Z on the window, live while there is one to
+    // undo on the current tab.
+    QAction* UndoRedactionItem = nullptr;
     // Runs the editor modally; true on OK. Tests replace it, as a modal run would wait for a
     // user.
     std::function<bool(TfrmComment&)> runEditor;
@@ -106,6 +109,7 @@ class AnnotateController : public QObject, public ImageMouseHandler, public Anno
     void buildRedactItems(QWidget* window);
     void dropHalfDoneActions();
     void applyCursor(ImageView& view);
+    void updateUndoRedaction();
     // The comment commands start with the normal pointer.
     void normalPointer();
     void showEditorProperties();

@@ -224,7 +224,8 @@ TEST_F(AnnotateControllerTest, RightClickMenusAndTheirCommands) {
     for (QAction* a : controller.mnuImage->actions()) {
         captions << a->text();
     }
-    EXPECT_EQ(captions, (QStringList{"&Save image", "&Delete image", "&Clear", "", "&Redact"}));
+    EXPECT_EQ(captions, (QStringList{"&Save image", "&Delete image", "&Clear", "", "&Redact",
+                                     "&Undo redaction"}));
 
     controller.SetMode(MouseMode::Draw);
     RightClick(tab.View, {305, 205});
@@ -254,6 +255,12 @@ TEST_F(AnnotateControllerTest, RedactFromThePictureMenuBurnsTheSettingsColourUnt
     EXPECT_EQ(tab.Image, expected);
     EXPECT_TRUE(tab.Modified);
     EXPECT_FALSE(controller.SelectionShowing());
+    EXPECT_TRUE(controller.UndoRedactionItem->isEnabled());
+
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(tab.CleanImage, Gradient(800, 600));
+    EXPECT_EQ(tab.Image, Gradient(800, 600));
+    EXPECT_FALSE(controller.UndoRedactionItem->isEnabled());
 
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_EQ(controller.Mode(), MouseMode::Draw);

@@ -86,19 +86,24 @@ TEST(TfrmMain, ModeButtonsAndMenuItemsMoveTogether) {
     EXPECT_TRUE(w.actions()->drawButton()->isChecked());
 }
 
-TEST(TfrmMain, CtrlRBelongsToRedactAloneAndEscOnlyLeavesRedact) {
+TEST(TfrmMain, RedactKeysHaveOneOwnerAndEscOnlyLeavesRedact) {
     TempDir dir;
     auto store = storeIn(dir);
     Settings settings;
     TfrmEmailProperties editor(settings.accounts());
     TfrmMain w(settings, store.get());
-    QStringList owners;
-    for (QAction* a : w.findChildren<QAction*>()) {
-        if (a->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_R))) {
-            owners << a->text();
+    const auto owners = [&w](const QKeySequence& keys) {
+        QStringList texts;
+        for (QAction* a : w.findChildren<QAction*>()) {
+            if (a->shortcuts().contains(keys)) {
+                texts << a->text();
+            }
         }
-    }
-    EXPECT_EQ(owners, QStringList{QStringLiteral("Redact")});
+        return texts;
+    };
+    EXPECT_EQ(owners(QKeySequence(Qt::CTRL | Qt::Key_R)), QStringList{QStringLiteral("Redact")});
+    EXPECT_EQ(owners(QKeySequence(Qt::CTRL | Qt::Key_Z)),
+              QStringList{QStringLiteral("&Undo redaction")});
     EXPECT_FALSE(w.annotate()->LeaveRedactItem->isEnabled());
     w.SetMode(MouseMode::Redact);
     EXPECT_TRUE(w.annotate()->LeaveRedactItem->isEnabled());
