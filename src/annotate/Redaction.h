@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QRect>
+#include <QString>
 
 class QImage;
 
@@ -12,8 +13,8 @@ class Redaction {
   public:
     enum class Style { Box, Pixelate };
 
-    // The side of a pixelated block. Blocks start at the area's top-left corner; those at its
-    // right and bottom edge are cut to the area.
+    // The side of a pixelated block. Blocks start at the top-left corner of the area as cut to
+    // the picture; those at its right and bottom edge are cut to the area.
     static constexpr int kBlock = 16;
 
     // Burns the style into `image` over `area` cut to the picture; an empty area changes
