@@ -38,6 +38,8 @@ class BenchHost : public AnnotateHost {
     CommentStyle DrawingSettings() const override { return {}; }
     bool ShowDrawingProperties(const std::optional<CommentStyle>&) override { return false; }
     CommentStyle DrawingDefaults() const override { return {}; }
+    Redaction::Style RedactStyle() const override { return Redaction::Style::Box; }
+    QColor RedactColor() const override { return Qt::black; }
     void takeDrawingDefaults() override {}
     std::optional<QString> AskCommentText(const QString&) override { return std::nullopt; }
     void AddMissingLegendEntries() override {}

@@ -6,6 +6,7 @@
 #include "annotate/AnnotateHost.h"
 #include "annotate/ChosenComment.h"
 #include "annotate/PictureRepair.h"
+#include "annotate/Redaction.h"
 #include "annotate/TComment.h"
 #include "annotate/TImageTab.h"
 #include "util/Prompts.h"
@@ -151,6 +152,65 @@ void AnnotateCommands::cropImage(bool withSender) {
     shiftComments(*tab, -r.topLeft());
     m_crops[tab] = {tab->UncroppedImage.cacheKey(), total};
     tab->Redraw();
+}
+
+void AnnotateCommands::redact(const QRect& area) {
+    TImageTab* tab = m_host.CurrentTab();
+    const QRect r =
+        area.normalized().intersected(tab != nullptr ? tab->CleanImage.rect() : QRect());
+    if (r.isEmpty()) {
+        return;
+    }
+    const Redaction::Style style = m_host.RedactStyle();
+    const QColor color = m_host.RedactColor();
+    const QRect uncroppedArea =
+        r.translated(cropOffset(*tab)).intersected(tab->UncroppedImage.rect());
+    RedactionRecord record{tab, r, tab->CleanImage.copy(r), uncroppedArea,
+                           tab->UncroppedImage.copy(uncroppedArea)};
+    Redaction::apply(tab->CleanImage, r, style, color);
+    Redaction::apply(tab->UncroppedImage, uncroppedArea, style, color);
+    picturesChanged(*tab, r);
+    record.cleanKey = tab->CleanImage.cacheKey();
+    record.uncroppedKey = tab->UncroppedImage.cacheKey();
+    m_lastRedaction = std::move(record);
+    tab->Modified = true;
+}
+
+void AnnotateCommands::picturesChanged(TImageTab& tab, const QRect& area) {
+    // The crop record is tied to the uncropped picture, which has just changed.
+    const auto found = m_crops.find(&tab);
+    if (found != m_crops.end()) {
+        found->second.uncroppedKey = tab.UncroppedImage.cacheKey();
+    }
+    // The comments are drawn again over the area, as they lie above the picture.
+    PictureRepair(tab).Repair(QRegion(area));
+}
+
+bool AnnotateCommands::canUndoRedaction() {
+    const TImageTab* tab = m_host.CurrentTab();
+    return tab != nullptr && m_lastRedaction && m_lastRedaction->tab == tab &&
+           m_lastRedaction->cleanKey == tab->CleanImage.cacheKey() &&
+           m_lastRedaction->uncroppedKey == tab->UncroppedImage.cacheKey();
+}
+
+void AnnotateCommands::undoRedaction() {
+    if (!canUndoRedaction()) {
+        return;
+    }
+    TImageTab& tab = *m_host.CurrentTab();
+    const RedactionRecord record = std::move(*m_lastRedaction);
+    m_lastRedaction.reset();
+    const auto putBack = [](QImage& image, const QRect& area, const QImage& pixels) {
+        if (area.isEmpty()) {
+            return;
+        }
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(area.topLeft(), pixels);
+    };
+    putBack(tab.CleanImage, record.area, record.clean);
+    putBack(tab.UncroppedImage, record.uncroppedArea, record.uncropped);
+    picturesChanged(tab, record.area);
 }
 
 bool AnnotateCommands::canUndoCrop() {

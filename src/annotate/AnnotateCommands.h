@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <optional>
 #include <unordered_map>
 
 class AnnotateHost;
@@ -10,8 +12,8 @@ class TImageTab;
 
 // The commands on the current tab's comments and picture: edit, restyle, delete and clear
 // comments, take over the drawing defaults, crop and undo the crop. They act on the comment
-// the host's CurIndex names and do nothing while it is -1. Only Delete and Clear mark the tab
-// modified: a crop, an undone crop, an edit and a restyle do not.
+// the host's CurIndex names and do nothing while it is -1. Only Delete, Clear and Redact mark
+// the tab modified: a crop, an undone crop, an edit and a restyle do not.
 class AnnotateCommands {
   public:
     explicit AnnotateCommands(AnnotateHost& host) : m_host(host) {}
@@ -32,6 +34,16 @@ class AnnotateCommands {
     // picture.
     bool canUndoCrop();
 
+    // Burns the host's redaction over `area` (picture coordinates of the shown picture) into
+    // every picture the current tab keeps: the clean one, the shown one and the one from before
+    // any crop, so that neither a save, a mail nor "Undo crop" brings the pixels back. The tab
+    // becomes modified.
+    void redact(const QRect& area);
+    // Puts back what the last redaction covered, from memory only, while the tab's pictures are
+    // still as that redaction left them (no crop, undone crop or later redaction since).
+    void undoRedaction();
+    bool canUndoRedaction();
+
     // The top-left corner of the last crop, in the picture as it was before that crop.
     int CropX = 0;
     int CropY = 0;
@@ -47,10 +59,24 @@ class AnnotateCommands {
         QPoint offset;
     };
 
+    // The last redaction: the pixels it covered, and the keys of the pictures it left.
+    struct RedactionRecord {
+        const TImageTab* tab = nullptr;
+        QRect area;
+        QImage clean;
+        QRect uncroppedArea;
+        QImage uncropped;
+        qint64 cleanKey = 0;
+        qint64 uncroppedKey = 0;
+    };
+
     // Erases the comment's old area and draws it again where it is now, above the others.
     void redrawRebuilt(TImageTab& tab, int index, const QRect& oldArea);
     static void shiftComments(TImageTab& tab, const QPoint& by);
+    // After the clean and the uncropped picture changed in `area` of the clean one.
+    void picturesChanged(TImageTab& tab, const QRect& area);
 
     AnnotateHost& m_host;
     std::unordered_map<const TImageTab*, CropRecord> m_crops;
+    std::optional<RedactionRecord> m_lastRedaction;
 };

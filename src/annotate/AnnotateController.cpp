@@ -12,6 +12,7 @@
 #include "annotate/TfrmComment.h"
 #include "settings/DrawingStyleDialog.h"
 #include "settings/Settings.h"
+#include "util/ColorValue.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ void AnnotateController::buildMenus(QWidget* window) {
                         &AnnotateController::saveImageRequested);
     mnuImage->addAction(QStringLiteral("&Delete image"), &m_pages, &TImagePages::bnCloseTabClick);
     mnuImage->addAction(QStringLiteral("&Clear"), this, [this] { m_commands.clearComments(); });
+    buildRedactItems(window);
 
     for (QMenu** menu : {&mnuArrow, &mnuText}) {
         *menu = new QMenu(window);
@@ -79,6 +81,37 @@ void AnnotateController::buildMenus(QWidget* window) {
     connect(mnuCrop, &QMenu::aboutToShow, this, &AnnotateController::updateCropMenu);
 }
 
+void AnnotateController::buildRedactItems(QWidget* window) {
+    mnuImage->addSeparator();
+    RedactItem = mnuImage->addAction(QStringLiteral("&Redact"));
+    RedactItem->setCheckable(true);
+    connect(RedactItem, &QAction::toggled, this, [this](bool checked) {
+        if (checked != (m_mode == MouseMode::Redact)) {
+            SetMode(checked ? MouseMode::Redact : MouseMode::Draw);
+        }
+    });
+    UndoRedactionItem = mnuImage->addAction(QStringLiteral("&Undo redaction"));
+    UndoRedactionItem->setShortcut(QKeySequence::Undo);
+    UndoRedactionItem->setEnabled(false);
+    connect(UndoRedactionItem, &QAction::triggered, this, [this] {
+        m_commands.undoRedaction();
+        updateUndoRedaction();
+    });
+    connect(mnuImage, &QMenu::aboutToShow, this, &AnnotateController::updateUndoRedaction);
+    // Only live in Redact mode, so that Esc keeps its meaning everywhere else in the window.
+    LeaveRedactItem = new QAction(QStringLiteral("Leave redact mode"), this);
+    LeaveRedactItem->setShortcut(QKeySequence(Qt::Key_Escape));
+    LeaveRedactItem->setEnabled(false);
+    if (window != nullptr) {
+        window->addAction(LeaveRedactItem);
+        window->addAction(UndoRedactionItem);
+    }
+    connect(LeaveRedactItem, &QAction::triggered, this, [this] {
+        m_mouse.clearDrag();
+        SetMode(MouseMode::Draw);
+    });
+}
+
 QMenu* AnnotateController::menu(AnnotateMouse::Menu which) const {
     switch (which) {
         case AnnotateMouse::Menu::Arrow:
@@ -96,6 +129,11 @@ QMenu* AnnotateController::menu(AnnotateMouse::Menu which) const {
 void AnnotateController::dropHalfDoneActions() {
     HideSelection();
     m_mouse.clearDrag();
+    updateUndoRedaction();
+}
+
+void AnnotateController::updateUndoRedaction() {
+    UndoRedactionItem->setEnabled(m_commands.canUndoRedaction());
 }
 
 void AnnotateController::takeDrawingDefaults() {
@@ -106,6 +144,8 @@ void AnnotateController::takeDrawingDefaults() {
 
 void AnnotateController::applyCursor(ImageView& view) {
     view.setCursor(m_mouse.Cursor);
+    // A release may just have burned a redaction.
+    updateUndoRedaction();
 }
 
 void AnnotateController::imageMouseDown(ImageView& view, QMouseEvent& event) {
@@ -160,11 +200,21 @@ void AnnotateController::SetMode(MouseMode mode) {
     // A mode switch drops the crop selection.
     HideSelection();
     m_mode = mode;
+    RedactItem->setChecked(mode == MouseMode::Redact);
+    LeaveRedactItem->setEnabled(mode == MouseMode::Redact);
     emit modeChanged(mode);
 }
 
 CommentStyle AnnotateController::DrawingSettings() const {
     return m_settings.drawing();
+}
+
+Redaction::Style AnnotateController::RedactStyle() const {
+    return Redaction::styleOf(m_settings.values().redactStyle);
+}
+
+QColor AnnotateController::RedactColor() const {
+    return ColorValue::toQColor(m_settings.values().redactColor);
 }
 
 bool AnnotateController::ShowDrawingProperties(const std::optional<CommentStyle>& style) {

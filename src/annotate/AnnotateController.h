@@ -48,6 +48,12 @@ class AnnotateController : public QObject, public ImageMouseHandler, public Anno
     QMenu* mnuText = nullptr;
     QMenu* mnuCrop = nullptr;
     QAction* UndoCropItem = nullptr;
+    // The picture menu's "&Redact", checked in Redact mode; Esc on the window leaves the mode.
+    QAction* RedactItem = nullptr;
+    QAction* LeaveRedactItem = nullptr;
+    // The picture menu's "&Undo redaction", Ctrl+Z on the window, live while there is one to
+    // undo on the current tab.
+    QAction* UndoRedactionItem = nullptr;
     // Runs the editor modally; true on OK. Tests replace it, as a modal run would wait for a
     // user.
     std::function<bool(TfrmComment&)> runEditor;
@@ -67,6 +73,8 @@ class AnnotateController : public QObject, public ImageMouseHandler, public Anno
     CommentStyle DrawingSettings() const override;
     bool ShowDrawingProperties(const std::optional<CommentStyle>& style) override;
     CommentStyle DrawingDefaults() const override { return m_defaults; }
+    Redaction::Style RedactStyle() const override;
+    QColor RedactColor() const override;
     std::optional<QString> AskCommentText(const QString& text) override;
     void AddMissingLegendEntries() override;
     void RemoveLegendEntry(const TComment& comment) override;
@@ -98,8 +106,10 @@ class AnnotateController : public QObject, public ImageMouseHandler, public Anno
 
   private:
     void buildMenus(QWidget* window);
+    void buildRedactItems(QWidget* window);
     void dropHalfDoneActions();
     void applyCursor(ImageView& view);
+    void updateUndoRedaction();
     // The comment commands start with the normal pointer.
     void normalPointer();
     void showEditorProperties();

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "annotate/MouseMode.h"
+#include "annotate/Redaction.h"
 #include "util/CommentStyle.h"
 
 class TComment;
@@ -33,6 +34,10 @@ class AnnotateHost {
     // drawing settings.
     virtual CommentStyle DrawingDefaults() const = 0;
     virtual void takeDrawingDefaults() = 0;
+
+    // How Redact mode covers an area: the settings' style and box colour.
+    virtual Redaction::Style RedactStyle() const = 0;
+    virtual QColor RedactColor() const = 0;
 
     // The comment editor, styled from the drawing settings and filled with `text` (CR LF
     // line breaks, no soft breaks), shown modally: the text with the editor's soft breaks,

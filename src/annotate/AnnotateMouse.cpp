@@ -118,7 +118,7 @@ void AnnotateMouse::imageMouseDown(Qt::MouseButton button, int x, int y) {
             return;
         }
     }
-    if (mode == MouseMode::Draw || mode == MouseMode::Crop) {
+    if (mode == MouseMode::Draw || mode == MouseMode::Crop || mode == MouseMode::Redact) {
         m_drag = Drag::Span;
         DownX = LastX = x;
         DownY = LastY = y;
@@ -152,15 +152,13 @@ void AnnotateMouse::imageMouseMove(int x, int y) {
         endDrag(Drag::Span);
     }
     Qt::CursorShape cursor = Qt::ArrowCursor;
-    if (mode == MouseMode::Crop) {
+    if (mode == MouseMode::Crop || mode == MouseMode::Redact) {
         x = Limit(x, 0, tab->Image.width());
         y = Limit(y, 0, tab->Image.height());
-        PopupMenu = Menu::Crop;
+        PopupMenu = mode == MouseMode::Crop ? Menu::Crop : Menu::Image;
         Cursor = Qt::CrossCursor;
         if (m_drag == Drag::Span && (x != LastX || y != LastY)) {
-            m_host.SetSelection(QRect(QPoint(std::min(DownX, x), std::min(DownY, y)),
-                                      QPoint(std::max(DownX, x), std::max(DownY, y)))
-                                    .adjusted(0, 0, -1, -1));
+            m_host.SetSelection(spanRect(x, y));
             LastX = x;
             LastY = y;
         }
@@ -179,6 +177,22 @@ void AnnotateMouse::imageMouseMove(int x, int y) {
         dragComment(*tab, Drag::Move, x, y);
     }
     Cursor = cursor;
+}
+
+QRect AnnotateMouse::spanRect(int x, int y) const {
+    return QRect(QPoint(std::min(DownX, x), std::min(DownY, y)),
+                 QPoint(std::max(DownX, x), std::max(DownY, y)))
+        .adjusted(0, 0, -1, -1);
+}
+
+void AnnotateMouse::finishRedaction(TImageTab& tab, Qt::MouseButton button, int x, int y) {
+    m_drag = Drag::None;
+    m_host.HideSelection();
+    if (button != Qt::LeftButton) {
+        return;
+    }
+    m_commands.redact(
+        spanRect(Limit(x, 0, tab.CleanImage.width()), Limit(y, 0, tab.CleanImage.height())));
 }
 
 void AnnotateMouse::moveRubberLine(TImageTab& tab, int x, int y) {
@@ -282,6 +296,12 @@ void AnnotateMouse::createComment(TImageTab& tab, int x, int y) {
 void AnnotateMouse::imageMouseUp(Qt::MouseButton button, int x, int y) {
     TImageTab* tab = m_host.CurrentTab();
     if (tab == nullptr) {
+        return;
+    }
+    if (m_drag == Drag::Span && m_host.Mode() == MouseMode::Redact) {
+        // The area reaches the picture's right and bottom edge, where secrets sit as often as
+        // anywhere else.
+        finishRedaction(*tab, button, x, y);
         return;
     }
     x = Limit(x, 0, tab->Image.width() - kMoveOffset);

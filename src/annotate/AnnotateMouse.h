@@ -10,8 +10,8 @@ class TImageTab;
 
 // The mouse on the current tab's picture, without any window: drawing a comment with a rubber
 // line, dragging a comment's text, re-aiming its arrow, moving it whole, and spanning the crop
-// selection. Positions are picture pixels relative to the picture's top-left corner. After
-// each call `Cursor` and `PopupMenu` say what the picture should show.
+// selection or an area to redact. Positions are picture pixels relative to the picture's top-left
+// corner. After each call `Cursor` and `PopupMenu` say what the picture should show.
 class AnnotateMouse {
   public:
     enum HitResult { HitNothing = 0, HitArrowHead = 1, HitTextBlock = 2 };
@@ -65,6 +65,10 @@ class AnnotateMouse {
     bool anyDrag() const { return m_drag != Drag::None; }
     // Ends the drag when it is of this kind.
     void endDrag(Drag kind);
+    // The area spanned from the press to (x, y), the pixel under (x, y) excluded.
+    QRect spanRect(int x, int y) const;
+    // Redact mode's release: the spanned area is burned into the picture.
+    void finishRedaction(TImageTab& tab, Qt::MouseButton button, int x, int y);
     void moveRubberLine(TImageTab& tab, int x, int y);
     void dragComment(TImageTab& tab, Drag kind, int x, int y);
     void finishCommentDrag(TImageTab& tab);

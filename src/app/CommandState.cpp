@@ -13,6 +13,7 @@ bool CommandState::needsOneTab(Command c) {
         case C::DrawModeButton:
         case C::MoveModeButton:
         case C::CropImageButton:
+        case C::RedactModeButton:
         case C::AddLegendButton:
         case C::ZipAllButton:
         case C::SendButton:
@@ -42,6 +43,7 @@ bool CommandState::needsImagePage(Command c) {
         case C::DrawModeButton:
         case C::MoveModeButton:
         case C::CropImageButton:
+        case C::RedactModeButton:
         case C::AddLegendButton:
         case C::EditDeleteTab:
         case C::EditClear:

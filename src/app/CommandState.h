@@ -19,6 +19,7 @@ class CommandState {
         DrawModeButton,
         MoveModeButton,
         CropImageButton,
+        RedactModeButton,
         AddLegendButton,
         ZipAllButton,
         SendButton,

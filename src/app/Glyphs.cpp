@@ -12,8 +12,8 @@ struct Glyph {
     const char* theme;  // freedesktop standard name, or "" where none fits
 };
 
-// Drawing, cropping, legends, archives and the mail folders have no standard names; those
-// always show our own pictures, so the set stays recognisable across desktops.
+// Drawing, cropping, redacting, legends, archives and the mail folders have no standard names;
+// those always show our own pictures, so the set stays recognisable across desktops.
 constexpr Glyph kGlyphs[] = {
     {"new", "document-new"},
     {"load", "document-open"},
@@ -26,6 +26,7 @@ constexpr Glyph kGlyphs[] = {
     {"draw", ""},
     {"move", ""},
     {"crop", ""},
+    {"redact", ""},
     {"legend", ""},
     {"zip", ""},
     {"sfx", ""},

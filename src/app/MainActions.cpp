@@ -24,6 +24,7 @@ MainActions::MainActions(QMainWindow* window) : QObject(window) {
     make(C::DrawModeButton, "Draw mode", "Draw mode", "draw");
     make(C::MoveModeButton, "Move mode", "Move mode", "move");
     make(C::CropImageButton, "Crop image", "Crop image", "crop");
+    make(C::RedactModeButton, "Redact", "Redact", "redact");
     make(C::AddLegendButton, "Add legend to memo", "Add legend to memo", "legend");
     make(C::ZipAllButton, "Zip all images", "Zip all images", "zip");
     make(C::SendButton, "Send ", "Send ", "send");
@@ -50,7 +51,7 @@ MainActions::MainActions(QMainWindow* window) : QObject(window) {
     make(C::EmailManageOutbox, "Manage Outbox", QString(), "outbox");
 
     auto* buttons = new QActionGroup(this);
-    for (QAction* a : {drawButton(), moveButton(), cropButton()}) {
+    for (QAction* a : {drawButton(), moveButton(), cropButton(), redactButton()}) {
         a->setCheckable(true);
         buttons->addAction(a);
     }
@@ -58,9 +59,11 @@ MainActions::MainActions(QMainWindow* window) : QObject(window) {
     m_drawItem = new QAction(QStringLiteral("Draw"), this);
     m_moveItem = new QAction(QStringLiteral("Move"), this);
     m_cropItem = new QAction(QStringLiteral("Crop"), this);
-    const char* modeGlyphs[] = {"draw", "move", "crop"};
+    m_redactItem = new QAction(QStringLiteral("Redact"), this);
+    m_redactItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    const char* modeGlyphs[] = {"draw", "move", "crop", "redact"};
     int glyph = 0;
-    for (QAction* a : {m_drawItem, m_moveItem, m_cropItem}) {
+    for (QAction* a : {m_drawItem, m_moveItem, m_cropItem, m_redactItem}) {
         a->setCheckable(true);
         a->setIcon(Glyphs::icon(QString::fromLatin1(modeGlyphs[glyph++])));
         items->addAction(a);
@@ -105,11 +108,11 @@ void MainActions::buildToolBar(QMainWindow* window) {
     m_toolBar->setStyleSheet(QStringLiteral("QToolBar { background: white; border: none; }"));
     window->addToolBar(Qt::TopToolBarArea, m_toolBar);
 
-    const QList<C> order = {C::NewButton,       C::LoadImageButton,         C::SaveImageAsButton,
-                            C::SaveImageButton, C::SaveAllButton,           C::DeleteTabButton,
-                            C::ClearButton,     C::DrawingPropertiesButton, C::DrawModeButton,
-                            C::MoveModeButton,  C::CropImageButton,         C::AddLegendButton,
-                            C::ZipAllButton};
+    const QList<C> order = {
+        C::NewButton,       C::LoadImageButton, C::SaveImageAsButton, C::SaveImageButton,
+        C::SaveAllButton,   C::DeleteTabButton, C::ClearButton,       C::DrawingPropertiesButton,
+        C::DrawModeButton,  C::MoveModeButton,  C::CropImageButton,   C::RedactModeButton,
+        C::AddLegendButton, C::ZipAllButton};
     for (C c : order) {
         m_toolBar->addAction(action(c));
     }
@@ -177,6 +180,7 @@ void MainActions::buildMenus(QMainWindow* window) {
     m_modeMenu->addAction(m_drawItem);
     m_modeMenu->addAction(m_moveItem);
     m_modeMenu->addAction(m_cropItem);
+    m_modeMenu->addAction(m_redactItem);
     m_actions.insert(C::EditMode, m_modeMenu->menuAction());
     edit->addSeparator();
     edit->addAction(action(C::EditAddLegend));
@@ -227,9 +231,9 @@ void MainActions::checkFormat(int format) {
 }
 
 void MainActions::showMode(int mode) {
-    QAction* buttons[] = {drawButton(), moveButton(), cropButton()};
-    QAction* items[] = {m_drawItem, m_moveItem, m_cropItem};
-    if (mode < 0 || mode > 2) {
+    QAction* buttons[] = {drawButton(), moveButton(), cropButton(), redactButton()};
+    QAction* items[] = {m_drawItem, m_moveItem, m_cropItem, m_redactItem};
+    if (mode < 0 || mode > 3) {
         return;
     }
     buttons[mode]->setChecked(true);

@@ -25,9 +25,12 @@ class MainActions : public QObject {
     QAction* drawButton() const { return action(CommandState::Command::DrawModeButton); }
     QAction* moveButton() const { return action(CommandState::Command::MoveModeButton); }
     QAction* cropButton() const { return action(CommandState::Command::CropImageButton); }
+    QAction* redactButton() const { return action(CommandState::Command::RedactModeButton); }
     QAction* drawItem() const { return m_drawItem; }
     QAction* moveItem() const { return m_moveItem; }
     QAction* cropItem() const { return m_cropItem; }
+    // Edit > Mode > "Redact", Ctrl+R.
+    QAction* redactItem() const { return m_redactItem; }
 
     // "No Compression", "Zip", "SelfExtracted Zip".
     QAction* formatItem(int format) const { return m_formatItems.value(format); }
@@ -45,7 +48,8 @@ class MainActions : public QObject {
     void apply(const CommandState::Facts& facts);
     // Checks the format item of the given format (0..2; 3 shows as Zip).
     void checkFormat(int format);
-    // Presses the toolbar button and checks the menu item of the mode (0 Draw, 1 Move, 2 Crop).
+    // Presses the toolbar button and checks the menu item of the mode (0 Draw, 1 Move, 2 Crop,
+    // 3 Redact).
     void showMode(int mode);
 
   private:
@@ -60,6 +64,7 @@ class MainActions : public QObject {
     QAction* m_drawItem = nullptr;
     QAction* m_moveItem = nullptr;
     QAction* m_cropItem = nullptr;
+    QAction* m_redactItem = nullptr;
     QAction* m_sendAllItem = nullptr;
     QAction* m_sendCurrentItem = nullptr;
     QHash<int, QAction*> m_formatItems;

@@ -147,6 +147,8 @@ void TfrmMain::connectCommands() {
     modeSwitch(m_actions->drawItem(), MouseMode::Draw);
     modeSwitch(m_actions->moveItem(), MouseMode::Move);
     modeSwitch(m_actions->cropItem(), MouseMode::Crop);
+    modeSwitch(m_actions->redactButton(), MouseMode::Redact);
+    modeSwitch(m_actions->redactItem(), MouseMode::Redact);
     for (int f = 0; f < 3; ++f) {
         connect(m_actions->formatItem(f), &QAction::triggered, this,
                 [this, f] { chooseFormat(f); });

@@ -26,6 +26,8 @@ MainStart::Values MainStart::InitMain(SettingsStore& store, Settings& settings,
     live.swFolder = v.swFolder;
     live.drawing = v.drawing;
     live.dataPath = SettingsTable::read(store, QStringLiteral("DataPath")).toString();
+    live.redactColor = SettingsTable::read(store, QStringLiteral("RedactColor")).value<uint32_t>();
+    live.redactStyle = SettingsTable::read(store, QStringLiteral("RedactStyle")).toString();
     settings.commit(live);
     return v;
 }

@@ -27,6 +27,8 @@ Settings::Values Settings::defaults() {
     v.drawing.fontName = defaultOf("FontName").toString();
     v.drawing.fontSize = defaultOf("FontSize").toInt();
     v.dataPath = defaultOf("DataPath").toString();
+    v.redactColor = defaultOf("RedactColor").value<uint32_t>();
+    v.redactStyle = defaultOf("RedactStyle").toString();
     return v;
 }
 

@@ -27,6 +27,9 @@ class Settings : public QObject {
         // The Drawing page's style: what the next new comment is drawn with.
         CommentStyle drawing;
         QString dataPath;
+        // How Redact mode covers an area: "Box" in redactColor, or "Pixelate".
+        uint32_t redactColor = 0;
+        QString redactStyle;
 
         bool operator==(const Values&) const = default;
     };

@@ -61,6 +61,8 @@ std::vector<Entry> makeEntries() {
         text("FontName", QString(), main),
         integer("FontSize", 10, main, 1, 999),
         text("DataPath", QString(), ReadBy::DataModule),
+        colour("RedactColor", ColorValue::clBlack),
+        text("RedactStyle", QStringLiteral("Box"), main),
     };
 }
 

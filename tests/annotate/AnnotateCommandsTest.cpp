@@ -29,8 +29,8 @@ class AnnotateCommandsTest : public ::testing::Test {
     AnnotateCommands commands{host};
 };
 
-// Which commands mark the tab changed: adding, dragging, deleting and clearing do; cropping,
-// undoing a crop, editing and restyling do not, whatever the answer.
+// Which commands mark the tab changed: adding, dragging, deleting, clearing and redacting do;
+// cropping, undoing a crop, editing and restyling do not, whatever the answer.
 struct ModifiedCase {
     const char* name;
     std::function<void(AnnotateCommandsTest&, FakeAnnotateHost&, AnnotateCommands&,
@@ -88,6 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
                          c.undoCrop();
                      },
                      false},
+        ModifiedCase{"Redact",
+                     [](auto&, auto&, auto& c, auto&) { c.redact(QRect(10, 10, 30, 30)); }, true},
+        ModifiedCase{"RedactNothing",
+                     [](auto&, auto&, auto& c, auto&) { c.redact(QRect(10, 10, 0, 30)); }, false},
         ModifiedCase{"DrawingProperties",
                      [](auto&, auto& h, auto& c, auto&) {
                          h.propertiesAnswers.push_back(kBlue);

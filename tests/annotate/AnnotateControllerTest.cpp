@@ -224,13 +224,48 @@ TEST_F(AnnotateControllerTest, RightClickMenusAndTheirCommands) {
     for (QAction* a : controller.mnuImage->actions()) {
         captions << a->text();
     }
-    EXPECT_EQ(captions, (QStringList{"&Save image", "&Delete image", "&Clear"}));
+    EXPECT_EQ(captions, (QStringList{"&Save image", "&Delete image", "&Clear", "", "&Redact",
+                                     "&Undo redaction"}));
 
     controller.SetMode(MouseMode::Draw);
     RightClick(tab.View, {305, 205});
     controller.mnuText->actions().at(2)->trigger();
     EXPECT_TRUE(tab.Comments.empty());
     EXPECT_TRUE(tab.Modified);
+}
+
+TEST_F(AnnotateControllerTest, RedactFromThePictureMenuBurnsTheSettingsColourUntilEsc) {
+    TImageTab& tab = AddTab(QStringLiteral("screen01"));
+    Settings::Values v = live.values();
+    v.redactColor = ColorValue::clRed;
+    live.commit(v);
+    controller.RedactItem->trigger();
+    EXPECT_EQ(controller.Mode(), MouseMode::Redact);
+
+    QTest::mousePress(tab.View, Qt::LeftButton, {}, QPoint(40, 30));
+    QTest::mouseMove(tab.View, QPoint(90, 70));
+    EXPECT_EQ(tab.View->cursor().shape(), Qt::CrossCursor);
+    QTest::mouseRelease(tab.View, Qt::LeftButton, {}, QPoint(90, 70));
+    const QImage expected = [] {
+        QImage image = Gradient(800, 600);
+        QPainter(&image).fillRect(QRect(40, 30, 50, 40), Qt::red);
+        return image;
+    }();
+    EXPECT_EQ(tab.CleanImage, expected);
+    EXPECT_EQ(tab.Image, expected);
+    EXPECT_TRUE(tab.Modified);
+    EXPECT_FALSE(controller.SelectionShowing());
+    EXPECT_TRUE(controller.UndoRedactionItem->isEnabled());
+
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(tab.CleanImage, Gradient(800, 600));
+    EXPECT_EQ(tab.Image, Gradient(800, 600));
+    EXPECT_FALSE(controller.UndoRedactionItem->isEnabled());
+
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(controller.Mode(), MouseMode::Draw);
+    EXPECT_FALSE(controller.RedactItem->isChecked());
+    EXPECT_FALSE(controller.LeaveRedactItem->isEnabled()) << "Esc is the window's again";
 }
 
 TEST_F(AnnotateControllerTest, DeletingTheSecondOfThreeLegendCommentsRenumbersTheThird) {

@@ -77,6 +77,8 @@ class FakeAnnotateHost : public AnnotateHost {
         return chosen.has_value();
     }
     CommentStyle DrawingDefaults() const override { return defaults; }
+    Redaction::Style RedactStyle() const override { return redactStyle; }
+    QColor RedactColor() const override { return redactColor; }
     void takeDrawingDefaults() override { defaults = settings; }
     std::optional<QString> AskCommentText(const QString& text) override {
         editorShown << text;
@@ -127,4 +129,6 @@ class FakeAnnotateHost : public AnnotateHost {
     QStringList legendReplaced;
     bool selectionShowing = false;
     QRect selection;
+    Redaction::Style redactStyle = Redaction::Style::Box;
+    QColor redactColor = Qt::black;
 };

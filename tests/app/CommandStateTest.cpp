@@ -14,9 +14,9 @@ const QList<C> kAlways = {C::LoadImageButton,   C::ManageOutboxButton, C::Manage
                           C::TrayEdit,          C::TrayProperties,     C::TrayShutdown};
 const QList<C> kSeveralTabs = {C::SaveAllButton, C::FileSaveAll, C::EmailSendAll};
 const QList<C> kImagePage = {C::DeleteTabButton, C::ClearButton,     C::DrawModeButton,
-                             C::MoveModeButton,  C::CropImageButton, C::AddLegendButton,
-                             C::EditDeleteTab,   C::EditClear,       C::EditMode,
-                             C::EditAddLegend,   C::EditCopyImage};
+                             C::MoveModeButton,  C::CropImageButton, C::RedactModeButton,
+                             C::AddLegendButton, C::EditDeleteTab,   C::EditClear,
+                             C::EditMode,        C::EditAddLegend,   C::EditCopyImage};
 
 struct Row {
     const char* state;

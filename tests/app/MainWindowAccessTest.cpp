@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -15,6 +16,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -23,6 +25,7 @@
 #include "annotate/TComment.h"
 #include "annotate/TImagePages.h"
 #include "annotate/TImageTab.h"
+#include "app/EmailPage.h"
 #include "app/Glyphs.h"
 #include "app/MainActions.h"
 #include "app/TfrmMain.h"
@@ -218,6 +221,34 @@ TEST_F(MainWindowAccess, TogglingAModeButtonSwitchesTheMode) {
     window->actions()->drawButton()->toggle();
     EXPECT_EQ(window->annotate()->Mode(), MouseMode::Draw);
     EXPECT_TRUE(window->actions()->drawItem()->isChecked());
+}
+
+// Ctrl+R, a drag, and Ctrl+Z on the picture; in a text field Ctrl+Z stays the field's own.
+TEST_F(MainWindowAccess, RedactByKeyboardAndMouseAndCtrlZStaysWithTextFields) {
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    TImageTab& tab = pastedTab(pattern(64, 48));
+    QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
+    ASSERT_EQ(window->annotate()->Mode(), MouseMode::Redact);
+    QTest::mousePress(tab.View, Qt::LeftButton, {}, QPoint(8, 4));
+    QTest::mouseMove(tab.View, QPoint(40, 20));
+    QTest::mouseRelease(tab.View, Qt::LeftButton, {}, QPoint(40, 20));
+    QImage redacted = pattern(64, 48);
+    QPainter(&redacted).fillRect(QRect(8, 4, 32, 16), Qt::black);
+    EXPECT_EQ(tab.Image, redacted);
+
+    window->PageControl1()->setCurrentIndex(0);
+    QLineEdit* subject = window->emailPage()->edSubject();
+    subject->setFocus();
+    QTest::keyClicks(subject, QStringLiteral("pw"));
+    QTest::keyClick(subject, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(subject->text(), QString());
+    EXPECT_EQ(tab.Image, redacted);
+
+    window->PageControl1()->setCurrentIndex(1);
+    window->setFocus();
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(tab.Image, pattern(64, 48));
 }
 
 TEST_F(MainWindowAccess, CopyThenPasteGivesATabWithTheSamePixels) {

@@ -76,6 +76,37 @@ TEST(TfrmMain, ModeButtonsAndMenuItemsMoveTogether) {
     EXPECT_FALSE(w.actions()->drawButton()->isChecked());
     w.SetMode(MouseMode::Crop);
     EXPECT_TRUE(w.actions()->cropItem()->isChecked());
+
+    w.actions()->redactItem()->trigger();
+    EXPECT_EQ(w.annotate()->Mode(), MouseMode::Redact);
+    EXPECT_TRUE(w.actions()->redactButton()->isChecked());
+    EXPECT_TRUE(w.annotate()->RedactItem->isChecked()) << "the picture menu's item follows";
+    w.annotate()->LeaveRedactItem->trigger();
+    EXPECT_EQ(w.annotate()->Mode(), MouseMode::Draw);
+    EXPECT_TRUE(w.actions()->drawButton()->isChecked());
+}
+
+TEST(TfrmMain, RedactKeysHaveOneOwnerAndEscOnlyLeavesRedact) {
+    TempDir dir;
+    auto store = storeIn(dir);
+    Settings settings;
+    TfrmEmailProperties editor(settings.accounts());
+    TfrmMain w(settings, store.get());
+    const auto owners = [&w](const QKeySequence& keys) {
+        QStringList texts;
+        for (QAction* a : w.findChildren<QAction*>()) {
+            if (a->shortcuts().contains(keys)) {
+                texts << a->text();
+            }
+        }
+        return texts;
+    };
+    EXPECT_EQ(owners(QKeySequence(Qt::CTRL | Qt::Key_R)), QStringList{QStringLiteral("Redact")});
+    EXPECT_EQ(owners(QKeySequence(Qt::CTRL | Qt::Key_Z)),
+              QStringList{QStringLiteral("&Undo redaction")});
+    EXPECT_FALSE(w.annotate()->LeaveRedactItem->isEnabled());
+    w.SetMode(MouseMode::Redact);
+    EXPECT_TRUE(w.annotate()->LeaveRedactItem->isEnabled());
 }
 
 TEST(TfrmMain, UnwritableStoreSaysSoAndKeepsTheWindowHidden) {

@@ -114,6 +114,17 @@ TEST_F(DialogFixture, StoredDrawingValuesOutsideTheListsFallBack) {
     EXPECT_EQ(main.drawing.fontSize, 13);
 }
 
+TEST_F(DialogFixture, RedactionSettingsAreReadAtStartWithTheirDefaults) {
+    start();
+    EXPECT_EQ(settings->values().redactStyle, QStringLiteral("Box"));
+    EXPECT_EQ(settings->values().redactColor, ColorValue::clBlack);
+    put(QStringLiteral("RedactStyle"), QStringLiteral("Pixelate"));
+    put(QStringLiteral("RedactColor"), 0x00FF0000u);
+    start();
+    EXPECT_EQ(settings->values().redactStyle, QStringLiteral("Pixelate"));
+    EXPECT_EQ(settings->values().redactColor, 0x00FF0000u);
+}
+
 TEST_F(DialogFixture, FontNameIsFoundWithoutRegardToCase) {
     start();
     const QString face = props->cbFontName->itemText(props->cbFontName->count() - 1);
