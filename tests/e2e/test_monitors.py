@@ -12,8 +12,8 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 from harness import wait_until  # noqa: E402
-from test_grab import (TILE, GrabTest, Picture, blue, frame_geometry, green,  # noqa: E402
-                       read_document, red, window_info)
+import test_grab  # noqa: E402
+from test_grab import TILE, blue, frame_geometry, green, red, window_info  # noqa: E402
 from test_recovery import RecoverySession  # noqa: E402
 
 LEFT, RIGHT = (800, 600), (640, 480)
@@ -64,7 +64,10 @@ class MonitorSession(RecoverySession):
                 info["Height"])
 
 
-class MonitorTest(GrabTest):
+class MonitorTest(unittest.TestCase):
+    # Borrowed, not inherited: inheriting would run the grab tests here once more.
+    assertGrabDocument = test_grab.GrabTest.assertGrabDocument
+
     def assertGreenAround(self, picture, x, y, width, height):
         """Green inside the given rectangle of the picture (its edges left out)."""
         points = [(px, py) for px in range(x + 20, x + width - 20, 10)
