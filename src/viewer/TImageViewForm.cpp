@@ -97,7 +97,7 @@ void TImageViewForm::FormShow() {
 }
 
 QScreen* TImageViewForm::ownerScreen() const {
-    // Until it is placed, the viewer's own screen is the one at its position (the first);
+    // The viewer's own screen is wherever its window happens to be before it is placed;
     // the user looks at the screen of the window it was opened from.
     const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
     return owner != nullptr ? owner->screen() : screen();

@@ -36,7 +36,8 @@ TEST(ImageViewerScreens, OpensCentredOnTheScreenOfItsOwner) {
     picture.fill(Qt::darkCyan);
     for (const QPoint first : {QPoint(0, 0), QPoint(right.x() + 500, 200)}) {
         TImageViewForm viewer(&owner);
-        viewer.move(first);  // wherever it was before, it goes to its owner's screen
+        // A viewer still on the left screen, and one already on the right one.
+        viewer.move(first);
         viewer.setPicture(picture);
         viewer.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
