@@ -14,14 +14,6 @@
 #include "settings/Settings.h"
 #include "util/ColorValue.h"
 
-namespace {
-
-QPoint PicturePoint(const QMouseEvent& event) {
-    return event.position().toPoint();
-}
-
-}  // namespace
-
 AnnotateController::AnnotateController(TImagePages& pages, Settings& settings, QWidget* window)
     : QObject(window),
       m_pagesAlive(&pages),
@@ -149,25 +141,25 @@ void AnnotateController::applyCursor(ImageView& view) {
 }
 
 void AnnotateController::imageMouseDown(ImageView& view, QMouseEvent& event) {
-    const QPoint p = PicturePoint(event);
+    const QPoint p = view.PicturePoint(event.position());
     m_mouse.imageMouseDown(event.button(), p.x(), p.y());
     applyCursor(view);
 }
 
 void AnnotateController::imageMouseMove(ImageView& view, QMouseEvent& event) {
-    const QPoint p = PicturePoint(event);
+    const QPoint p = view.PicturePoint(event.position());
     m_mouse.imageMouseMove(p.x(), p.y());
     applyCursor(view);
 }
 
 void AnnotateController::imageMouseUp(ImageView& view, QMouseEvent& event) {
-    const QPoint p = PicturePoint(event);
+    const QPoint p = view.PicturePoint(event.position());
     m_mouse.imageMouseUp(event.button(), p.x(), p.y());
     applyCursor(view);
 }
 
 void AnnotateController::imageDoubleClick(ImageView& view, QMouseEvent& event) {
-    const QPoint p = PicturePoint(event);
+    const QPoint p = view.PicturePoint(event.position());
     m_mouse.imageDoubleClick(p.x(), p.y());
     // The second press of a double-click arrives as the double-click alone; it is handed on
     // as the press it also is, which a crop by double-click has marked to be skipped.
@@ -179,7 +171,8 @@ void AnnotateController::imageContextMenu(ImageView& view, QContextMenuEvent& ev
     if (event.reason() == QContextMenuEvent::Keyboard) {
         return;
     }
-    if (!m_mouse.contextMenu(event.pos().x(), event.pos().y())) {
+    const QPoint p = view.PicturePoint(event.pos());
+    if (!m_mouse.contextMenu(p.x(), p.y())) {
         return;
     }
     applyCursor(view);
@@ -254,7 +247,12 @@ bool AnnotateController::SelectionShowing() const {
 }
 
 QRect AnnotateController::Selection() const {
-    return FlashingRectangle1 != nullptr ? FlashingRectangle1->Rect() : QRect();
+    if (FlashingRectangle1 == nullptr) {
+        return QRect();
+    }
+    const auto* view = qobject_cast<const ImageView*>(FlashingRectangle1->parentWidget());
+    return view != nullptr ? view->PictureRect(FlashingRectangle1->Rect())
+                           : FlashingRectangle1->Rect();
 }
 
 void AnnotateController::SetSelection(const QRect& rect) {
@@ -262,19 +260,22 @@ void AnnotateController::SetSelection(const QRect& rect) {
     if (tab == nullptr || tab->View == nullptr) {
         return;
     }
-    // The frame lies on the picture itself, so it scrolls with it and its rectangle is in
-    // picture coordinates whatever the scroll position.
+    // The frame lies on the picture itself, so it scrolls with it; its rectangle is in the
+    // picture widget's points, which the view maps to the picture's pixels.
     if (FlashingRectangle1 == nullptr) {
         FlashingRectangle1 = new FlashingRectangle(tab->View);
         connect(FlashingRectangle1, &FlashingRectangle::doubleClicked, this,
-                [this](const QPoint& p) {
+                [this](const QPoint& point) {
+                    const auto* view =
+                        qobject_cast<const ImageView*>(FlashingRectangle1->parentWidget());
+                    const QPoint p = view != nullptr ? view->PicturePoint(point) : point;
                     m_mouse.imageDoubleClick(p.x(), p.y());
                     m_mouse.SkipMouseDown = false;
                 });
     } else if (FlashingRectangle1->parentWidget() != tab->View) {
         FlashingRectangle1->setParent(tab->View);
     }
-    FlashingRectangle1->SetRect(rect);
+    FlashingRectangle1->SetRect(tab->View->WidgetRect(rect));
 }
 
 void AnnotateController::HideSelection() {

@@ -43,21 +43,40 @@ void ImageView::describeComments() {
     }
 }
 
+qreal ImageView::scale() const {
+    return devicePixelRatioF();
+}
+
+QPoint ImageView::PicturePoint(const QPointF& point) const {
+    return (point * scale()).toPoint();
+}
+
+QRect ImageView::PictureRect(const QRect& widgetRect) const {
+    const qreal s = scale();
+    return QRectF(QPointF(widgetRect.topLeft()) * s, QSizeF(widgetRect.size()) * s).toRect();
+}
+
+QRect ImageView::WidgetRect(const QRect& pictureRect) const {
+    const qreal s = scale();
+    return QRectF(QPointF(pictureRect.topLeft()) / s, QSizeF(pictureRect.size()) / s)
+        .toAlignedRect();
+}
+
 QSize ImageView::sizeHint() const {
-    return m_tab.Image.size();
+    return WidgetRect(QRect(QPoint(0, 0), m_tab.Image.size())).size();
 }
 
 void ImageView::PictureChanged(const QRect& area) {
     describeComments();
-    if (size() != m_tab.Image.size()) {
-        resize(m_tab.Image.size());
+    if (size() != sizeHint()) {
+        resize(sizeHint());
         update();
         return;
     }
     if (area.isEmpty()) {
         update();
     } else {
-        update(area);
+        update(WidgetRect(area));
     }
 }
 
@@ -65,7 +84,12 @@ void ImageView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect area = event->rect();
     painter.fillRect(area, palette().window());
-    painter.drawImage(area.topLeft(), m_tab.Image, area);
+    // Whole picture pixels around the exposed part, each onto one device pixel.
+    const QRect source = WidgetRect(PictureRect(area)).intersected(rect());
+    const QRect pixels = PictureRect(source).intersected(m_tab.Image.rect());
+    const qreal s = scale();
+    painter.drawImage(QRectF(QPointF(pixels.topLeft()) / s, QSizeF(pixels.size()) / s), m_tab.Image,
+                      QRectF(pixels));
 }
 
 void ImageView::mousePressEvent(QMouseEvent* event) {

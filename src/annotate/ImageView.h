@@ -8,6 +8,9 @@ class TImageTab;
 
 // Shows a tab's picture at 1:1 from its top-left corner and passes the mouse on to the
 // handler it was given. Inside a scroll area it is always as large as the picture.
+// A grab holds device pixels, so on a scaled screen one picture pixel is one device pixel
+// (not one logical pixel, which would blow the picture up); the mouse and the crop frame
+// are mapped between the widget's logical points and the picture's pixels here.
 class ImageView : public QWidget {
     Q_OBJECT
   public:
@@ -19,6 +22,11 @@ class ImageView : public QWidget {
 
     // Follows the picture: takes its size and repaints the given part (all when empty).
     void PictureChanged(const QRect& area = QRect());
+
+    // Widget points and picture pixels, at the screen's device pixel ratio.
+    QPoint PicturePoint(const QPointF& point) const;
+    QRect PictureRect(const QRect& widgetRect) const;
+    QRect WidgetRect(const QRect& pictureRect) const;
 
     QSize sizeHint() const override;
     // What a screen reader says about the picture: its callouts' texts in order.
@@ -34,6 +42,7 @@ class ImageView : public QWidget {
 
   private:
     void describeComments();
+    qreal scale() const;
 
     TImageTab& m_tab;
     ImageMouseHandler* m_handler = nullptr;

@@ -96,8 +96,15 @@ void TImageViewForm::FormShow() {
     movePointerToTarget();
 }
 
+QScreen* TImageViewForm::ownerScreen() const {
+    // The viewer's own screen is wherever its window happens to be before it is placed;
+    // the user looks at the screen of the window it was opened from.
+    const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    return owner != nullptr ? owner->screen() : screen();
+}
+
 void TImageViewForm::placeOnWorkArea() {
-    const QRect area = screen()->availableGeometry();
+    const QRect area = ownerScreen()->availableGeometry();
     // The frame is known once the window is shown; before that it counts as nothing.
     const QSize frame = frameGeometry().size() - geometry().size();
     int clientWidth = std::max(m_picture.width(), kMinWidth);
@@ -129,7 +136,7 @@ void TImageViewForm::movePointerToTarget() {
     }
     const QPoint corner = target->mapTo(this, QPoint(0, 0));
     const QPoint point(corner.x() + target->width() / 2 + 4, corner.y() + target->height() / 2 + 4);
-    QCursor::setPos(screen(), mapToGlobal(point));
+    QCursor::setPos(ownerScreen(), mapToGlobal(point));
 }
 
 void TImageViewForm::ToolButton1Click() {

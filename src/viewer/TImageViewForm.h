@@ -6,6 +6,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QScreen;
 class QScrollArea;
 class QToolBar;
 class QToolButton;
@@ -50,6 +51,7 @@ class TImageViewForm : public QDialog {
 
   private:
     void buildToolBar();
+    QScreen* ownerScreen() const;
     void placeOnWorkArea();
     void reverseAtEnds();
     void movePointerToTarget();

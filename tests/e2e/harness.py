@@ -59,7 +59,13 @@ def wait_until(predicate, timeout=10.0, interval=0.05):
 
 
 class Session:
-    def __init__(self, width=1280, height=800, settings=None, with_account=True):
+    def __init__(self, width=1280, height=800, settings=None, with_account=True, screens=None):
+        # screens: monitors side by side, left to right, as (width, height) pairs; the
+        # desktop is then their bounding box and width/height are ignored.
+        self.screens = list(screens or [])
+        if self.screens:
+            width = sum(w for w, _ in self.screens)
+            height = max(h for _, h in self.screens)
         self.width = width
         self.height = height
         self.settings = dict(ACCOUNT) if with_account else {}
@@ -95,6 +101,7 @@ class Session:
                      "-screen", "0", "%dx%dx24" % (self.width, self.height)])
         if not wait_until(lambda: self.run(["xdpyinfo"]).returncode == 0, 10):
             raise RuntimeError("Xvfb did not start")
+        self._make_monitors()
         self._start(["openbox", "--sm-disable"])
         wait_until(lambda: "_NET_SUPPORTING_WM_CHECK" in self.run(
             ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout, 10)
@@ -102,6 +109,26 @@ class Session:
                      "--width", "200", "--height", "24", "--SetDockType", "true"])
         wait_until(lambda: self.tray_host_present(), 10)
         return self
+
+    def _make_monitors(self):
+        """Splits the one Xvfb screen into RandR monitors. (Xvfb's +xinerama lays every
+        -screen at 0,0, so the root stays as small as one screen; monitors of RandR 1.5
+        give one large root cut into heads, as the X servers of real desks do.)"""
+        if not self.screens:
+            return
+        x = 0
+        for index, (w, h) in enumerate(self.screens):
+            # The first takes the server's one output, replacing its automatic monitor.
+            output = "screen" if index == 0 else "none"
+            geometry = "%d/%dx%d/%d+%d+0" % (w, w * 254 // 960, h, h * 254 // 960, x)
+            result = self.run(["xrandr", "--setmonitor", "shotwire%d" % index, geometry,
+                               output])
+            if result.returncode != 0:
+                raise RuntimeError("xrandr --setmonitor failed: " + result.stderr)
+            x += w
+        listed = self.run(["xrandr", "--listmonitors"]).stdout
+        if not listed.startswith("Monitors: %d" % len(self.screens)):
+            raise RuntimeError("the monitors were not made: " + listed)
 
     def __exit__(self, *exc):
         for proc in self.programs + list(reversed(self.procs)):
