@@ -88,9 +88,12 @@ class FakeAnnotateHost : public AnnotateHost {
         if (editorAnswers.empty()) {
             return std::nullopt;
         }
-        std::optional<QString> answer = editorAnswers.front();
+        // Copied out as a plain QString: GCC's optimiser takes a copied optional<QString>
+        // for uninitialised.
+        const bool answered = editorAnswers.front().has_value();
+        const QString answer = editorAnswers.front().value_or(QString());
         editorAnswers.pop_front();
-        return answer;
+        return answered ? std::optional<QString>(answer) : std::nullopt;
     }
     void AddMissingLegendEntries() override {
         ++legendAdds;
