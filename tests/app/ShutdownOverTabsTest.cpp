@@ -271,7 +271,8 @@ TEST(MainWindowCommands, FollowTabsPagesAndTheLastTabClosing) {
     prompts.answer(Button::Yes);
     w.pages()->ActivateTab(1);
     w.pages()->bnCloseTabClick();
-    check({"one tab left", true, false, w.pages()->EmailPageActive() ? false : true});
+    // Closing the shown tab shows the one left, an image page.
+    check({"one tab left", true, false, true});
     w.pages()->ActivateTab(0);
     w.pages()->bnCloseTabClick();
     check({"the last tab closed", false, false, false});

@@ -93,10 +93,30 @@ TEST_F(ZipAllCommandTest, NoToTheOverwriteQuestionKeepsTheExistingFile) {
 }
 
 TEST_F(ZipAllCommandTest, CancelInTheSaveDialogDoesNothing) {
+    // The fixture's folders hold only what the test put there: no file in the files folder,
+    // the tabs' own files in the temporary folder.
+    ASSERT_EQ(QDir(files()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList());
+    const QStringList tempBefore = tempLeftovers();
+    QSignalSpy finished(&command, &ZipAllCommand::finished);
     prompts.answerText(std::nullopt);
     command.bnZipAndExitClick();
     EXPECT_FALSE(command.isRunning());
-    EXPECT_EQ(QDir(files()).entryList(QDir::Files), QStringList());
+    ASSERT_EQ(prompts.asked().size(), 1u);
+    EXPECT_EQ(prompts.asked().front().title, QStringLiteral("Create archive file"));
+    EXPECT_EQ(QDir(files()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList());
+    EXPECT_EQ(tempLeftovers(), tempBefore);
+    EXPECT_FALSE(QFile::exists(m_temp.file(QStringLiteral("sw_tmpzip.zip"))));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/usr/bin/sw_tmpzip.zip")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(finished.count(), 0);
+    ASSERT_EQ(pages.TabCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(pages.Tab(i).Modified);
+        EXPECT_EQ(pages.Tab(i).BitmapFileName,
+                  m_temp.file(QStringLiteral("sw%1.sw").arg(0xA0 + i, 0, 16).toUpper()));
+    }
 }
 
 }  // namespace

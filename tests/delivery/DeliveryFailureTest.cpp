@@ -11,16 +11,19 @@ struct FailureCase {
     const char* fail;  // the scripted server's --fail argument; empty: nothing listens
     bool authenticate;
     int attachmentBytes;
-    const char* errorStart;  // how the error text begins
+    const char* errorStart;  // how the error text begins; %1 stands for the server's port
+    bool wholeText;          // the error text is errorStart and nothing more
 };
 
 const FailureCase kCases[] = {
-    {"ConnectionRefused", nullptr, false, 1000, ""},
+    {"ConnectionRefused", nullptr, false, 1000,
+     "Could not connect to 127.0.0.1 port %1: Connection refused.", true},
     {"AuthenticationRefused", "password=535 5.7.8 Bad credentials", true, 1000,
-     "The mail server refused the login: \"535 5.7.8 Bad credentials\"."},
+     "The mail server refused the login: \"535 5.7.8 Bad credentials\".", false},
     {"RecipientRefused", "rcpt=550 5.1.1 No such user", false, 1000,
-     "The mail server answered RCPT TO:<bob@example.org> with \"550 5.1.1 No such user\"."},
-    {"DroppedDuringData", "message=drop", false, 4 << 20, "The mail server closed the connection"},
+     "The mail server answered RCPT TO:<bob@example.org> with \"550 5.1.1 No such user\".", false},
+    {"DroppedDuringData", "message=drop", false, 4 << 20, "The mail server closed the connection",
+     false},
 };
 
 struct Run {
@@ -50,7 +53,8 @@ TEST_P(DeliveryFailureTest, TheMessageStaysQueuedAndTheErrorIsShown) {
             std::make_unique<PythonServer>(QStringLiteral("scripted_smtp_server.py"), arguments);
         ASSERT_TRUE(server->started());
     }
-    useServer(server ? server->port() : closedPort(), failure.authenticate);
+    const quint16 port = server ? server->port() : closedPort();
+    useServer(port, failure.authenticate);
     const qint64 first = queue("one", {pattern(failure.attachmentBytes, 1), pattern(100, 2)});
     const qint64 second = queue("two", {pattern(1000, 3)});
     const QString tablesBefore =
@@ -78,8 +82,14 @@ TEST_P(DeliveryFailureTest, TheMessageStaysQueuedAndTheErrorIsShown) {
     ASSERT_EQ(prompts.asked().size(), 1u);
     const QString error = prompts.asked()[0].message.text;
     EXPECT_EQ(prompts.asked()[0].message.kind, Prompts::Kind::Error);
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_TRUE(error.startsWith(QLatin1String(failure.errorStart))) << error.toStdString();
+    const QString expected =
+        QString::fromUtf8(failure.errorStart).replace("%1", QString::number(port));
+    ASSERT_FALSE(expected.isEmpty());
+    if (failure.wholeText) {
+        EXPECT_EQ(error, expected);
+    } else {
+        EXPECT_TRUE(error.startsWith(expected)) << error.toStdString();
+    }
     EXPECT_EQ(prompts.sendingWhenAsked, QList<bool>{false});
     EXPECT_TRUE(delivery.closeEnabled());
     EXPECT_FALSE(delivery.cancelEnabled());

@@ -7,62 +7,89 @@ namespace {
 
 struct MailboxCase {
     MailAddress mailbox;
-    QString text;
+    const char* text;  // UTF-8
 };
 
-// The texts are the RFC 5322 forms written out by hand.
+// The sender and recipient texts the Outbox and Sent rows keep, written out by hand in the
+// RFC 5322 mailbox form: a name holding a special such as a comma, a parenthesis or a quote is a
+// quoted-string with '"' and '\' escaped by a backslash; other names, non-ASCII ones included,
+// stand as they are. Python's email.utils.formataddr writes the ASCII ones the same way.
 const MailboxCase kMailboxes[] = {
     {{"", "bob@example.org"}, "bob@example.org"},
+    {{"", "ann@example.com"}, "ann@example.com"},
     {{"Bob Stone", "bob@example.org"}, "Bob Stone <bob@example.org>"},
+    {{"Ann Roe", "ann@example.com"}, "Ann Roe <ann@example.com>"},
     {{"Roe, Ann", "ann@example.com"}, "\"Roe, Ann\" <ann@example.com>"},
     {{"Ann (Sales)", "ann@example.com"}, "\"Ann (Sales)\" <ann@example.com>"},
     {{"Ann \"Annie\" Roe", "ann@example.com"}, "\"Ann \\\"Annie\\\" Roe\" <ann@example.com>"},
-    {{"Jörg Müller", "joerg@example.de"}, "Jörg Müller <joerg@example.de>"},
+    {{"J. \"Jo\" Doe", "jo@example.com"}, "\"J. \\\"Jo\\\" Doe\" <jo@example.com>"},
     {{"Back\\slash", "b@example.org"}, "\"Back\\\\slash\" <b@example.org>"},
+    {{"back\\slash", "b@example.com"}, "\"back\\\\slash\" <b@example.com>"},
+    {{"Jörg Müller", "joerg@example.de"}, "Jörg Müller <joerg@example.de>"},
+    {{"Zoë Ærø", "zoe@example.com"}, "Zoë Ærø <zoe@example.com>"},
+    {{"Müller, Jörg <Büro>", "j@example.com"}, "\"Müller, Jörg <Büro>\" <j@example.com>"},
+};
+
+struct ListCase {
+    QList<MailAddress> recipients;
+    const char* text;  // UTF-8
+};
+
+const ListCase kLists[] = {
+    {{}, ""},
+    {{{"", "a@example.com"}, {"", "b@example.com"}}, "a@example.com, b@example.com"},
+    {{{"Roe, Ann", "ann@example.com"},
+      {"", "bob@example.org"},
+      {"Jörg Müller", "joerg@example.de"}},
+     "\"Roe, Ann\" <ann@example.com>, bob@example.org, Jörg Müller <joerg@example.de>"},
+    {{{"Roe, Ann", "ann@example.com"},
+      {"", "bob@example.com"},
+      {"O'Neil, \"Pat\"", "pat@example.com"},
+      {"Čapek", "k@example.com"}},
+     "\"Roe, Ann\" <ann@example.com>, bob@example.com, \"O'Neil, \\\"Pat\\\"\" <pat@example.com>, "
+     "Čapek <k@example.com>"},
+};
+
+// Texts people and other programs write, with what they hold; getaddresses of Python's
+// email.utils reads each of them to the same mailboxes.
+const ListCase kForeignTexts[] = {
+    {{}, ""},
+    {{}, "   "},
+    {{{"Roe, Ann", "ann@example.com"}, {"", "bob@example.org"}},
+     "\"Roe, Ann\" <ann@example.com>,bob@example.org"},
+    {{{"Jörg Müller", "joerg@example.de"}}, "=?utf-8?q?J=C3=B6rg_M=C3=BCller?= <joerg@example.de>"},
+    {{{"", "a@example.com"}, {"B, C", "bc@example.com"}, {"", "d@example.com"}},
+     "Team: a@example.com, \"B, C\" <bc@example.com>;, d@example.com"},
+    {{{"", "ann@example.com"}}, "<ann@example.com>"},
+    {{{"Ann", "ann@example.com"}, {"", "bob@example.com"}, {"", "cy@example.com"}},
+     "  Ann <ann@example.com> ,bob@example.com,, <cy@example.com>"},
 };
 
 }  // namespace
 
-TEST(AddressList, mailboxTextQuotesTheNameOnlyWhereNeeded) {
+TEST(AddressList, mailboxTextQuotesTheNameOnlyWhereNeededAndReadsBack) {
     for (const MailboxCase& c : kMailboxes) {
-        EXPECT_EQ(AddressList::mailboxText(c.mailbox), c.text) << c.text.toStdString();
-        EXPECT_EQ(AddressList::parseMailbox(c.text), c.mailbox) << c.text.toStdString();
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(AddressList::mailboxText(c.mailbox), text) << c.text;
+        EXPECT_EQ(AddressList::parseMailbox(text), c.mailbox) << c.text;
     }
 }
 
 TEST(AddressList, recipientsAreJoinedByCommaAndBlankAndReadBack) {
-    const QList<MailAddress> recipients = {{"Roe, Ann", "ann@example.com"},
-                                           {"", "bob@example.org"},
-                                           {"Jörg Müller", "joerg@example.de"}};
-    const QString text = AddressList::recipientsText(recipients);
-    EXPECT_EQ(text,
-              "\"Roe, Ann\" <ann@example.com>, bob@example.org, Jörg Müller <joerg@example.de>");
-    EXPECT_EQ(AddressList::parseRecipients(text), recipients);
-}
-
-TEST(AddressList, twoBareAddressesAsTheStoreKeepsThem) {
-    const QList<MailAddress> two = {{"", "a@example.com"}, {"", "b@example.com"}};
-    EXPECT_EQ(AddressList::recipientsText(two), "a@example.com, b@example.com");
-    EXPECT_EQ(AddressList::parseRecipients("a@example.com, b@example.com"), two);
+    for (const ListCase& c : kLists) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(AddressList::recipientsText(c.recipients), text) << c.text;
+        EXPECT_EQ(AddressList::parseRecipients(text), c.recipients) << c.text;
+    }
 }
 
 TEST(AddressList, parserReadsWhatPeopleAndOtherProgramsWrite) {
-    const struct {
-        QString text;
-        QList<MailAddress> expected;
-    } cases[] = {
-        {"", {}},
-        {"   ", {}},
-        {"\"Roe, Ann\" <ann@example.com>,bob@example.org",
-         {{"Roe, Ann", "ann@example.com"}, {"", "bob@example.org"}}},
-        {"=?utf-8?q?J=C3=B6rg_M=C3=BCller?= <joerg@example.de>",
-         {{"Jörg Müller", "joerg@example.de"}}},
-        {"Team: a@example.com, \"B, C\" <bc@example.com>;, d@example.com",
-         {{"", "a@example.com"}, {"B, C", "bc@example.com"}, {"", "d@example.com"}}},
-        {"<ann@example.com>", {{"", "ann@example.com"}}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(AddressList::parseRecipients(c.text), c.expected) << c.text.toStdString();
+    for (const ListCase& c : kForeignTexts)
+        EXPECT_EQ(AddressList::parseRecipients(QString::fromUtf8(c.text)), c.recipients) << c.text;
+    // A comma inside a comment does not split, and the comment names the mailbox as it does
+    // for getaddresses.
+    EXPECT_EQ(AddressList::parseRecipients("a@example.com (Roe, Ann)"),
+              (QList<MailAddress>{{"Roe, Ann", "a@example.com"}}));
 }
 
 TEST(AddressList, emptyTextGivesAnEmptyMailbox) {

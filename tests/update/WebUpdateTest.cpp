@@ -250,8 +250,40 @@ TEST_F(WebUpdateTest, BuiltInAddressCanBeOverriddenFromTheEnvironment) {
     EXPECT_NE(builtIn.baseUrl, overridden.baseUrl);
     EXPECT_EQ(builtIn.platform, QStringLiteral("linux-x86_64"));
     EXPECT_FALSE(builtIn.currentVersion.isNull());
-    // Only a public key is built in, never anything longer.
-    EXPECT_TRUE(builtIn.publicKey.isEmpty() || builtIn.publicKey.size() == 32);
+    // The key is the one the build was configured with, and a public key only.
+    const QByteArray configuredKey = QByteArray::fromHex(QByteArrayLiteral(CONFIGURED_UPDATE_KEY));
+    EXPECT_EQ(builtIn.publicKey, configuredKey);
+    EXPECT_EQ(builtIn.publicKey.size(), configuredKey.isEmpty() ? 0 : 32);
+}
+
+// The built-in configuration, given this test's own key and server, takes the signature path:
+// a control file signed by another key is refused and one signed by the given key is accepted.
+TEST_F(WebUpdateTest, BuiltInConfigurationChecksTheSignatureWithItsKey) {
+    qputenv("SHOTWIRE_UPDATE_URL", server.baseUrl().toString().toUtf8());
+    config = UpdateConfig::builtIn();
+    qunsetenv("SHOTWIRE_UPDATE_URL");
+    config.publicKey = publisher.publicKey();
+    config.currentVersion = QVersionNumber(1, 0, 0);
+    config.downloadFolder = downloads.path();
+    ASSERT_TRUE(config.hasServer());
+
+    TestPublisher stranger;
+    server.put(kInf, stranger.controlFile(config.platform, release));
+    server.put(QStringLiteral("update/") + release.file, release.program);
+    run();
+    ASSERT_FALSE(events.codes.isEmpty());
+    EXPECT_EQ(events.codes.last(), 2);
+    EXPECT_EQ(events.lastText,
+              QStringLiteral("The update information is not signed by Shotwire's publisher."));
+    EXPECT_EQ(events.restarts, 0);
+    EXPECT_EQ(server.requests(), QStringList({QStringLiteral("/update/swupdate.INF")}));
+
+    events = RecordedEvents();
+    server.put(kInf, publisher.controlFile(config.platform, release));
+    run();
+    ASSERT_EQ(events.restarts, 1) << events.log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(events.offeredProgram, release.program);
+    EXPECT_FALSE(events.codes.contains(2));
 }
 
 TEST_F(WebUpdateTest, ControlFileIsLookedUpBelowTheBaseAddress) {
