@@ -12,6 +12,7 @@
 
 #include "LocalUpdateServer.h"
 #include "TestPublisher.h"
+#include "common/PeakMemory.h"
 #include "update/WebUpdate.h"
 #include "update/WebUpdateEvents.h"
 
@@ -20,21 +21,11 @@ namespace {
 constexpr qint64 kSize = qint64{200} * 1024 * 1024;
 
 double PeakMiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:")) {
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-        }
-    }
-    return 0;
+    return static_cast<double>(PeakMemory::peakKiB()) / 1024.0;
 }
 
 void ResetPeak() {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly)) {
-        clear.write("5");
-    }
+    PeakMemory::resetPeak();
 }
 
 // Lets the download run and allows no restart.

@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "common/MemoryDataPath.h"
+#include "common/PeakMemory.h"
 #include "common/SilentPrompts.h"
 #include "documents/JpegCodec.h"
 #include "mailstore/DataPathSetting.h"
@@ -105,21 +106,11 @@ double DjpegMs() {
 }
 
 double PeakMiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:")) {
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-        }
-    }
-    return 0;
+    return static_cast<double>(PeakMemory::peakKiB()) / 1024.0;
 }
 
 void ResetPeak() {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly)) {
-        clear.write("5");
-    }
+    PeakMemory::resetPeak();
 }
 
 // A fresh store holding one Outbox message with the archive as its attachment.

@@ -369,14 +369,6 @@ bool TSWDM::outboxHolds(qint64 id) {
     return row.next();
 }
 
-bool TSWDM::isQueued(qint64 id) {
-    try {
-        return outboxHolds(id);
-    } catch (const ShotwireError&) {
-        return false;
-    }
-}
-
 QList<qint64> TSWDM::queuedIds() {
     QList<qint64> ids;
     try {

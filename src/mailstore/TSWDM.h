@@ -76,7 +76,6 @@ class TSWDM {
     // The Outbox's IDs in the order the rows were added, as its grid shows them; none when
     // the table cannot be read.
     QList<qint64> queuedIds();
-    bool isQueued(qint64 id);
     // Completes the moves and deletes that failed after delivery, where the database takes
     // them now. Returns how each completed one finished.
     QList<DeliveredLedger::Finish> completeDeliveries();

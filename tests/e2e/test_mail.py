@@ -97,6 +97,34 @@ class MailTest(unittest.TestCase):
         time.sleep(0.3)
         s.xdotool("key", "Return")
 
+    def local_server(self):
+        """The SMTP server of one test, stopped and removed when it ends."""
+        folder = tempfile.mkdtemp(prefix="shotwire-smtp-")
+        server = SmtpServer(folder)
+        self.addCleanup(shutil.rmtree, folder, True)
+        self.addCleanup(server.stop)
+        return server
+
+    @staticmethod
+    def grab_with_bob_ticked(s):
+        """Bob in the address book, the program in the tray, one grab; the database's path."""
+        db = os.path.join(s.settings["DataPath"], "Shotwire.db")
+        sql(db, "INSERT INTO Recipient (Name, Address, Selected) "
+                "VALUES ('Bob', 'bob@example.org', 1)")
+        proc = s.start_in_tray()
+        s.press("ctrl+a")
+        return db, proc
+
+    def answer_recipients_with_bob(self, s):
+        """No recipients yet: the question, then the address book with Bob ticked."""
+        question = wait_until(lambda: len(s.visible_windows()) > 1, 10)
+        self.assertTrue(question, "the recipients question did not come")
+        s.xdotool("key", "Return")
+        book = wait_until(lambda: s.window_named("^Add email recipients$"), 10)
+        self.assertTrue(book, "the address book did not open")
+        s.xdotool("windowactivate", "--sync", book[0])
+        s.xdotool("key", "Return")
+
     def answer_file_dialog(self, s, title, path):
         dialog = wait_until(lambda: s.window_named(title), 10)
         self.assertTrue(dialog, "the dialog %r did not show" % title)
@@ -106,29 +134,15 @@ class MailTest(unittest.TestCase):
         self.assertTrue(wait_until(lambda: not s.window_named(title), 10))
 
     def test_a_drawn_callout_reaches_the_outbox_with_its_legend_line(self):
-        folder = tempfile.mkdtemp(prefix="shotwire-smtp-")
-        server = SmtpServer(folder)
-        self.addCleanup(shutil.rmtree, folder, True)
-        self.addCleanup(server.stop)
+        server = self.local_server()
         settings = {"AutoAddLegend": "true", "SMTPPort_0": server.port, "SMTPSecurity_0": "None"}
         with RecoverySession(WIDTH, HEIGHT, settings=settings) as s:
-            db = os.path.join(s.settings["DataPath"], "Shotwire.db")
-            sql(db, "INSERT INTO Recipient (Name, Address, Selected) "
-                    "VALUES ('Bob', 'bob@example.org', 1)")
-            proc = s.start_in_tray()
-            s.press("ctrl+a")
+            db, proc = self.grab_with_bob_ticked(s)
             self.assertTrue(s.wait_for_document(1))
             s.draw_callout("Look here")
 
             self.use_menu(s, ["Right", "Right", "Down"])  # EMail, "Send current image"
-            # No recipients yet: the question, then the address book with Bob ticked.
-            question = wait_until(lambda: len(s.visible_windows()) > 1, 10)
-            self.assertTrue(question, "the recipients question did not come")
-            s.xdotool("key", "Return")
-            book = wait_until(lambda: s.window_named("^Add email recipients$"), 10)
-            self.assertTrue(book, "the address book did not open")
-            s.xdotool("windowactivate", "--sync", book[0])
-            s.xdotool("key", "Return")
+            self.answer_recipients_with_bob(s)
             outbox = wait_until(lambda: s.window_named("^Manage Outbox$"), 30)
             self.assertTrue(outbox, "the Outbox manager did not open after the send")
 
@@ -198,26 +212,14 @@ class MailTest(unittest.TestCase):
 
 
     def test_a_locked_database_queues_nothing_silently_and_sends_nothing_twice(self):
-        folder = tempfile.mkdtemp(prefix="shotwire-smtp-")
-        server = SmtpServer(folder)
-        self.addCleanup(shutil.rmtree, folder, True)
-        self.addCleanup(server.stop)
+        server = self.local_server()
         settings = {"SMTPPort_0": server.port, "SMTPSecurity_0": "None"}
         with RecoverySession(WIDTH, HEIGHT, settings=settings) as s:
-            db = os.path.join(s.settings["DataPath"], "Shotwire.db")
-            sql(db, "INSERT INTO Recipient (Name, Address, Selected) "
-                    "VALUES ('Bob', 'bob@example.org', 1)")
-            proc = s.start_in_tray()
-            s.press("ctrl+a")
+            db, proc = self.grab_with_bob_ticked(s)
             self.assertTrue(s.wait_for_document(1))
 
             self.use_menu(s, ["Right", "Right", "Down"])  # EMail, "Send current image"
-            self.assertTrue(wait_until(lambda: len(s.visible_windows()) > 1, 10))
-            s.xdotool("key", "Return")  # "Message recipients not defined."
-            book = wait_until(lambda: s.window_named("^Add email recipients$"), 10)
-            self.assertTrue(book, "the address book did not open")
-            s.xdotool("windowactivate", "--sync", book[0])
-            s.xdotool("key", "Return")
+            self.answer_recipients_with_bob(s)
             outbox = wait_until(lambda: s.window_named("^Manage Outbox$"), 30)
             self.assertTrue(outbox, "the first send did not reach the Outbox")
             s.xdotool("key", "Escape")

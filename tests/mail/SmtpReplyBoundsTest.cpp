@@ -9,18 +9,10 @@
 #include "PythonServer.h"
 #include "SampleMessage.h"
 #include "SmtpTestSupport.h"
+#include "common/PeakMemory.h"
 #include "mail/SmtpClient.h"
 
 namespace {
-
-// The process's peak resident memory so far, in kB.
-qint64 peakMemoryKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    static const QRegularExpression hwm(QStringLiteral("VmHWM:\\s*(\\d+) kB"));
-    return hwm.match(QString::fromLatin1(status.readAll())).captured(1).toLongLong();
-}
 
 SmtpTimeouts replyTimeouts(int milliseconds) {
     SmtpTimeouts t;
@@ -69,7 +61,7 @@ TEST(SmtpReplyBounds, aHugeEndlessOrTricklingReplyEndsShortlyWithAShortError) {
         client.setServer(SmtpTestSupport::server(server.port(), SmtpSecurity::None, false));
         client.setTimeouts(replyTimeouts(c.replyTimeout));
         ClientProbe probe(&client);
-        const qint64 peakBefore = peakMemoryKb();
+        const qint64 peakBefore = PeakMemory::peakKiB();
         QElapsedTimer elapsed;
         elapsed.start();
 
@@ -83,7 +75,7 @@ TEST(SmtpReplyBounds, aHugeEndlessOrTricklingReplyEndsShortlyWithAShortError) {
         // Generous: the reply timer starts a little after the clock here.
         EXPECT_LT(elapsed.elapsed(), c.replyTimeout + 2000);
         EXPECT_EQ(probe.errorText, c.expected);
-        EXPECT_LT(peakMemoryKb() - peakBefore, 200 * 1024);
+        EXPECT_LT(PeakMemory::peakKiB() - peakBefore, 200 * 1024);
         EXPECT_EQ(client.isConnected(), c.usable);
         client.disconnectFromServer();
         EXPECT_TRUE(probe.waitDisconnected());

@@ -9,6 +9,7 @@
 #include "LocalUpdateServer.h"
 #include "RecordedEvents.h"
 #include "TestPublisher.h"
+#include "common/PeakMemory.h"
 #include "common/TempDir.h"
 #include "update/WebUpdate.h"
 
@@ -308,25 +309,6 @@ QByteArray PatternSha256(qint64 size) {
     return hash.result();
 }
 
-// Peak resident memory in KiB; resetPeak() starts it afresh from what is in use now.
-qint64 PeakKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-        }
-    }
-    return -1;
-}
-
-bool ResetPeak() {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
-}
-
 // Notes the peak when the download is complete and hashes the file without holding it.
 class PeakAtRestart : public RecordedEvents {
   public:
@@ -334,7 +316,7 @@ class PeakAtRestart : public RecordedEvents {
     QByteArray fileSha256;
 
     void WebUpdate1AppRestart(const QString& newProgram, bool& allow) override {
-        peakKiB = PeakKiB();
+        peakKiB = PeakMemory::peakKiB();
         ++restarts;
         QFile f(newProgram);
         QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -355,8 +337,8 @@ TEST_F(WebUpdateTest, LargeDownloadKeepsMemoryBoundedWhateverTheLinkSpeed) {
     server.put(kInf, publisher.controlFile(kPlatform, release));
     server.put(QStringLiteral("update/shotwire-1.2.0.generate"), QByteArray::number(kSize));
     PeakAtRestart measured;
-    ASSERT_TRUE(ResetPeak());
-    const qint64 before = PeakKiB();
+    ASSERT_TRUE(PeakMemory::resetPeak());
+    const qint64 before = PeakMemory::peakKiB();
     {
         WebUpdate update(config, measured);
         QSignalSpy finished(&update, &WebUpdate::finished);
