@@ -39,18 +39,35 @@ void collect(InternetAddressList* list, QList<MailAddress>& out) {
     }
 }
 
+// RFC 5322 quoted-string form of the name, which GMime reads back even where its own
+// unencoded form leaves a quote or backslash bare.
+QString quotedText(const MailAddress& mailbox) {
+    QString name = mailbox.name;
+    name.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    name.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    return QStringLiteral("\"%1\" <%2>").arg(name, mailbox.address);
+}
+
 }  // namespace
 
 // The store keeps readable UTF-8 rather than RFC 2047 words. GMime's unencoded form does not
 // quote every name that needs it (one holding a quote or backslash), so a form that does not
-// read back to the same mailbox gives way to the encoded one, which always does.
+// read back to the same mailbox gives way to a quoted string, and that to the encoded form
+// (which loses a trailing "=" of a name, so it comes last).
 QString AddressList::mailboxText(const MailAddress& mailbox) {
     if (mailbox.address.isEmpty() && mailbox.name.isEmpty())
         return QString();
+    // A bare word is read as the start of the next mailbox's display name when a list follows
+    // ("anna, Bob <b@x>" reads as one mailbox): an address without a domain keeps its brackets.
+    if (mailbox.name.isEmpty() && !mailbox.address.contains(QLatin1Char('@')))
+        return QLatin1Char('<') + mailbox.address + QLatin1Char('>');
     GMimeRuntime::ensureStarted();
     InternetAddress* entry = newMailbox(mailbox);
+    const QList<MailAddress> expected{mailbox};
     QString text = addressText(entry, false);
-    if (parseRecipients(text) != QList<MailAddress>{mailbox})
+    if (parseRecipients(text) != expected)
+        text = quotedText(mailbox);
+    if (parseRecipients(text) != expected)
         text = addressText(entry, true);
     g_object_unref(entry);
     return text;

@@ -28,6 +28,8 @@ const MailboxCase kMailboxes[] = {
     {{"Jörg Müller", "joerg@example.de"}, "Jörg Müller <joerg@example.de>"},
     {{"Zoë Ærø", "zoe@example.com"}, "Zoë Ærø <zoe@example.com>"},
     {{"Müller, Jörg <Büro>", "j@example.com"}, "\"Müller, Jörg <Büro>\" <j@example.com>"},
+    // A non-ASCII name with a backslash that ends in "=": an RFC 2047 word would lose the "=".
+    {{"Über\\?=", "u@example.org"}, "\"Über\\\\?=\" <u@example.org>"},
 };
 
 struct ListCase {
@@ -42,6 +44,8 @@ const ListCase kLists[] = {
       {"", "bob@example.org"},
       {"Jörg Müller", "joerg@example.de"}},
      "\"Roe, Ann\" <ann@example.com>, bob@example.org, Jörg Müller <joerg@example.de>"},
+    // A bare word before a list's next mailbox would be read as part of that mailbox's name.
+    {{{"", "anna"}, {"g, Bob", "bob@example.com"}}, "<anna>, \"g, Bob\" <bob@example.com>"},
     {{{"Roe, Ann", "ann@example.com"},
       {"", "bob@example.com"},
       {"O'Neil, \"Pat\"", "pat@example.com"},
