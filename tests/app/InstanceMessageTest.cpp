@@ -81,13 +81,21 @@ TEST(SingleInstance, BadClientsAreDroppedAndARealRequestStillGetsThrough) {
     ASSERT_TRUE(server.listen());
     QSignalSpy received(&server, &SingleInstance::argumentsReceived);
 
+    // The order in which clients are let go tells "at once" from "at the deadline" without a
+    // clock: only the silent client may wait out the deadline, and the real request must come
+    // through while it still holds its connection.
+    QStringList order;
+    QObject::connect(&server, &SingleInstance::argumentsReceived, [&] { order << "request"; });
     QLocalSocket huge;
     QLocalSocket endless;
     QLocalSocket garbage;
     QLocalSocket silent;
-    for (QLocalSocket* s : {&huge, &endless, &garbage, &silent}) {
+    const std::pair<QLocalSocket*, QString> named[] = {
+        {&huge, "huge"}, {&endless, "endless"}, {&garbage, "garbage"}, {&silent, "silent"}};
+    for (const auto& [s, name] : named) {
+        QObject::connect(s, &QLocalSocket::disconnected, [&order, name = name] { order << name; });
         s->connectToServer(dir.file("instance.sock"));
-        ASSERT_TRUE(s->waitForConnected(1000));
+        ASSERT_TRUE(s->waitForConnected(30000));
     }
     huge.write(be32(1) + be32(0xFFFFFFF0u) + QByteArray(4096, 'x'));
     endless.write(QByteArray(64 * 1024, 'a'));
@@ -95,24 +103,21 @@ TEST(SingleInstance, BadClientsAreDroppedAndARealRequestStillGetsThrough) {
     for (QLocalSocket* s : {&huge, &endless, &garbage}) {
         s->flush();
     }
-    // Each refused client is cut off at once; nothing they sent reaches the program.
-    for (QLocalSocket* s : {&huge, &endless, &garbage}) {
-        EXPECT_TRUE(
-            QTest::qWaitFor([&] { return s->state() == QLocalSocket::UnconnectedState; }, 1000));
-    }
-    EXPECT_EQ(received.count(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return order.size() == 3; }, 30000))
+        << order.join(' ').toStdString();
+    EXPECT_EQ(received.count(), 0) << "nothing a refused client sent reaches the program";
 
-    // The real request comes through while the silent client still holds its connection.
     QLocalSocket real;
     real.connectToServer(dir.file("instance.sock"));
-    ASSERT_TRUE(real.waitForConnected(1000));
+    ASSERT_TRUE(real.waitForConnected(30000));
     real.write(streamed({"--grab"}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return order.size() == 5; }, 30000))
+        << order.join(' ').toStdString();
+    EXPECT_EQ(order.mid(3), (QStringList{"request", "silent"}));
+    QStringList refused = order.mid(0, 3);
+    refused.sort();
+    EXPECT_EQ(refused, (QStringList{"endless", "garbage", "huge"}));
     EXPECT_EQ(received.first().first().toStringList(), QStringList{"--grab"});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return real.bytesAvailable() > 0; }, 1000));
+    EXPECT_TRUE(real.bytesAvailable() > 0 || real.waitForReadyRead(30000));
     EXPECT_EQ(real.readAll(), QByteArray("1"));
-
-    // A client that says nothing is let go after the deadline.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return silent.state() == QLocalSocket::UnconnectedState; },
-                                SingleInstance::kDeadlineMs + 1000));
 }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <QDataStream>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -60,9 +59,10 @@ struct LoneLauncher {
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         process->setProcessEnvironment(env);
         process->start(path, arguments);
-        EXPECT_TRUE(process->waitForStarted(5000));
+        EXPECT_TRUE(process->waitForStarted(30000));
+        // A bound for a launcher that hangs, far beyond its own one-second deadline.
         EXPECT_TRUE(
-            QTest::qWaitFor([&] { return process->state() == QProcess::NotRunning; }, 5000));
+            QTest::qWaitFor([&] { return process->state() == QProcess::NotRunning; }, 30000));
         return process;
     }
 };
@@ -158,15 +158,17 @@ TEST(Launcher, TheRunningCopyGetsTheRequestAndNothingElseStarts) {
         std::unique_ptr<QProcess> process(launcher.run(arguments));
         EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 2; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 2; }, 30000));
     EXPECT_EQ(received[0][0].toStringList(), QStringList{"--grab=screen"});
     EXPECT_EQ(received[1][0].toStringList(), QStringList{"--show"});
 
-    // Help is the program's own business, even with a copy running.
+    // Help is the program's own business, even with a copy running. A request sent after it
+    // arrives after anything help would have sent, so the next one to arrive must be that.
     std::unique_ptr<QProcess> help(launcher.run({"--help"}));
     EXPECT_EQ(help->exitCode(), 127);
-    QTest::qWait(100);
-    EXPECT_EQ(received.count(), 2);
+    std::unique_ptr<QProcess> after(launcher.run({"--grab=window"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() >= 3; }, 30000));
+    EXPECT_EQ(received[2][0].toStringList(), QStringList{"--grab=window"});
 }
 
 TEST(Launcher, WithNoCopyRunningTheProgramProperStarts) {
@@ -188,11 +190,11 @@ TEST(Launcher, ACopyThatNoLongerAcceptsDoesNotHoldTheStart) {
     LoneLauncher launcher;
     HungCopy hung(launcher.runtime.file("shotwire.sock"));
     ASSERT_TRUE(hung.full());
-    QElapsedTimer clock;
-    clock.start();
     std::unique_ptr<QProcess> process(launcher.run({"--grab"}));
-    // It gives up after its one-second deadline and goes on to start the program proper.
+    // It gives up after its one-second deadline and goes on to start the program proper
+    // (missing here: 127), instead of waiting for the hung copy for good.
     EXPECT_EQ(process->state(), QProcess::NotRunning);
     EXPECT_EQ(process->exitCode(), 127);
-    EXPECT_LT(clock.elapsed(), 4000);
+    EXPECT_TRUE(process->readAllStandardError().contains(
+        QFile::encodeName(launcher.folder.file("shotwire-bin"))));
 }

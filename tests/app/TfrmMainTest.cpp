@@ -236,15 +236,16 @@ TEST(TfrmMain, WorkIsKeptWhileRunningAndRecoveryCopiesGoAtAnOrderlyEnd) {
         w.files().WorkingFiles = {grab};
         tabWithCallout(w, loaded, QStringLiteral("Pending"));
         TImageTab& grabbed = tabWithCallout(w, grab, QStringLiteral("First"));
-        // What a kill -9 would find at any moment from here on.
+        // What a kill -9 would find at any moment from here on (kept within a second; the
+        // bound only ends a test whose keeping never comes).
         ASSERT_TRUE(
-            QTest::qWaitFor([&] { return QFile::exists(dir.file("recovery/report.sw")); }, 3000));
+            QTest::qWaitFor([&] { return QFile::exists(dir.file("recovery/report.sw")); }, 30000));
         EXPECT_EQ(commentsIn(grab), QStringList{"First"});
         EXPECT_EQ(bytesOf(loaded), usersBytes);
         // A change without a signal (a move) reaches the disk too.
         grabbed.Comments.front()->Text = QStringLiteral("Moved");
         ASSERT_TRUE(
-            QTest::qWaitFor([&] { return commentsIn(grab) == QStringList{"Moved"}; }, 3000));
+            QTest::qWaitFor([&] { return commentsIn(grab) == QStringList{"Moved"}; }, 30000));
         prompts.answer(Prompts::Button::No);
         prompts.answer(Prompts::Button::No);
         w.Shutdown1Click();

@@ -24,10 +24,24 @@ struct FailureCase {
     After after;
 };
 
-// Every reply time-out is cut to half a second here.
-SmtpTimeouts shortTimeouts() {
+// A generous bound on every reply, so a slow machine never turns a prompt answer into a
+// failure; only the step a row makes silent waits the half second its text names.
+SmtpTimeouts timeoutsFor(const QString& fail) {
     SmtpTimeouts t;
-    t.greeting = t.command = t.dataStart = t.dataBlock = t.dataEnd = t.quit = 500;
+    t.greeting = t.command = t.dataStart = t.dataBlock = t.dataEnd = t.quit = 30 * 1000;
+    if (!fail.endsWith(QLatin1String("=silent")))
+        return t;
+    const QString step = fail.section(QLatin1Char('='), 0, 0);
+    if (step == QLatin1String("greeting"))
+        t.greeting = 500;
+    else if (step == QLatin1String("data"))
+        t.dataStart = 500;
+    else if (step == QLatin1String("message"))
+        t.dataBlock = 500;
+    else if (step == QLatin1String("end"))
+        t.dataEnd = 500;
+    else
+        t.command = 500;
     return t;
 }
 
@@ -102,7 +116,7 @@ TEST(SmtpFailure, eachStepAndKindOfFailureEndsWithItsErrorAndAClosedConnection) 
         ASSERT_TRUE(server.started());
         SmtpClient client;
         client.setServer(SmtpTestSupport::server(server.port(), SmtpSecurity::None, true));
-        client.setTimeouts(shortTimeouts());
+        client.setTimeouts(timeoutsFor(QString::fromLatin1(c.fail)));
         ClientProbe probe(&client);
 
         client.send(c.big ? SmtpTestSupport::twentyMegabytes()
@@ -231,7 +245,7 @@ TEST(SmtpFailure, onlyALostReplyToTheFinalDotLeavesTheMessagePossiblyDelivered) 
         ASSERT_TRUE(server.started());
         SmtpClient client;
         client.setServer(SmtpTestSupport::server(server.port(), SmtpSecurity::None, false));
-        client.setTimeouts(shortTimeouts());
+        client.setTimeouts(timeoutsFor(QString::fromLatin1(c.fail)));
         ClientProbe probe(&client);
 
         client.send(c.big ? SmtpTestSupport::twentyMegabytes()

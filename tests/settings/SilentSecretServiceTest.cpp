@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <QDBusConnection>
 #include <QDBusVirtualObject>
-#include <QElapsedTimer>
 #include <atomic>
 
 #include "common/ScriptedPrompts.h"
@@ -56,15 +55,15 @@ TEST_F(SecretStoreSilent, ExitGivesUpAfterTheBoundAndSaysSoOnce) {
     saved.SMTPSavePassword = true;
     saved.SMTPPassword = QStringLiteral("pw");
 
-    QElapsedTimer clock;
-    clock.start();
     vault.store(0, saved);
+    // Silent means the store gave up with the call still unanswered, at its own bound; had it
+    // waited for D-Bus (25 seconds), the call would have ended in an error reply instead.
+    EXPECT_TRUE(keychain.silent());
+    const int first = service.calls.load();
+    EXPECT_GT(first, 0) << "the call reached the silent service";
     vault.store(1, saved);
     vault.store(2, saved);
-    // D-Bus itself would wait 25 seconds for each of the three calls.
-    EXPECT_LT(clock.elapsed(), 10000);
-    EXPECT_TRUE(keychain.silent());
-    EXPECT_GT(service.calls.load(), 0) << "the call reached the silent service";
+    EXPECT_EQ(service.calls.load(), first) << "later stores do not wait on the service again";
     ASSERT_EQ(prompts.asked().size(), 1u);
     EXPECT_TRUE(prompts.askedTexts().at(0).contains(QStringLiteral("kept until Shotwire ends")));
 

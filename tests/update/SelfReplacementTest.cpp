@@ -47,17 +47,27 @@ TEST_F(SelfReplacementTest, NewProgramTakesThePlaceKeepsTheOldAndStartsAfterThis
     EXPECT_EQ(folderEntries(),
               QStringList({QStringLiteral("shotwire"), QStringLiteral("shotwire.old")}));
 
-    // The process standing in for the running program ends a little later.
+    // The process standing in for the running program lives until the test lets it go, and
+    // leaves "ended" behind as it goes; the new program notes whether it found that, so an
+    // early start shows however slow the machine is.
+    SmallProgram::write(program,
+                        "#!/bin/sh\nd=\"$(dirname \"$0\")\"\n"
+                        "if [ -e \"$d/ended\" ]; then echo after; else echo before; fi"
+                        " > \"$d/started\"\n");
     QProcess running;
-    running.start(QStringLiteral("/bin/sleep"), {QStringLiteral("0.6")});
+    running.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), QStringLiteral("read line; : > \"$0\""),
+                   folder.file(QStringLiteral("ended"))});
     ASSERT_TRUE(running.waitForStarted());
     ASSERT_TRUE(replacement.startAfterExit(running.processId()));
     const QString mark = folder.file(QStringLiteral("started"));
+    // Time for a start that does not wait to show; on a slow machine the check only weakens.
     QTest::qWait(300);
-    EXPECT_FALSE(QFile::exists(mark)) << "started before the old program ended";
-    ASSERT_TRUE(running.waitForFinished(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mark), 5000);
-    EXPECT_EQ(SmallProgram::read(mark), QByteArray("started\n"));
+    running.closeWriteChannel();
+    ASSERT_TRUE(running.waitForFinished(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mark), 30000);
+    EXPECT_EQ(SmallProgram::read(mark), QByteArray("after\n"))
+        << "started before the old program ended";
 }
 
 TEST_F(SelfReplacementTest, AnOlderKeptCopyIsReplacedByTheCurrentProgram) {

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
@@ -199,7 +200,9 @@ TEST_F(ViewerFixture, ResizeGivesTheTextFiftyFiveAndTheImagesFortyFivePercent) {
     EXPECT_EQ(view->thumbnails()[0]->width(), before);  // laid out again only a second later
     const int after = 441 - 2 * view->ScrollBox1->frameWidth() -
                       view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 10;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view->thumbnails()[0]->width() == after; }, 3000));
+    QSignalSpy arranged(&view->ArrangeTimer, &QTimer::timeout);
+    ASSERT_TRUE(arranged.wait(30000));
+    EXPECT_EQ(view->thumbnails()[0]->width(), after);
     EXPECT_EQ(view->thumbnails()[0]->height(), static_cast<int>(std::lround(after / 2.0)));
 }
 
@@ -251,7 +254,7 @@ TEST_F(ViewerFixture, MissingRowShowsTheErrorAndClosesTheView) {
     prompts.answer(Prompts::Button::Ok);
     auto view = std::make_unique<TfrmEditMessage>(*store, TSWDM::MailTable::Outbox, 4711);
     view->show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }, 30000));
     ASSERT_EQ(prompts.asked().size(), 1u);
     EXPECT_EQ(prompts.asked()[0].message.kind, Prompts::Kind::Error);
 }
