@@ -16,19 +16,46 @@ void xdotool(const QStringList& arguments) {
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0) << "xdotool failed";
 }
 
-// Hands the connection's events to the backend until a press was reported or time is up.
-int pressesWithin(X11Display& display, X11HotKeyBackend& backend, int& counter, int ms) {
+void drain(X11Display& display, std::initializer_list<X11HotKeyBackend*> backends) {
+    xcb_flush(display.connection());
+    while (xcb_generic_event_t* event = xcb_poll_for_event(display.connection())) {
+        for (X11HotKeyBackend* backend : backends)
+            backend->handleEvent(event);
+        std::free(event);
+    }
+}
+
+// Hands the connection's events to the backend until a press was reported; the bound only
+// ends a test whose press never comes.
+int pressesUntilOne(X11Display& display, X11HotKeyBackend& backend, int& counter) {
     const int before = counter;
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms && counter == before) {
-        xcb_flush(display.connection());
-        while (xcb_generic_event_t* event = xcb_poll_for_event(display.connection())) {
-            backend.handleEvent(event);
-            std::free(event);
-        }
+    QElapsedTimer bound;
+    bound.start();
+    while (counter == before && bound.elapsed() < 30000) {
+        drain(display, {&backend});
         QThread::msleep(5);
     }
+    return counter - before;
+}
+
+// A key that must not be reported is followed by a marker key grabbed by a second backend on
+// the same connection. A connection's events come in order, so once the marker's press has
+// arrived, a press of the first key would have arrived before it: no time window is needed.
+int pressesBeforeMarker(X11Display& display, X11HotKeyBackend& backend, int& counter) {
+    X11HotKeyBackend marker(display.connection(), display.root(), false);
+    int markers = 0;
+    marker.setPressedHandler([&markers] { ++markers; });
+    EXPECT_TRUE(marker.registerKey(ShortcutText::TextToShortCut("Ctrl+Alt+M")));
+    const int before = counter;
+    xdotool({"key", "ctrl+alt+m"});
+    QElapsedTimer bound;
+    bound.start();
+    while (markers == 0 && bound.elapsed() < 30000) {
+        drain(display, {&backend, &marker});
+        QThread::msleep(5);
+    }
+    EXPECT_EQ(markers, 1) << "the marker key never arrived";
+    marker.unregisterKey();
     return counter - before;
 }
 
@@ -67,9 +94,9 @@ TEST(X11KeyMap, EveryListedKeyHasAKeysym) {
 TEST_F(X11HotKeyTest, PressOfTheGrabbedKeyIsReported) {
     ASSERT_TRUE(backend->registerKey(ShortcutText::TextToShortCut("Ctrl+A")));
     xdotool({"key", "ctrl+a"});
-    EXPECT_EQ(pressesWithin(display, *backend, presses, 2000), 1);
+    EXPECT_EQ(pressesUntilOne(display, *backend, presses), 1);
     xdotool({"key", "ctrl+b"});
-    EXPECT_EQ(pressesWithin(display, *backend, presses, 200), 0);
+    EXPECT_EQ(pressesBeforeMarker(display, *backend, presses), 0);
 }
 
 TEST_F(X11HotKeyTest, LockKeysDoNotStopTheKey) {
@@ -78,8 +105,7 @@ TEST_F(X11HotKeyTest, LockKeysDoNotStopTheKey) {
                                      QStringList{"Num_Lock", "Caps_Lock"}}) {
         xdotool(QStringList{"key"} + locks);
         xdotool({"key", "shift+F5"});
-        EXPECT_EQ(pressesWithin(display, *backend, presses, 2000), 1)
-            << locks.join('+').toStdString();
+        EXPECT_EQ(pressesUntilOne(display, *backend, presses), 1) << locks.join('+').toStdString();
         xdotool(QStringList{"key"} + locks);  // back off
     }
 }
@@ -90,7 +116,7 @@ TEST_F(X11HotKeyTest, CombinationHeldByAnotherClientIsRefused) {
     ASSERT_TRUE(holder.registerKey(0xC053));
     EXPECT_FALSE(backend->registerKey(0xC053));
     xdotool({"key", "ctrl+alt+s"});
-    EXPECT_EQ(pressesWithin(display, *backend, presses, 200), 0);
+    EXPECT_EQ(pressesBeforeMarker(display, *backend, presses), 0);
     holder.unregisterKey();
     EXPECT_TRUE(backend->registerKey(0xC053));
 }
@@ -99,7 +125,7 @@ TEST_F(X11HotKeyTest, ReleasedKeyIsSilent) {
     ASSERT_TRUE(backend->registerKey(0x207B));
     backend->unregisterKey();
     xdotool({"key", "shift+F12"});
-    EXPECT_EQ(pressesWithin(display, *backend, presses, 200), 0);
+    EXPECT_EQ(pressesBeforeMarker(display, *backend, presses), 0);
     // Released combinations can be claimed by others again.
     X11Display other;
     X11HotKeyBackend next(other.connection(), other.root(), false);
