@@ -294,6 +294,7 @@ void SmtpClient::onConnected() {
     if (m_socket == nullptr)
         return;  // a handler cancelled
     m_step = Step::Greeting;
+    m_replyDue = true;
     startTimer(m_timeouts.greeting);
 }
 
@@ -308,13 +309,25 @@ void SmtpClient::onReadyRead() {
     QSslSocket* socket = m_socket;
     if (socket == nullptr)
         return;
+    // Everything read here arrived before any command this call sends, so at most one reply
+    // answers the command that was waiting; another one was not asked for, and taking it as
+    // the answer to the next command would put the whole conversation one reply out of step.
+    bool answerDue = m_replyDue;
     // In bounded pieces: a flood that has piled up in the socket is refused after its first
     // piece, not copied whole.
     while (socket == m_socket && socket->bytesAvailable() > 0) {
         m_replies.append(socket->read(kReadBytes));
         SmtpReply reply;
-        while (socket == m_socket && m_replies.next(&reply))
+        while (socket == m_socket && m_replies.next(&reply)) {
+            if (!answerDue && !mayComeUnasked(reply)) {
+                failConnection(QStringLiteral("The mail server sent %1 without being asked.")
+                                   .arg(quoted(reply.text())));
+                return;
+            }
+            answerDue = false;
+            m_replyDue = false;
             handleReply(reply);
+        }
         if (socket != m_socket || m_replies.problem() == SmtpReplyReader::Problem::None)
             continue;
         // A disconnect ends with disconnected() whatever the server says to QUIT.
@@ -324,6 +337,12 @@ void SmtpClient::onReadyRead() {
             failConnection(replyProblemText());
         return;
     }
+}
+
+// RFC 5321 lets a server say 421 at any moment before it closes; while the message data goes
+// out, a server may also refuse it early.
+bool SmtpClient::mayComeUnasked(const SmtpReply& reply) const {
+    return reply.code == 421 || m_step == Step::Message;
 }
 
 QString SmtpClient::replyProblemText() const {
@@ -645,6 +664,7 @@ void SmtpClient::endData() {
         m_socket->write("\r\n");
     m_socket->write(".\r\n");
     m_step = Step::DataEnd;
+    m_replyDue = true;
     startTimer(m_timeouts.dataEnd);
 }
 
@@ -652,6 +672,7 @@ void SmtpClient::endData() {
 
 void SmtpClient::command(const QByteArray& line, Step next, int timeout) {
     m_step = next;
+    m_replyDue = true;
     m_socket->write(line + "\r\n");
     startTimer(timeout);
 }

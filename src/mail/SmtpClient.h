@@ -100,6 +100,7 @@ class SmtpClient : public QObject {
     void onEncrypted();
     void onReadyRead();
     QString replyProblemText() const;
+    bool mayComeUnasked(const SmtpReply& reply) const;
     void onSocketError();
     void onSocketClosed();
     void handleReply(const SmtpReply& reply);
@@ -146,6 +147,9 @@ class SmtpClient : public QObject {
     Operation m_operation = Operation::None;
     quint64 m_operationSerial = 0;
     Step m_step = Step::Idle;
+    // A command (or the greeting) is waiting for its reply. Replies that come without one
+    // waiting are not taken as the answer to the next command.
+    bool m_replyDue = false;
     bool m_connected = false;
     bool m_encrypted = false;
     bool m_authenticated = false;

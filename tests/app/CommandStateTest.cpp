@@ -60,11 +60,21 @@ TEST(CommandState, FollowsTabsAndActivePage) {
 }
 
 TEST(CommandState, SendingDisablesOnlyTheTrayCommands) {
-    const CommandState::Facts sending{2, false, true};
-    for (C c : {C::TrayLoadImage, C::TrayEdit, C::TrayProperties, C::TrayShutdown}) {
-        EXPECT_FALSE(CommandState::isEnabled(c, sending));
+    const QList<C> tray = {C::TrayLoadImage, C::TrayEdit, C::TrayProperties, C::TrayShutdown};
+    // Every command, the tray's last of all, is in the list the window enables from.
+    ASSERT_EQ(CommandState::allCommands().size(), static_cast<int>(C::TrayShutdown) + 1);
+    for (const CommandState::Facts idle :
+         {CommandState::Facts{2, false, false}, CommandState::Facts{1, true, false},
+          CommandState::Facts{0, true, false}}) {
+        CommandState::Facts sending = idle;
+        sending.sending = true;
+        for (C c : CommandState::allCommands()) {
+            EXPECT_EQ(CommandState::isEnabled(c, sending),
+                      !tray.contains(c) && CommandState::isEnabled(c, idle))
+                << "command " << static_cast<int>(c) << ", " << idle.tabCount << " tabs";
+        }
     }
-    EXPECT_TRUE(CommandState::isEnabled(C::SendButton, sending));
+    EXPECT_TRUE(CommandState::isEnabled(C::SendButton, {2, false, true}));
     EXPECT_TRUE(CommandState::isEnabled(C::SaveImageAsButton, {1, true, false}))
         << "saving stays enabled on the EMail page";
 }

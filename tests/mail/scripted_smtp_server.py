@@ -11,10 +11,17 @@ rcpt, data, message, end, quit) misbehave: KIND "drop" closes the connection wit
 continuation lines of CODE and then "CODE end", "endless:CODE" sends continuation lines of CODE
 until the client goes, "wide:CODE" sends one line of CODE that never ends, "trickle" sends an endless 250 reply one byte every 100 ms, anything
 else is sent as the reply. --fail-times N lets the step misbehave only the first N times.
+
+--tls-cert/--tls-key make STARTTLS real (it is refused with 454 without them). The handshake is
+the step "tls": "drop" closes instead, "silent" never answers it. "inject:TEXT" as the kind of
+starttls sends TEXT as a second reply in the same write as the 220, in the clear, as an
+attacker on the path would (RFC 3207 section 6: the client must not take it). "unsolicited:TEXT"
+as the kind of greeting sends TEXT as a reply nobody asked for right after the greeting.
 """
 import argparse
 import itertools
 import socketserver
+import ssl
 import threading
 import time
 
@@ -26,6 +33,8 @@ parser.add_argument("--fail-times", type=int, default=None)
 parser.add_argument("--auth", action="store_true", help="offer AUTH LOGIN")
 parser.add_argument("--starttls", action="store_true", help="offer STARTTLS, then refuse it")
 parser.add_argument("--no-ehlo", action="store_true", help="refuse EHLO with 502")
+parser.add_argument("--tls-cert")
+parser.add_argument("--tls-key")
 args = parser.parse_args()
 
 fail_step, _, fail_kind = args.fail.partition("=")
@@ -72,7 +81,11 @@ class Session(socketserver.StreamRequestHandler):
                 raise Dropped()
             if self.hostile(fail_kind):
                 raise Dropped()
-            text = fail_kind
+            name, _, rest = fail_kind.partition(":")
+            if name in ("inject", "unsolicited"):
+                text = text + "\r\n" + rest
+            else:
+                text = fail_kind
         self.wfile.write(text.encode() + b"\r\n")
         self.wfile.flush()
         return text.startswith(("2", "3"))
@@ -80,6 +93,8 @@ class Session(socketserver.StreamRequestHandler):
     def hostile(self, kind):
         """Sends one of the oversized or never-ending replies; False for any other kind."""
         name, _, rest = kind.partition(":")
+        if name in ("inject", "unsolicited"):
+            return False
         filler = b"-" + b"e" * 70 + b"\r\n"
         if name == "long":
             code, count = rest.split(":")
@@ -122,7 +137,7 @@ class Session(socketserver.StreamRequestHandler):
 
     def ehlo_reply(self):
         lines = ["scripted.test"]
-        if args.starttls:
+        if args.starttls and not self.encrypted:
             lines.append("STARTTLS")
         if args.auth:
             lines.append("AUTH PLAIN LOGIN")
@@ -139,7 +154,10 @@ class Session(socketserver.StreamRequestHandler):
             elif verb == "HELO":
                 self.reply("helo", "250 scripted.test")
             elif verb == "STARTTLS":
-                self.reply("starttls", "454 TLS not available now")
+                if not args.tls_cert:
+                    self.reply("starttls", "454 TLS not available now")
+                elif self.reply("starttls", "220 2.0.0 Ready to start TLS"):
+                    self.start_tls()
             elif verb == "RSET":
                 self.reply("rset", "250 OK")
             elif verb == "AUTH":
@@ -160,6 +178,23 @@ class Session(socketserver.StreamRequestHandler):
                 return
             else:
                 self.reply("other", "500 Unknown command")
+
+    encrypted = False
+
+    def start_tls(self):
+        if take_failure("tls"):
+            if fail_kind == "silent":
+                while self.connection.recv(65536):
+                    pass
+            raise Dropped()
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(args.tls_cert, args.tls_key)
+        # Whatever the client sent in the clear after STARTTLS is thrown away with the buffers.
+        self.connection = context.wrap_socket(self.connection, server_side=True)
+        self.rfile = self.connection.makefile("rb", self.rbufsize)
+        self.wfile = self.connection.makefile("wb", 0)
+        self.encrypted = True
+        log("TLS")
 
     def stall_then_drain(self):
         """Reads nothing for longer than the tests' shortened time-outs, then reads until the
