@@ -189,3 +189,80 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DeclineCase>& info) { return info.param.name; });
 
 }  // namespace
+
+namespace {
+
+struct SentFailureCase {
+    const char* name;
+    bool forward;
+    const char* serverFailure;  // the scripted server's --fail, empty for a good server
+    bool rowGone;               // the row is deleted after it was chosen
+    QStringList ticked;         // the forward's recipients
+    const char* error;          // how the error box begins; %1 stands for the row's ID
+};
+
+class SentFailureTest : public DeliveryFixture,
+                        public ::testing::WithParamInterface<SentFailureCase> {};
+
+// A send that fails keeps "Sent Items" as it was: no "Fwd:" copy, the original untouched.
+TEST_P(SentFailureTest, LeavesSentItemsAsItWasAndSaysWhy) {
+    const SentFailureCase& c = GetParam();
+    QStringList arguments;
+    if (*c.serverFailure != '\0')
+        arguments << "--fail" << c.serverFailure;
+    PythonServer server(QStringLiteral("scripted_smtp_server.py"), arguments);
+    ASSERT_TRUE(server.started());
+    useServer(server.port());
+    SentDelivery delivery(*store, settings, sending, prompts);
+    record(delivery);
+    ScriptedAddressBook chooser;
+    chooser.answers.push_back(c.ticked);
+    const qint64 id = queue("Shots", {pattern(2000, 5)}, TSWDM::MailTable::Sent);
+    const QString before = cli("SELECT group_concat(ID || Subject || Too, ',') FROM Sent");
+    if (c.rowGone)
+        store->deleteRow(TSWDM::MailTable::Sent, id);
+    const QString expectedAfter = cli("SELECT group_concat(ID || Subject || Too, ',') FROM Sent");
+    prompts.answer(Prompts::Button::Yes);
+    prompts.answer(Prompts::Button::Ok);
+
+    if (c.forward)
+        delivery.forward(id, &chooser, nullptr);
+    else
+        delivery.sendAgain(id);
+    ASSERT_TRUE(waitIdle(delivery));
+
+    ASSERT_EQ(prompts.askedTexts().size(), 2) << prompts.askedTexts().join('|').toStdString();
+    EXPECT_TRUE(prompts.askedTexts()[1].startsWith(QString::fromUtf8(c.error).arg(id)))
+        << prompts.askedTexts()[1].toStdString();
+    EXPECT_EQ(prompts.asked()[1].message.kind, Prompts::Kind::Error);
+    EXPECT_EQ(cli("SELECT group_concat(ID || Subject || Too, ',') FROM Sent"), expectedAfter);
+    EXPECT_TRUE(server.messageFiles().isEmpty());
+    EXPECT_FALSE(sending.isSending());
+    EXPECT_TRUE(tempEntries().isEmpty());
+    if (!c.rowGone) {
+        EXPECT_EQ(expectedAfter, before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, SentFailureTest,
+    ::testing::Values(
+        SentFailureCase{"ForwardRefused",
+                        true,
+                        "rcpt=550 5.1.1 No such user",
+                        false,
+                        {"carol@example.net"},
+                        "The mail server answered RCPT TO:<carol@example.net> with \"550 5.1.1 "
+                        "No such user\"."},
+        SentFailureCase{"SendAgainDropped",
+                        false,
+                        "data=drop",
+                        false,
+                        {},
+                        "The mail server closed the connection before answering DATA."},
+        SentFailureCase{"RowGoneBeforeTheLoad", false, "", true, {}, "Message %1 is not in Sent."},
+        SentFailureCase{
+            "ForwardWithNoRecipientTicked", true, "", false, {}, "The message has no recipients."}),
+    [](const ::testing::TestParamInfo<SentFailureCase>& info) { return info.param.name; });
+
+}  // namespace
