@@ -165,7 +165,9 @@ TEST_F(MessageRecords, AttachmentRowsKeepOrderBareNamesAndBytes) {
     QFile::remove(out);
 }
 
-TEST_F(MessageRecords, NoValueIsCut) {
+// Kept whole rather than cut at 250 characters: a recipient list cut in the middle of an
+// address would send the mail to a wrong address, and a cut file name would name no file.
+TEST_F(MessageRecords, RecipientsSubjectAndFileNamesAreKeptWholeNotCutAt250Characters) {
     MailMessage m = message(QString(300, QLatin1Char('s')));
     m.recipients.clear();
     for (int i = 0; i < 20; ++i) {
