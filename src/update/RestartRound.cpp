@@ -13,7 +13,14 @@ bool RestartRound::run(OpenTabs& tabs) {
         }
         tabs.showTab(i);
         const QString file = tabs.fileName(i);
-        if (!Prompts::instance().confirm(QStringLiteral("Save changes?"))) {
+        // Cancel (or Esc) stops the update with every tab as it is; taken as No, it would
+        // delete the grab of someone who only meant to step back.
+        const Prompts::Button answer =
+            Prompts::instance().yesNoCancel(QStringLiteral("Save changes?"));
+        if (answer == Prompts::Button::Cancel) {
+            return false;
+        }
+        if (answer != Prompts::Button::Yes) {
             tabs.dropWorkingFile(file);
             continue;
         }

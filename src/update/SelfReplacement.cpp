@@ -37,11 +37,18 @@ QString SelfReplacement::commit() {
     if (!m_prepared) {
         return QStringLiteral("No new program file has been prepared.");
     }
+    // "Nothing was changed" must hold for the folder too: a copy kept for a replacement that
+    // then failed goes again, unless it stood there before.
+    const bool keptBefore = QFileInfo::exists(keptPath());
     QString error = m_files.keepCopy(m_program, keptPath());
-    if (error.isEmpty()) {
+    const bool kept = error.isEmpty();
+    if (kept) {
         error = m_files.replace(preparedPath(), m_program);
     }
     if (!error.isEmpty()) {
+        if (kept && !keptBefore) {
+            m_files.remove(keptPath());
+        }
         discard();
         return QStringLiteral("Shotwire could not replace %1 (%2). Nothing was changed.")
             .arg(QDir::toNativeSeparators(m_program), error);

@@ -153,7 +153,7 @@ bool UpdateCheck::replaceProgram(const QString& newProgram) {
     SelfReplacement replacement(m_config.programPath, *m_files);
     QString error = replacement.prepare(newProgram);
     if (error.isEmpty() && !RestartRound::run(m_tabs)) {
-        replacement.discard();  // the failed save has been reported
+        replacement.discard();  // cancelled, or the failed save has been reported
         return false;
     }
     if (error.isEmpty()) {

@@ -393,6 +393,59 @@ TEST_F(UpdateCheckTest, AProgramFolderThatCannotBeWrittenRefusesBeforeAnythingIs
               QStringList({QStringLiteral("shotwire")}));
 }
 
+struct StoppedRestart {
+    const char* name;
+    B secondAnswer;
+    FailingFileSystem::Step failing;
+    bool error;
+};
+
+class UpdateRestartStopped : public UpdateCheckTest,
+                             public ::testing::WithParamInterface<StoppedRestart> {};
+
+// What the user saved stays saved; what they did not answer yet stays as it was; the program
+// file is the old one, and nothing waits to start.
+TEST_P(UpdateRestartStopped, KeepsTheOldProgramAndEveryTab) {
+    const StoppedRestart& c = GetParam();
+    publish();
+    const QString grab = downloads.file(QStringLiteral("screen01.sw"));
+    const QString loaded = documents.file(QStringLiteral("mine.sw"));
+    SmallProgram::write(grab, "grab before");
+    SmallProgram::write(loaded, "loaded before");
+    tabs.working = {grab};
+    tabs.tabs = {{grab, true, "grab after"}, {loaded, true, "loaded after"}};
+    for (B b : {B::Yes, B::Yes, B::Yes, c.secondAnswer, B::Ok}) {
+        prompts.answer(b);
+    }
+    FailingFileSystem files(c.failing);
+    run(false, &files);
+
+    EXPECT_EQ(restarts, 0);
+    EXPECT_TRUE(programUnchanged());
+    EXPECT_EQ(QDir(programFolder.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({QStringLiteral("shotwire")}));
+    // The first tab was saved before the round stopped; the second as the answer says.
+    EXPECT_EQ(SmallProgram::read(tabs.documents + QStringLiteral("screen01.sw")), "grab after");
+    EXPECT_EQ(SmallProgram::read(loaded), c.error ? "loaded after" : "loaded before");
+    ASSERT_EQ(prompts.asked().size(), c.error ? 5u : 4u)
+        << prompts.askedTexts().join('|').toStdString();
+    EXPECT_EQ(prompts.askedTexts().mid(2, 2),
+              QStringList({QStringLiteral("Save changes?"), QStringLiteral("Save changes?")}));
+    if (c.error) {
+        EXPECT_EQ(prompts.asked()[4].message.kind, Prompts::Kind::Error);
+        EXPECT_TRUE(prompts.asked()[4].message.text.endsWith("Nothing was changed."))
+            << prompts.asked()[4].message.text.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, UpdateRestartStopped,
+    ::testing::Values(
+        StoppedRestart{"CancelAtTheSecondTab", B::Cancel, FailingFileSystem::Step::None, false},
+        StoppedRestart{"KeepingTheOldProgramFails", B::Yes, FailingFileSystem::Step::Keep, true},
+        StoppedRestart{"TheReplacementFails", B::Yes, FailingFileSystem::Step::Replace, true}),
+    [](const ::testing::TestParamInfo<StoppedRestart>& info) { return info.param.name; });
+
 TEST_F(UpdateCheckTest, AMenuClickDuringTheStartUpCheckShowsItsOutcome) {
     release.version = QStringLiteral("1.0.0");
     publish();
