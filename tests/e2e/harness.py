@@ -59,7 +59,11 @@ def wait_until(predicate, timeout=10.0, interval=0.05):
 
 
 class Session:
-    def __init__(self, width=1280, height=800, settings=None, with_account=True, screens=None):
+    def __init__(self, width=1280, height=800, settings=None, with_account=True, screens=None,
+                 accessible=False):
+        # accessible: a session bus with the AT-SPI registry, and the program exposing its
+        # controls there, so a test can find a control by its accessible name.
+        self.accessible = accessible
         # screens: monitors side by side, left to right, as (width, height) pairs; the
         # desktop is then their bounding box and width/height are ignored.
         self.screens = list(screens or [])
@@ -102,6 +106,8 @@ class Session:
         if not wait_until(lambda: self.run(["xdpyinfo"]).returncode == 0, 10):
             raise RuntimeError("Xvfb did not start")
         self._make_monitors()
+        if self.accessible:
+            self._start_accessibility_bus()
         self._start(["openbox", "--sm-disable"])
         wait_until(lambda: "_NET_SUPPORTING_WM_CHECK" in self.run(
             ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout, 10)
@@ -109,6 +115,15 @@ class Session:
                      "--width", "200", "--height", "24", "--SetDockType", "true"])
         wait_until(lambda: self.tray_host_present(), 10)
         return self
+
+    def _start_accessibility_bus(self):
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                               env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                               text=True)
+        self.procs.append(bus)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
+        self.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        self._start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
 
     def _make_monitors(self):
         """Splits the one Xvfb screen into RandR monitors. (Xvfb's +xinerama lays every
@@ -246,6 +261,26 @@ class Session:
                     return window
             return None
         return wait_until(find, timeout, interval=0.3)
+
+    def find_accessible(self, name, role="", timeout=15, window=""):
+        """The screen rectangles (x, y, width, height) of the controls a screen reader knows
+        by that name and role (in the window of that title); waits until there is one."""
+        assert self.accessible, "the session was not started with accessible=True"
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "accessible.py")
+
+        def find():
+            out = self.run(["/usr/bin/python3", script, name, role, window], timeout=30).stdout
+            return [tuple(int(v) for v in line.split("\t")[2].split())
+                    for line in out.splitlines() if line.count("\t") == 2]
+        return wait_until(find, timeout, interval=0.3)
+
+    def click_accessible(self, name, role="push button", timeout=15, window=""):
+        """Clicks the middle of the one control of that name and role (in that window)."""
+        found = self.find_accessible(name, role, timeout, window)
+        if len(found) != 1:
+            raise AssertionError("%d controls named %r (%s)" % (len(found), name, role))
+        x, y, w, h = found[0]
+        self.xdotool("mousemove", str(x + w // 2), str(y + h // 2), "click", "1")
 
     def terminate(self, proc, sig=signal.SIGTERM, timeout=10):
         proc.send_signal(sig)

@@ -106,24 +106,38 @@ class MailTest(unittest.TestCase):
         return server
 
     @staticmethod
-    def grab_with_bob_ticked(s):
-        """Bob in the address book, the program in the tray, one grab; the database's path."""
+    def grab_with_bob_in_the_book(s):
+        """Bob in the address book, not ticked; the program in the tray, one grab; the
+        database's path."""
         db = os.path.join(s.settings["DataPath"], "Shotwire.db")
         sql(db, "INSERT INTO Recipient (Name, Address, Selected) "
-                "VALUES ('Bob', 'bob@example.org', 1)")
+                "VALUES ('Bob', 'bob@example.org', 0)")
         proc = s.start_in_tray()
         s.press("ctrl+a")
         return db, proc
 
     def answer_recipients_with_bob(self, s):
-        """No recipients yet: the question, then the address book with Bob ticked."""
-        question = wait_until(lambda: len(s.visible_windows()) > 1, 10)
-        self.assertTrue(question, "the recipients question did not come")
+        """No recipients yet: the error, then the address book, where Bob is ticked by a
+        click in his row's "Selected" cell, as a user would, and OK."""
+        self.assertTrue(s.box_saying("Message recipients not defined.", 10),
+                        "the recipients error did not come")
         s.xdotool("key", "Return")
         book = wait_until(lambda: s.window_named("^Add email recipients$"), 10)
         self.assertTrue(book, "the address book did not open")
         s.xdotool("windowactivate", "--sync", book[0])
-        s.xdotool("key", "Return")
+        bob = s.find_accessible("Bob", "table cell", window="Add email recipients")
+        column = s.find_accessible("Selected", "table column header",
+                                   window="Add email recipients")
+        self.assertEqual((len(bob), len(column)), (1, 1), "Bob's row or the tick column")
+        # The check box sits at the left of the cell, where a click toggles it.
+        x = column[0][0] + 10
+        y = bob[0][1] + bob[0][3] // 2
+        s.xdotool("mousemove", str(x), str(y), "click", "1")
+        db = os.path.join(s.settings["DataPath"], "Shotwire.db")
+        self.assertTrue(wait_until(
+            lambda: sql(db, "SELECT Selected FROM Recipient WHERE Name = 'Bob'") == "1", 10),
+            "the click did not tick Bob")
+        s.click_accessible("OK", window="Add email recipients")
 
     def answer_file_dialog(self, s, title, path):
         dialog = wait_until(lambda: s.window_named(title), 10)
@@ -136,8 +150,8 @@ class MailTest(unittest.TestCase):
     def test_a_drawn_callout_reaches_the_outbox_with_its_legend_line(self):
         server = self.local_server()
         settings = {"AutoAddLegend": "true", "SMTPPort_0": server.port, "SMTPSecurity_0": "None"}
-        with RecoverySession(WIDTH, HEIGHT, settings=settings) as s:
-            db, proc = self.grab_with_bob_ticked(s)
+        with RecoverySession(WIDTH, HEIGHT, settings=settings, accessible=True) as s:
+            db, proc = self.grab_with_bob_in_the_book(s)
             self.assertTrue(s.wait_for_document(1))
             s.draw_callout("Look here")
 
@@ -158,11 +172,8 @@ class MailTest(unittest.TestCase):
             self.assertEqual(archive.namelist(), ["screen01.jpg"])
             self.assertCalloutShown(Picture(archive.read("screen01.jpg")))
 
-            # The Outbox manager's Send: the first command button after the record label (its
-            # place in this fixed toolbar, fonts and window manager).
             s.xdotool("windowactivate", "--sync", outbox[0])
-            time.sleep(0.3)
-            s.xdotool("mousemove", "--window", outbox[0], "255", "20", "click", "1")
+            s.click_accessible("Send", window="Manage Outbox")
             self.assertTrue(wait_until(server.messages, 30), "the server received nothing")
             self.assertTrue(wait_until(lambda: sql(db, "SELECT COUNT(*) FROM Sent") == "1", 10))
             self.assertEqual(sql(db, "SELECT COUNT(*) FROM Outbox"), "0")
@@ -214,8 +225,8 @@ class MailTest(unittest.TestCase):
     def test_a_locked_database_queues_nothing_silently_and_sends_nothing_twice(self):
         server = self.local_server()
         settings = {"SMTPPort_0": server.port, "SMTPSecurity_0": "None"}
-        with RecoverySession(WIDTH, HEIGHT, settings=settings) as s:
-            db, proc = self.grab_with_bob_ticked(s)
+        with RecoverySession(WIDTH, HEIGHT, settings=settings, accessible=True) as s:
+            db, proc = self.grab_with_bob_in_the_book(s)
             self.assertTrue(s.wait_for_document(1))
 
             self.use_menu(s, ["Right", "Right", "Down"])  # EMail, "Send current image"
@@ -253,8 +264,7 @@ class MailTest(unittest.TestCase):
             # and is told; the next Send completes the move and delivers nothing again.
             lock = WriteLock(db)
             s.xdotool("windowactivate", "--sync", outbox[0])
-            time.sleep(0.3)
-            s.xdotool("mousemove", "--window", outbox[0], "255", "20", "click", "1")
+            s.click_accessible("Send", window="Manage Outbox")
             self.assertTrue(wait_until(server.messages, 30), "the server received nothing")
             wait_until(lambda: len(s.visible_windows()) > 1, 30)
             box = s.box_saying("could not be moved to \"Sent Items\"", 10)
@@ -264,8 +274,7 @@ class MailTest(unittest.TestCase):
             lock.release()
             self.assertEqual(sql(db, "SELECT COUNT(*) FROM Outbox"), "2")
             s.xdotool("windowactivate", "--sync", outbox[0])
-            time.sleep(0.3)
-            s.xdotool("mousemove", "--window", outbox[0], "255", "20", "click", "1")
+            s.click_accessible("Send", window="Manage Outbox")
             self.assertTrue(wait_until(lambda: sql(db, "SELECT COUNT(*) FROM Sent") == "1", 10))
             self.assertEqual(sql(db, "SELECT COUNT(*) FROM Outbox"), "1")
             time.sleep(1)

@@ -245,6 +245,8 @@ class RecoveryTest(unittest.TestCase):
             self.crashed_session(s)
             proc = s.start_program()
             self.assertTrue(wait_until(s.question_window, 15), "no question at start")
+            self.assertTrue(s.box_saying("Shotwire did not end properly last time. 2 pictures"),
+                            "the crash question was not asked")
             s.xdotool("windowactivate", "--sync", str(s.question_window()[0]))
             s.xdotool("key", "alt+n")
             self.assertTrue(wait_until(
@@ -266,6 +268,10 @@ class RecoveryTest(unittest.TestCase):
                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
             s.programs.append(proc)
             self.assertTrue(wait_until(s.question_window, 20), "no warning at start")
+            self.assertTrue(s.box_saying('Shotwire cannot write its settings file "%s". The '
+                                         'program works, but changes to the settings will not '
+                                         'be kept.' % s.settings_file()),
+                            "the read-only warning was not the one shown")
             self.assertTrue(wait_until(lambda: "Shotwire" in s.tray_icons(), 10),
                             "the start did not finish while the warning waits")
             self.assertEqual(s.terminate(proc), 0)
