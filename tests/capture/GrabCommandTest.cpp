@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QFile>
 #include <QMessageBox>
@@ -10,6 +11,8 @@
 #include "common/ScriptedPrompts.h"
 #include "common/TempDir.h"
 #include "settings/Settings.h"
+#include "settings/TfrmEmailProperties.h"
+#include "settings/TfrmProperties.h"
 #include "util/ShotwireError.h"
 
 namespace {
@@ -137,6 +140,30 @@ TEST_F(GrabCommandTest, OpenModalDialogsEndAsCancelled) {
     EXPECT_FALSE(properties.isVisible());
     EXPECT_EQ(properties.result(), QDialog::Rejected);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// The real Properties dialog with its lists changed but not confirmed: the grab closes it as
+// Cancel does, which takes the lists back (the check boxes, quality and pen width are kept by
+// Cancel itself), so the grab runs with the capture mode and hot key as they were.
+TEST_F(GrabCommandTest, APropertiesDialogClosedByAGrabKeepsItsListsUnapplied) {
+    QWidget mainWindow;
+    command.setMainWindow(&mainWindow);
+    TfrmEmailProperties editor(settings.accounts());
+    TfrmProperties properties(settings, editor, nullptr, &mainWindow);
+    const Settings::Values before = settings.values();
+    properties.setModal(true);
+    properties.show();
+    properties.cbCaptureMode->setCurrentIndex(1 - properties.cbCaptureMode->currentIndex());
+    properties.cbHotKey->setCurrentIndex(properties.cbHotKey->findText("Ctrl+Alt+S"));
+    ASSERT_NE(properties.captureModeText(), before.captureMode);
+    ASSERT_NE(properties.hotKeyText(), before.hotKey);
+
+    ASSERT_TRUE(command.grab());
+    EXPECT_FALSE(properties.isVisible());
+    EXPECT_EQ(properties.result(), QDialog::Rejected);
+    EXPECT_EQ(settings.values().captureMode, before.captureMode);
+    EXPECT_EQ(settings.values().hotKey, before.hotKey);
+    EXPECT_EQ(properties.captureModeText(), before.captureMode) << "the dialog shows the change";
 }
 
 TEST_F(GrabCommandTest, CursorIsBackAfterAGrab) {
