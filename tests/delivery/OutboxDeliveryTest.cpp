@@ -23,15 +23,21 @@ class OutboxDeliveryTest : public DeliveryFixture {
         record(*delivery);
     }
 
-    PythonServer sink() { return PythonServer(QStringLiteral("aiosmtpd_server.py"), {}); }
+    // A well-behaved server for the test, which the Outbox is set to use.
+    PythonServer& goodServer() {
+        server_ =
+            std::make_unique<PythonServer>(QStringLiteral("aiosmtpd_server.py"), QStringList());
+        EXPECT_TRUE(server_->started()) << server_->startError().toStdString();
+        useServer(server_->port());
+        return *server_;
+    }
 
     std::unique_ptr<OutboxDelivery> delivery;
+    std::unique_ptr<PythonServer> server_;
 };
 
 TEST_F(OutboxDeliveryTest, EmptyOutboxSendWritesNothingAndSendAllOnlyDisconnects) {
-    PythonServer server(QStringLiteral("aiosmtpd_server.py"), {});
-    ASSERT_TRUE(server.started());
-    useServer(server.port());
+    PythonServer& server = goodServer();
 
     delivery->sendCurrent(std::nullopt);
     ASSERT_TRUE(waitIdle(*delivery));
@@ -56,9 +62,7 @@ struct SendAllCase {
 class SendAllTest : public OutboxDeliveryTest, public ::testing::WithParamInterface<SendAllCase> {};
 
 TEST_P(SendAllTest, ThreeMessagesGoOverOneConnection) {
-    PythonServer server(QStringLiteral("aiosmtpd_server.py"), {});
-    ASSERT_TRUE(server.started());
-    useServer(server.port());
+    PythonServer& server = goodServer();
     setMoveToSentItems(GetParam().moveToSent);
     const QByteArray bytes[] = {pattern(3000, 1), pattern(70000, 2), pattern(5, 3)};
     const qint64 ids[] = {queue("one", {bytes[0]}), queue("two", {bytes[1]}),
@@ -114,9 +118,7 @@ INSTANTIATE_TEST_SUITE_P(MoveSetting, SendAllTest,
                                            SendAllCase{false, "Deleted from Outbox"}));
 
 TEST_F(OutboxDeliveryTest, ProgressShowsHundredAfterEachMessageAndZeroBetween) {
-    PythonServer server(QStringLiteral("aiosmtpd_server.py"), {});
-    ASSERT_TRUE(server.started());
-    useServer(server.port());
+    goodServer();
     queue("one", {pattern(200000, 1)});
     queue("two", {pattern(200000, 2)});
 
@@ -149,9 +151,7 @@ TEST_F(OutboxDeliveryTest, ProgressShowsHundredAfterEachMessageAndZeroBetween) {
 }
 
 TEST_F(OutboxDeliveryTest, CancelDuringTheSecondOfThreeKeepsTheRestQueued) {
-    PythonServer server(QStringLiteral("aiosmtpd_server.py"), {});
-    ASSERT_TRUE(server.started());
-    useServer(server.port());
+    PythonServer& server = goodServer();
     const qint64 first = queue("one", {pattern(1000, 1)});
     const qint64 second = queue("two", {pattern(8 << 20, 2)});
     const qint64 third = queue("three", {pattern(1000, 3)});
@@ -195,9 +195,7 @@ TEST_F(OutboxDeliveryTest, CancelDuringTheSecondOfThreeKeepsTheRestQueued) {
 }
 
 TEST_F(OutboxDeliveryTest, AMessageDeliveredButNotMovedIsToldAndNeverSilentlySentAgain) {
-    PythonServer server(QStringLiteral("aiosmtpd_server.py"), {});
-    ASSERT_TRUE(server.started());
-    useServer(server.port());
+    PythonServer& server = goodServer();
     const qint64 first = queue("one", {pattern(100, 1)});
     const qint64 second = queue("two", {pattern(100, 2)});
     // Every move fails: the copy cannot be written into Sent.
@@ -253,9 +251,7 @@ TEST_F(OutboxDeliveryTest, AMessageDeliveredButNotMovedIsToldAndNeverSilentlySen
 }
 
 TEST_F(OutboxDeliveryTest, ADeliveredMessageWhoseMoveFailedMovesWithTheNextCommand) {
-    PythonServer server(QStringLiteral("aiosmtpd_server.py"), {});
-    ASSERT_TRUE(server.started());
-    useServer(server.port());
+    PythonServer& server = goodServer();
     const qint64 id = queue("one", {pattern(100, 1)});
     // Another program holds the write lock while the message goes out.
     QSqlQuery(store->database().handle()).exec(QStringLiteral("PRAGMA busy_timeout = 50"));
@@ -289,9 +285,7 @@ TEST_F(OutboxDeliveryTest, ADeliveredMessageWhoseMoveFailedMovesWithTheNextComma
 }
 
 TEST_F(OutboxDeliveryTest, AMessageARepairLeftWithoutAnAttachmentGoesOutOnlyWhenTheUserSaysSo) {
-    PythonServer server(QStringLiteral("aiosmtpd_server.py"), {});
-    ASSERT_TRUE(server.started());
-    useServer(server.port());
+    PythonServer& server = goodServer();
     const qint64 damaged = queue("damaged", {pattern(100, 1)});
     const qint64 whole = queue("whole", {pattern(100, 2)});
     cli(DamagedMessages::createStatement());  // as a repair leaves it
@@ -335,9 +329,7 @@ TEST_F(OutboxDeliveryTest, OfflineMachineGetsTheMessageAndNothingStarts) {
 }
 
 TEST_F(OutboxDeliveryTest, ASecondCommandDuringASendDoesNothing) {
-    PythonServer server(QStringLiteral("aiosmtpd_server.py"), {});
-    ASSERT_TRUE(server.started());
-    useServer(server.port());
+    PythonServer& server = goodServer();
     const qint64 id = queue("one", {pattern(4 << 20, 1)});
     delivery->sendCurrent(id);
     ASSERT_TRUE(sending.isSending());

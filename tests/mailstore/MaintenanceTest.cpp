@@ -99,14 +99,6 @@ TEST_F(Maintenance, RepairReportsEachTableAndGoesOnAfterAFailure) {
               QStringLiteral("sent"));
 }
 
-TEST_F(Maintenance, RepairWithoutADataFolderFailsAsAWhole) {
-    TSWDM lost(prompts, dataPath, tempFolder());
-    prompts.answer(Prompts::Button::Ok);
-    EXPECT_EQ(DatabaseMaintenance(lost).Repair(),
-              QStringLiteral("Database Repair failed!\rUnable to locate data files."));
-    EXPECT_EQ(lastMessage().title, QStringLiteral("Database Repair Report"));
-}
-
 TEST_F(Maintenance, EmptyKeepsTheAddressBookAndRemovesAllMail) {
     prompts.answer(Prompts::Button::No);
     EXPECT_EQ(DatabaseMaintenance(*store).Empty(), QString());
@@ -127,13 +119,6 @@ TEST_F(Maintenance, EmptyKeepsTheAddressBookAndRemovesAllMail) {
     EXPECT_EQ(cli(QStringLiteral("SELECT group_concat(Name) FROM Recipient")),
               QStringLiteral("Ann,Bob"));
     EXPECT_TRUE(store->isUsable());
-}
-
-TEST_F(Maintenance, EmptyWithoutADatabaseReportsFailure) {
-    TSWDM lost(prompts, dataPath, tempFolder());
-    prompts.answer(Prompts::Button::Yes);
-    prompts.answer(Prompts::Button::Ok);
-    EXPECT_EQ(DatabaseMaintenance(lost).Empty(), QStringLiteral("Clear operation failed!"));
 }
 
 TEST_F(Maintenance, OptimiseKeepsABackupThenCompacts) {
@@ -169,12 +154,45 @@ TEST_F(Maintenance, OptimiseKeepsABackupThenCompacts) {
     EXPECT_TRUE(store->isUsable());
 }
 
-TEST_F(Maintenance, OptimiseWithoutADatabaseReportsFailure) {
-    TSWDM lost(prompts, dataPath, tempFolder());
-    prompts.answer(Prompts::Button::Yes);
-    prompts.answer(Prompts::Button::Ok);
-    EXPECT_EQ(DatabaseMaintenance(lost).Optimise(),
-              QStringLiteral("Database optimisation failed!"));
+// A store whose data folder could not be found: every operation fails as a whole and says so.
+TEST_F(Maintenance, EachOperationWithoutADatabaseReportsItsFailure) {
+    using B = Prompts::Button;
+    const struct {
+        const char* name;
+        QString (DatabaseMaintenance::*run)();
+        QList<B> answers;
+        QString expected;
+        QString title;  // of the box that tells it, where it has its own
+    } cases[] = {
+        {"Repair",
+         &DatabaseMaintenance::Repair,
+         {B::Ok},
+         QStringLiteral("Database Repair failed!\rUnable to locate data files."),
+         QStringLiteral("Database Repair Report")},
+        {"Empty",
+         &DatabaseMaintenance::Empty,
+         {B::Yes, B::Ok},
+         QStringLiteral("Clear operation failed!"),
+         {}},
+        {"Optimise",
+         &DatabaseMaintenance::Optimise,
+         {B::Yes, B::Ok},
+         QStringLiteral("Database optimisation failed!"),
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSWDM lost(prompts, dataPath, tempFolder());
+        prompts.clear();
+        for (B answer : c.answers)
+            prompts.answer(answer);
+        DatabaseMaintenance maintenance(lost);
+        EXPECT_EQ((maintenance.*c.run)(), c.expected);
+        EXPECT_EQ(prompts.asked().size(), static_cast<size_t>(c.answers.size()));
+        if (!c.title.isEmpty()) {
+            EXPECT_EQ(lastMessage().title, c.title);
+        }
+    }
 }
 
 }  // namespace
