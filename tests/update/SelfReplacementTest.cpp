@@ -80,42 +80,33 @@ TEST_F(SelfReplacementTest, AnOlderKeptCopyIsReplacedByTheCurrentProgram) {
               SmallProgram::oldVersion());
 }
 
-TEST_F(SelfReplacementTest, AFailingStepLeavesTheProgramAsItWas) {
+TEST_F(SelfReplacementTest, AFailingStepLeavesTheProgramAndItsFolderAsTheyWere) {
     using Step = FailingFileSystem::Step;
     struct Case {
         Step step;
-        const char* inMessage;
+        QStringList inMessage;
         bool failsAtPrepare;
     };
-    for (const Case& c : {Case{Step::Write, "package manager", true},
-                          Case{Step::Keep, "No space left on device", false},
-                          Case{Step::Replace, "Input/output error", false}}) {
+    for (const Case& c :
+         {Case{Step::Write, {folder.path(), "Read-only file system", "package manager"}, true},
+          Case{Step::Keep, {program, "No space left on device", "Nothing was changed."}, false},
+          Case{Step::Replace, {program, "Input/output error", "Nothing was changed."}, false}}) {
         SmallProgram::write(program, SmallProgram::oldVersion());
-        QFile::remove(folder.file(QStringLiteral("shotwire.old")));
         FailingFileSystem files(c.step);
         SelfReplacement replacement(program, files);
         const QString prepared = replacement.prepare(download);
         const QString message = c.failsAtPrepare ? prepared : replacement.commit();
         EXPECT_EQ(prepared.isEmpty(), !c.failsAtPrepare);
-        EXPECT_TRUE(message.contains(QString::fromLatin1(c.inMessage))) << message.toStdString();
-        EXPECT_EQ(SmallProgram::read(program), SmallProgram::oldVersion());
-        // Nothing half-done stays behind but, at most, the kept copy of the same program.
-        for (const QString& name : folderEntries()) {
-            EXPECT_TRUE(name == QStringLiteral("shotwire") ||
-                        name == QStringLiteral("shotwire.old"))
-                << name.toStdString();
+        for (const QString& part : c.inMessage)
+            EXPECT_TRUE(message.contains(part)) << message.toStdString();
+        if (c.failsAtPrepare) {
+            EXPECT_EQ(replacement.commit(),
+                      QStringLiteral("No new program file has been prepared."));
         }
+        EXPECT_EQ(SmallProgram::read(program), SmallProgram::oldVersion());
+        EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("shotwire")})
+            << "nothing half-done stays behind";
     }
-}
-
-TEST_F(SelfReplacementTest, ReadOnlyFolderMessageNamesTheFolderAndThePackageManager) {
-    FailingFileSystem files(FailingFileSystem::Step::Write);
-    SelfReplacement replacement(program, files);
-    const QString message = replacement.prepare(download);
-    EXPECT_TRUE(message.contains(folder.path())) << message.toStdString();
-    EXPECT_TRUE(message.contains(QStringLiteral("Read-only file system")));
-    EXPECT_EQ(replacement.commit(), QStringLiteral("No new program file has been prepared."));
-    EXPECT_EQ(SmallProgram::read(program), SmallProgram::oldVersion());
 }
 
 }  // namespace
