@@ -56,29 +56,49 @@ TEST_F(ImageViewer, SingleImageHasNoButtonsAndKeepsThePointer) {
     EXPECT_EQ(viewer.ViewIndex, 0);
 }
 
-TEST_F(ImageViewer, FirstOfThreeBrowsingBackTurnsForwardOntoNext) {
+// At either end of three pictures the viewer turns round: the button that leads on is the
+// only one enabled, the pointer waits on it, the key or click that leads off the end does
+// nothing, and the other one steps inwards and closes the viewer.
+TEST_F(ImageViewer, AtEitherEndOfThreeTheViewerTurnsRound) {
+    const struct {
+        const char* name;
+        int index;
+        int directionGiven;
+        int directionShown;
+        bool previousEnabled;
+        Qt::Key offTheEnd;
+        Qt::Key inwards;
+        int steppedTo;
+    } cases[] = {
+        {"first, browsing back", 0, 1, 0, false, Qt::Key_PageUp, Qt::Key_PageDown, 1},
+        {"last, browsing forward", 2, 0, 1, true, Qt::Key_PageDown, Qt::Key_PageUp, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QCursor::setPos(QPoint(3, 3));
+        open(300, 200, c.index, 2, c.directionGiven);
+        EXPECT_EQ(viewer.ToolButton1->isEnabled(), c.previousEnabled);
+        EXPECT_EQ(viewer.ToolButton2->isEnabled(), !c.previousEnabled);
+        EXPECT_EQ(viewer.Direction, c.directionShown);
+        const QToolButton* onward = c.previousEnabled ? viewer.ToolButton1 : viewer.ToolButton2;
+        EXPECT_EQ(QCursor::pos(), Target(viewer, onward));
+        QTest::keyClick(&viewer, c.offTheEnd);
+        EXPECT_TRUE(viewer.isVisible());
+        EXPECT_EQ(viewer.ViewIndex, c.index);
+        QTest::keyClick(viewer.ScrollBoxForPreview, c.inwards);
+        EXPECT_FALSE(viewer.isVisible());
+        EXPECT_EQ(viewer.ViewIndex, c.steppedTo);
+        EXPECT_EQ(viewer.result(), QDialog::Accepted);
+    }
+}
+
+// A click on the enabled button steps as its key does.
+TEST_F(ImageViewer, TheNextButtonStepsOn) {
     open(300, 200, 0, 2, 1);
-    EXPECT_FALSE(viewer.ToolButton1->isEnabled());
-    EXPECT_TRUE(viewer.ToolButton2->isEnabled());
-    EXPECT_EQ(viewer.Direction, 0);
-    EXPECT_EQ(QCursor::pos(), Target(viewer, viewer.ToolButton2));
     QTest::mouseClick(viewer.ToolButton2, Qt::LeftButton);
     EXPECT_FALSE(viewer.isVisible());
     EXPECT_EQ(viewer.ViewIndex, 1);
     EXPECT_EQ(viewer.result(), QDialog::Accepted);
-}
-
-TEST_F(ImageViewer, LastOfThreeBrowsingForwardTurnsBackOntoPrevious) {
-    open(300, 200, 2, 2, 0);
-    EXPECT_EQ(viewer.Direction, 1);
-    EXPECT_EQ(QCursor::pos(), Target(viewer, viewer.ToolButton1));
-    viewer.ToolButton2Click();  // Next on the last does nothing
-    QTest::keyClick(&viewer, Qt::Key_PageDown);
-    EXPECT_TRUE(viewer.isVisible());
-    EXPECT_EQ(viewer.ViewIndex, 2);
-    QTest::keyClick(viewer.ScrollBoxForPreview, Qt::Key_PageUp);
-    EXPECT_FALSE(viewer.isVisible());
-    EXPECT_EQ(viewer.ViewIndex, 1);
 }
 
 TEST_F(ImageViewer, EscAndThePopupCloseWithoutStepping) {
