@@ -28,6 +28,7 @@
 #include "common/ScriptedPrompts.h"
 #include "common/TempDir.h"
 #include "compose/TfrmRecipient.h"
+#include "compose/TfrmSelectFromList.h"
 #include "delivery/TfrmManageOutbox.h"
 #include "delivery/TfrmManageSent.h"
 #include "mailstore/DataPathSetting.h"
@@ -53,7 +54,11 @@ for part in msg.iter_attachments():
         ppm = subprocess.run(["djpeg", "-pnm"], input=archive.read(name), capture_output=True,
                              check=True).stdout
         width, height = ppm.split()[1:3]
-        print(name, width.decode(), height.decode())
+        # The callout's line is the only red in a white picture.
+        pixels = ppm.split(maxsplit=4)[4]
+        reds = sum(1 for i in range(0, len(pixels) - 2, 3)
+                   if pixels[i] > 150 and pixels[i + 1] < 110 and pixels[i + 2] < 110)
+        print(name, width.decode(), height.decode(), "red" if reds >= 40 else "no red")
 )");
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, messageFile});
@@ -98,6 +103,7 @@ class MailRoad : public ::testing::Test {
                                      "VALUES ('Bob', 'bob@example.org', 1)")));
         book = std::make_unique<TfrmRecipient>(*store);
         window->compose().attachStore(*store, *book);
+        window->setSelectionDialog(&select);
         layouts = std::make_unique<WindowLayout>(*registry);
         mail =
             std::make_unique<MailWindows>(*window, *store, settings, *registry, *layouts, prompts);
@@ -126,7 +132,16 @@ class MailRoad : public ::testing::Test {
     bool sendThroughOutbox() {
         addTabWithCallout();
         window->emailPage()->edSubject()->setText(QStringLiteral("Report 3-B (final)"));
-        window->emailPage()->Memo1()->setPlainText(QStringLiteral("1. (screen01) : Save button"));
+        // The legend line comes from the program's own command; its selection dialog is
+        // confirmed with every callout checked.
+        QTimer confirm;
+        QObject::connect(&confirm, &QTimer::timeout, [this] {
+            if (select.isVisible())
+                select.accept();
+        });
+        confirm.start(20);
+        window->actions()->action(CommandState::Command::AddLegendButton)->trigger();
+        confirm.stop();
         // The recipient list is empty until the address book gives it: the build asks, the
         // book opens and is closed with OK on Bob's tick.
         prompts.answer(Prompts::Button::Ok);
@@ -162,6 +177,7 @@ class MailRoad : public ::testing::Test {
     std::unique_ptr<TfrmMain> window;
     std::unique_ptr<TSWDM> store;
     std::unique_ptr<TfrmRecipient> book;
+    TfrmSelectFromList select;
     std::unique_ptr<WindowLayout> layouts;
     std::unique_ptr<MailWindows> mail;
 };
@@ -175,12 +191,15 @@ TEST_F(MailRoad, SendQueuesTheMessageAndTheOutboxDeliversIt) {
     const QJsonObject message = PythonMessageParser::parse(server.messageFiles().front());
     EXPECT_EQ(message["subject"].toString(), "Report 3-B (final)");
     EXPECT_EQ(message["to"].toArray().first().toArray().at(1).toString(), "bob@example.org");
-    EXPECT_EQ(message["body_lines"].toArray().first().toString(), "1. (screen01) : Save button");
+    // Each legend entry starts on a line of its own.
+    const QJsonArray body = message["body_lines"].toArray();
+    EXPECT_EQ(body.at(0).toString(), QString());
+    EXPECT_EQ(body.at(1).toString(), "1. (screen01) : Save button");
     const QJsonArray attachments = message["attachments"].toArray();
     ASSERT_EQ(attachments.size(), 1);
     EXPECT_EQ(attachments.first().toObject()["filename"].toString(), "Report3Bfinal.zip");
     EXPECT_EQ(zippedPictures(server.messageFiles().front()),
-              QStringList{QStringLiteral("screen01.jpg 320 200")});
+              QStringList{QStringLiteral("screen01.jpg 320 200 red")});
     EXPECT_EQ(rowsIn(*store, QStringLiteral("Outbox")), 0);
     EXPECT_EQ(rowsIn(*store, QStringLiteral("Sent")), 1) << "moved to Sent Items";
 }
@@ -228,7 +247,7 @@ TEST_F(MailRoad, SentItemsSendsTheMessageAgainAndForwardsIt) {
     EXPECT_EQ(forwarded["subject"].toString(), "Fwd: Report 3-B (final)");
     EXPECT_EQ(forwarded["to"].toArray().first().toArray().at(1).toString(), "bob@example.org");
     for (const QString& file : {server.messageFiles()[1], server.messageFiles()[2]}) {
-        EXPECT_EQ(zippedPictures(file), QStringList{QStringLiteral("screen01.jpg 320 200")})
+        EXPECT_EQ(zippedPictures(file), QStringList{QStringLiteral("screen01.jpg 320 200 red")})
             << "the attachment goes out again from the Sent copy";
     }
     EXPECT_EQ(rowsIn(*store, QStringLiteral("Sent")), 2) << "the forwarded copy joins Sent";
