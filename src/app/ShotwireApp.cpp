@@ -34,6 +34,7 @@
 #include "settings/TfrmProperties.h"
 #include "settings/WindowLayout.h"
 #include "update/HelpCommands.h"
+#include "update/UpdateOutcome.h"
 #include "util/CommandGuard.h"
 #include "util/CurrentPrompts.h"
 #include "util/Prompts.h"
@@ -95,6 +96,11 @@ bool ShotwireApp::start() {
         // After a send the Outbox manager shows the new message.
         connect(&m_main->compose(), &ComposeWiring::manageOutboxRequested, m_mailWindows.get(),
                 &MailWindows::ManageOutbox1Click);
+    }
+    // Held with the other notices until the start is done.
+    const QString updateFailure = UpdateOutcome::takeFailure();
+    if (!updateFailure.isEmpty()) {
+        Prompts::instance().error(updateFailure);
     }
     splash.reset();
     startupPrompts.release();

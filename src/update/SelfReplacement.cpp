@@ -64,11 +64,20 @@ void SelfReplacement::discard() {
     }
 }
 
+// A new program that cannot even say its version (a damaged or foreign file, a missing
+// library) would leave the user with no program at all: the kept one goes back and starts,
+// told so through the environment, so it can say what happened.
 bool SelfReplacement::startAfterExit(qint64 waitFor) const {
-    const QString script =
-        QStringLiteral("while kill -0 \"$1\" 2>/dev/null; do sleep 0.2; done; exec \"$2\"");
+    // "kill -0 0" asks about the whole process group and never stops succeeding.
+    if (waitFor <= 0) {
+        return false;
+    }
+    const QString script = QStringLiteral(
+        "while kill -0 \"$1\" 2>/dev/null; do sleep 0.2; done\n"
+        "if \"$2\" --version >/dev/null 2>&1; then exec \"$2\"; fi\n"
+        "mv -f \"$3\" \"$2\" && SHOTWIRE_UPDATE_FAILED=1 exec \"$2\"\n");
     return QProcess::startDetached(
         QStringLiteral("/bin/sh"),
         {QStringLiteral("-c"), script, QStringLiteral("shotwire-restart"), QString::number(waitFor),
-         m_program});
+         m_program, keptPath()});
 }

@@ -20,7 +20,8 @@ class SelfReplacement {
     // Removes a prepared file that will not be used.
     void discard();
     // Starts the program file once the process `waitFor` has ended, so the new instance does
-    // not find the old one still running and hand itself over to it.
+    // not find the old one still running and hand itself over to it. False when the process
+    // is not named by a real process ID or the waiting could not start.
     bool startAfterExit(qint64 waitFor) const;
 
     QString programPath() const { return m_program; }

@@ -70,6 +70,33 @@ TEST_F(SelfReplacementTest, NewProgramTakesThePlaceKeepsTheOldAndStartsAfterThis
         << "started before the old program ended";
 }
 
+// A new program that cannot start (here: its interpreter is missing) is taken back: the kept
+// old one returns to its place and starts, told of the failure through its environment.
+TEST_F(SelfReplacementTest, ANewProgramThatCannotStartGivesWayToTheOldOne) {
+    SmallProgram::write(download, "#!/nonexistent/interpreter\n");
+    SmallProgram::write(program,
+                        "#!/bin/sh\n[ \"$1\" = --version ] && exit 0\n"
+                        "echo \"old $SHOTWIRE_UPDATE_FAILED\" > \"$(dirname \"$0\")/started\"\n");
+    const QByteArray old = SmallProgram::read(program);
+    PosixReplaceFileSystem files;
+    SelfReplacement replacement(program, files);
+    ASSERT_EQ(replacement.prepare(download), QString());
+    ASSERT_EQ(replacement.commit(), QString());
+    QProcess running;
+    running.start(QStringLiteral("/bin/true"));
+    ASSERT_TRUE(running.waitForStarted());
+    const qint64 ended = running.processId();
+    ASSERT_TRUE(running.waitForFinished());
+    ASSERT_TRUE(replacement.startAfterExit(ended));
+
+    const QString mark = folder.file(QStringLiteral("started"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mark), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(SmallProgram::read(mark), QByteArray("old 1\n"), 30000);
+    EXPECT_EQ(SmallProgram::read(program), old);
+    EXPECT_EQ(folderEntries(),
+              (QStringList{QStringLiteral("shotwire"), QStringLiteral("started")}));
+}
+
 TEST_F(SelfReplacementTest, AnOlderKeptCopyIsReplacedByTheCurrentProgram) {
     SmallProgram::write(folder.file(QStringLiteral("shotwire.old")), "#!/bin/sh\necho older\n");
     PosixReplaceFileSystem files;

@@ -363,8 +363,10 @@ TEST_F(UpdateCheckTest, NoToSaveChangesDropsOnlyTheProgramsOwnWorkingFile) {
     tabs.tabs = {{grab, true, "x"}, {loaded, true, "y"}};
     QProcess running;
     running.start(QStringLiteral("/bin/true"));
-    ASSERT_TRUE(running.waitForFinished());
+    // Taken before it ends: an ended QProcess answers 0, which names no process.
+    ASSERT_TRUE(running.waitForStarted());
     outlive = running.processId();
+    ASSERT_TRUE(running.waitForFinished());
     for (B b : {B::Yes, B::Yes, B::No, B::No}) {
         prompts.answer(b);
     }
