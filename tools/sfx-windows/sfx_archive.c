@@ -39,7 +39,8 @@ static uint32_t u32(const uint8_t* p) {
 
 static const wchar_t* kNoZip = L"No zip archive was found at the end of the file.";
 
-// The end record is the last one whose comment fits in what follows it.
+// The end record is the one whose comment ends the file: the stub's own code may hold the
+// record's signature too, which a truncated archive would otherwise reach.
 static int find_end(const SfxSource* source, uint64_t* end, SfxError* error) {
     const uint32_t tail =
         (uint32_t)(source->size < kEndSize + kMaxComment ? source->size : kEndSize + kMaxComment);
@@ -50,7 +51,7 @@ static int find_end(const SfxSource* source, uint64_t* end, SfxError* error) {
     }
     int found = 0;
     for (uint32_t at = tail - kEndSize + 1; at-- > 0 && !found;) {
-        if (u32(bytes + at) == kEndSignature && at + kEndSize + u16(bytes + at + 20) <= tail) {
+        if (u32(bytes + at) == kEndSignature && at + kEndSize + u16(bytes + at + 20) == tail) {
             *end = source->size - tail + at;
             found = 1;
         }
