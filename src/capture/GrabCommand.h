@@ -17,10 +17,10 @@ class RegionPicker;
 class Settings;
 
 // The grab behind the hot key and "shotwire --grab": copy the screen, the focused window or
-// a region the user drags on a frozen picture of the screen, write it as a new working document in the temporary folder, open it in a new
-// tab, end any open modal dialog as cancelled and bring the main window to the front.
-// The steps that belong to other parts of the program go to a GrabTarget, so the command needs
-// no main window and tests can watch each step.
+// a region the user drags on a frozen picture of the screen, write it as a new working document in
+// the temporary folder, open it in a new tab, end any open modal dialog as cancelled and bring the
+// main window to the front. The steps that belong to other parts of the program go to a GrabTarget,
+// so the command needs no main window and tests can watch each step.
 class GrabCommand : public QObject {
     Q_OBJECT
   public:

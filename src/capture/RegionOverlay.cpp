@@ -10,7 +10,10 @@
 #include <QRegion>
 #include <QScreen>
 #include <algorithm>
+#include <cmath>
 #include <utility>
+
+#include "capture/x11/X11Connection.h"
 
 namespace {
 
@@ -20,8 +23,9 @@ const QColor kLabel(0, 0, 0, 190);
 constexpr int kLabelGap = 16;
 constexpr int kLabelPadding = 4;
 
-const char* const kHint = "Drag a rectangle to grab it; Enter or releasing the button grabs, Esc "
-                          "cancels";
+const char* const kHint =
+    "Drag a rectangle to grab it; Enter or releasing the button grabs, Esc "
+    "cancels";
 
 bool onX11() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
@@ -71,6 +75,10 @@ void RegionOverlay::place() {
     QScreen* primary = QGuiApplication::primaryScreen();
     if (onX11() && primary) {
         // The picture is the whole desktop, every monitor; so is the window.
+        if (!m_xinput) {
+            m_xinput = X11PointerPosition::XInputOpcode(X11Connection::Application().connection);
+        }
+        m_devicePoints = {};
         const QRect desktop = primary->virtualGeometry();
         m_selection = RegionSelection(m_picture.size(), desktop.size());
         setGeometry(desktop);
@@ -94,11 +102,12 @@ QRect RegionOverlay::labelRect() const {
         return QRect();
     }
     const QSize text = fontMetrics().size(Qt::TextSingleLine, m_selection.sizeText());
-    QRect label(QPoint(0, 0), text.grownBy(QMargins(kLabelPadding, kLabelPadding, kLabelPadding,
-                                                   kLabelPadding)));
+    QRect label(QPoint(0, 0),
+                text.grownBy(QMargins(kLabelPadding, kLabelPadding, kLabelPadding, kLabelPadding)));
     const QPoint at = m_selection.labelAnchor().toPoint() + QPoint(kLabelGap, kLabelGap);
     // Kept on the window, turned back to the pointer's other side near the far edges.
-    const int x = at.x() + label.width() > width() ? at.x() - 2 * kLabelGap - label.width() : at.x();
+    const int x =
+        at.x() + label.width() > width() ? at.x() - 2 * kLabelGap - label.width() : at.x();
     const int y =
         at.y() + label.height() > height() ? at.y() - 2 * kLabelGap - label.height() : at.y();
     label.moveTo(std::max(0, x), std::max(0, y));
@@ -154,7 +163,7 @@ void RegionOverlay::mousePressEvent(QMouseEvent* event) {
         return;
     }
     const QRect before = marks();
-    m_selection.press(event->position());
+    m_selection.press(pointOf(event, X11PointerPosition::Kind::Press));
     changed(before);
 }
 
@@ -163,7 +172,7 @@ void RegionOverlay::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     const QRect before = marks();
-    m_selection.drag(event->position());
+    m_selection.drag(pointOf(event, X11PointerPosition::Kind::Motion));
     changed(before);
 }
 
@@ -172,7 +181,8 @@ void RegionOverlay::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     const QRect before = marks();
-    const RegionSelection::Outcome outcome = m_selection.release(event->position());
+    const RegionSelection::Outcome outcome =
+        m_selection.release(pointOf(event, X11PointerPosition::Kind::Release));
     changed(before);
     settle(outcome);
 }
@@ -182,6 +192,29 @@ void RegionOverlay::keyPressEvent(QKeyEvent* event) {
     const RegionSelection::Outcome outcome = m_selection.key(event->key(), event->modifiers());
     changed(before);
     settle(outcome);
+}
+
+bool RegionOverlay::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+    if (m_xinput && eventType == "xcb_generic_event_t") {
+        if (const auto pointer = X11PointerPosition::Read(message, *m_xinput)) {
+            m_devicePoints[static_cast<std::size_t>(pointer->kind)] = pointer->at;
+        }
+    }
+    return QWidget::nativeEvent(eventType, message, result);
+}
+
+QPointF RegionOverlay::pointOf(const QMouseEvent* event, X11PointerPosition::Kind kind) const {
+    const QPointF logical = event->position();
+    const std::optional<QPointF>& device = m_devicePoints[static_cast<std::size_t>(kind)];
+    if (!device || m_picture.isNull()) {
+        return logical;
+    }
+    // The server's device pixel, in the units of Qt's point, when both tell of one place.
+    const QPointF exact(device->x() * width() / m_picture.width(),
+                        device->y() * height() / m_picture.height());
+    const bool same =
+        std::abs(exact.x() - logical.x()) <= 1 && std::abs(exact.y() - logical.y()) <= 1;
+    return same ? exact : logical;
 }
 
 void RegionOverlay::closeEvent(QCloseEvent* event) {
@@ -198,9 +231,8 @@ void RegionOverlay::settle(RegionSelection::Outcome outcome) {
     if (outcome == RegionSelection::Outcome::Open || !m_picked) {
         return;
     }
-    const QImage region = outcome == RegionSelection::Outcome::Confirmed
-                              ? m_selection.crop(m_picture)
-                              : QImage();
+    const QImage region =
+        outcome == RegionSelection::Outcome::Confirmed ? m_selection.crop(m_picture) : QImage();
     releaseKeyboard();
     hide();
     m_picture = QImage();

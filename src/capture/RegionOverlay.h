@@ -2,10 +2,13 @@
 
 #include <QImage>
 #include <QWidget>
+#include <array>
+#include <cstdint>
 #include <optional>
 
 #include "capture/RegionPicker.h"
 #include "capture/RegionSelection.h"
+#include "capture/x11/X11PointerPosition.h"
 
 // The frozen screen the user drags a rectangle on: a frameless window over the whole desktop
 // showing the picture already taken, the parts outside the rectangle dimmed, its size beside
@@ -31,9 +34,11 @@ class RegionOverlay : public QWidget, public RegionPicker {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
   private:
     void place();
+    QPointF pointOf(const QMouseEvent* event, X11PointerPosition::Kind kind) const;
     QRect labelRect() const;
     QRect marks() const;
     void changed(const QRect& before);
@@ -43,4 +48,7 @@ class RegionOverlay : public QWidget, public RegionPicker {
     RegionSelection m_selection{QSize(), QSizeF()};
     Picked m_picked;
     bool m_announced = false;
+    // The last press, release and motion in device pixels, as the X server told them.
+    std::array<std::optional<QPointF>, 3> m_devicePoints;
+    std::optional<std::uint8_t> m_xinput;
 };

@@ -19,8 +19,8 @@ QPoint RegionSelection::toPicture(QPointF at) const {
 
 void RegionSelection::stretchTo(QPoint corner) {
     const QPoint topLeft(std::min(m_anchor.x(), corner.x()), std::min(m_anchor.y(), corner.y()));
-    m_rect = QRect(topLeft, QSize(std::abs(corner.x() - m_anchor.x()),
-                                  std::abs(corner.y() - m_anchor.y())));
+    m_rect = QRect(topLeft,
+                   QSize(std::abs(corner.x() - m_anchor.x()), std::abs(corner.y() - m_anchor.y())));
 }
 
 void RegionSelection::press(QPointF at) {

@@ -30,13 +30,13 @@ class RegionOverlayTest : public ::testing::Test {
   protected:
     void pick() {
         QSignalSpy shown(&overlay, &RegionOverlay::shown);
-        overlay.Pick(picture, [this](const QImage& region) {
-            answers << region;
-        });
+        overlay.Pick(picture, [this](const QImage& region) { answers << region; });
         ASSERT_TRUE(overlay.isVisible());
         ASSERT_TRUE(shown.wait(5000));
     }
-    bool answered() { return QTest::qWaitFor([this] { return !answers.isEmpty(); }, 5000); }
+    bool answered() {
+        return QTest::qWaitFor([this] { return !answers.isEmpty(); }, 5000);
+    }
 
     QImage picture = doubleSizeScreen();
     RegionOverlay overlay;
