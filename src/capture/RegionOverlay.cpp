@@ -114,7 +114,14 @@ QRect RegionOverlay::labelRect() const {
     return label;
 }
 
+QRect RegionOverlay::hintRect() const {
+    return QRect(0, 0, width(), fontMetrics().height() * 3);
+}
+
 QRect RegionOverlay::marks() const {
+    if (m_selection.rect().isEmpty()) {
+        return hintRect();
+    }
     const QRect edge = m_selection.viewRect().toAlignedRect().adjusted(-2, -2, 2, 2);
     return edge.united(labelRect());
 }
@@ -141,9 +148,8 @@ void RegionOverlay::paintEvent(QPaintEvent* event) {
         painter.fillRect(part, kVeil);
     }
     if (m_selection.rect().isEmpty()) {
-        const QRect hint(0, 0, width(), fontMetrics().height() * 3);
         painter.setPen(Qt::white);
-        painter.drawText(hint, Qt::AlignCenter, QString::fromLatin1(kHint));
+        painter.drawText(hintRect(), Qt::AlignCenter, QString::fromLatin1(kHint));
     } else {
         painter.setPen(QPen(kEdge, 1));
         painter.drawRect(chosen.adjusted(-0.5, -0.5, 0.5, 0.5));

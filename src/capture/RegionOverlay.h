@@ -40,6 +40,7 @@ class RegionOverlay : public QWidget, public RegionPicker {
     void place();
     QPointF pointOf(const QMouseEvent* event, X11PointerPosition::Kind kind) const;
     QRect labelRect() const;
+    QRect hintRect() const;
     QRect marks() const;
     void changed(const QRect& before);
     void settle(RegionSelection::Outcome outcome);
