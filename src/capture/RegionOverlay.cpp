@@ -24,7 +24,7 @@ constexpr int kLabelGap = 16;
 constexpr int kLabelPadding = 4;
 
 const char* const kHint =
-    "Drag a rectangle to grab it; Enter or releasing the button grabs, Esc "
+    "Drag a rectangle to grab it; Enter or releasing the button grabs, Esc or the right button "
     "cancels";
 
 bool onX11() {
@@ -49,7 +49,8 @@ RegionOverlay::RegionOverlay(QWidget* parent) : QWidget(parent, overlayFlags()) 
     setAccessibleDescription(QStringLiteral(
         "A still picture of the screen. Drag a rectangle with the mouse; releasing the button "
         "grabs it. Or press an arrow key for a rectangle in the middle, arrow keys to move it, "
-        "Shift with arrow keys to size it, and Enter to grab it. Esc cancels."));
+        "Shift with arrow keys to size it, and Enter to grab it. Esc or the right mouse button "
+        "cancels."));
     setCursor(Qt::CrossCursor);
     setFocusPolicy(Qt::StrongFocus);
     // Above an open modal dialog the overlay must still take the mouse and the keys.
@@ -165,6 +166,11 @@ void RegionOverlay::paintEvent(QPaintEvent* event) {
 }
 
 void RegionOverlay::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        // The way out for the mouse, as in other screenshot tools.
+        settle(m_selection.key(Qt::Key_Escape, Qt::NoModifier));
+        return;
+    }
     if (event->button() != Qt::LeftButton) {
         return;
     }

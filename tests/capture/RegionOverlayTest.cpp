@@ -49,7 +49,7 @@ TEST_F(RegionOverlayTest, SaysHowToUseIt) {
     EXPECT_EQ(overlay.windowTitle(), QStringLiteral("Shotwire region"));
     EXPECT_EQ(overlay.accessibleName(), QStringLiteral("Region grab"));
     const QString description = overlay.accessibleDescription();
-    for (const char* word : {"Drag", "Enter", "Esc", "arrow keys"}) {
+    for (const char* word : {"Drag", "Enter", "Esc", "arrow keys", "right mouse button"}) {
         EXPECT_TRUE(description.contains(QLatin1String(word))) << word;
     }
     EXPECT_TRUE(overlay.windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -97,9 +97,18 @@ TEST_F(RegionOverlayTest, EscGivesNothingAndTheNextPickStartsAfresh) {
     EXPECT_EQ(answers[0].pixel(0, 0), pixelAt(corner.x(), corner.y()));
 }
 
-TEST_F(RegionOverlayTest, ClosingTheWindowIsCancelling) {
+TEST_F(RegionOverlayTest, ClosingTheWindowOrTheRightButtonIsCancelling) {
     pick();
     overlay.close();
+    ASSERT_TRUE(answered());
+    EXPECT_TRUE(answers[0].isNull());
+    EXPECT_FALSE(overlay.isVisible());
+
+    answers.clear();
+    pick();
+    QTest::mousePress(&overlay, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::mouseMove(&overlay, QPoint(60, 60));
+    QTest::mousePress(&overlay, Qt::RightButton, Qt::NoModifier, QPoint(60, 60));
     ASSERT_TRUE(answered());
     EXPECT_TRUE(answers[0].isNull());
     EXPECT_FALSE(overlay.isVisible());

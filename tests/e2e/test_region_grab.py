@@ -99,6 +99,21 @@ class RegionGrabTest(unittest.TestCase):
                 self.assertIsNone(proc.poll())
                 self.assertEqual(s.terminate(proc), 0)
 
+    def test_region_across_two_monitors(self):
+        """Two monitors side by side (800x600 and 640x480): the frozen screen covers both,
+        and a rectangle across their border holds the pixels of each."""
+        with RegionSession(screens=[(800, 600), (640, 480)],
+                           settings={"CaptureMode": "Region"}) as s:
+            s.show_pattern()
+            proc = s.start_in_tray()
+            s.press("ctrl+a")
+            self.assertTrue(s.overlay_shown(), "the frozen screen did not appear")
+            s.drag((690, 110), (930, 290))
+            picture = self.assertGrabDocument(s, 1, (240, 180))
+            self.assertShowsThePatternFrom(picture, 690, 110)
+            self.assertIsNone(proc.poll())
+            self.assertEqual(s.terminate(proc), 0)
+
     def test_esc_gives_no_tab(self):
         with RegionSession(WIDTH, HEIGHT) as s:
             s.show_pattern()
