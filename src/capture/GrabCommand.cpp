@@ -94,6 +94,8 @@ RegionPicker& GrabCommand::picker() {
 }
 
 bool GrabCommand::freezeScreen() {
+    // As for every grab: what is pending (a menu closing) is painted before the copy.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QElapsedTimer step;
     step.start();
     m_grab.GrabDesktop();
