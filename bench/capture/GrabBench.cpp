@@ -2,17 +2,21 @@
 // with busy content on the screen; `scrot -o -q 50` in the same run for comparison.
 // Besides a grab whose tab is closed before the next one, the way a user works: the tenth grab
 // while the nine before it are still open in their tabs, and the first grab after a start.
+// And the region grab's first step: from the hot key to the frozen screen shown in its window.
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -22,7 +26,9 @@
 #include "app/GrabWiring.h"
 #include "capture/CaptureBackends.h"
 #include "capture/GrabCommand.h"
+#include "capture/RegionOverlay.h"
 #include "capture/tScreenGrab.h"
+#include "capture/x11/X11Connection.h"
 #include "capture/x11/X11ScreenBackend.h"
 #include "documents/AtomicFile.h"
 #include "documents/DocumentCommands.h"
@@ -46,8 +52,10 @@ struct Program {
     GrabWiring target{pages, files, folder.path() + QLatin1Char('/')};
     tScreenGrab grab;
     GrabCommand command{grab, settings, target};
+    RegionOverlay overlay;
 
     Program() {
+        command.setRegionPicker(&overlay);
         pageControl.addTab(new QWidget, QStringLiteral("EMail"));
         Settings::Values v = settings.values();
         v.jpegQuality = kQuality;
@@ -177,6 +185,64 @@ void BM_FirstGrabAfterStart(benchmark::State& state) {
     SetScreenLabel(state);
 }
 
+// Waits until the overlay has painted the frozen screen and the X server has taken the
+// pixels (a round trip: the server answers only after every request sent before).
+bool WaitUntilShown(const bool& shown) {
+    QElapsedTimer limit;
+    limit.start();
+    while (!shown && limit.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    xcb_connection_t* connection = X11Connection::Application().connection;
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    return shown;
+}
+
+void PressEscape(RegionOverlay& overlay) {
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&overlay, &escape);
+    while (g_program->command.waiting()) {
+        QCoreApplication::processEvents();
+    }
+}
+
+// From the hot key to the frozen screen on the display, ready for the drag: the screen copy,
+// then the overlay mapped, exposed and painted. Each repetition ends with Esc and a user's
+// pause. Arg 0: the overlay window made once and shown again, as from the second region grab
+// of a run on; 1: a new overlay each time, as for the first region grab after a start.
+void BM_HotKeyToRegionOverlay(benchmark::State& state) {
+    const bool fresh = state.range(0) != 0;
+    double copy = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<RegionOverlay> own;
+        RegionOverlay* overlay = &g_program->overlay;
+        if (fresh) {
+            own = std::make_unique<RegionOverlay>();
+            overlay = own.get();
+            g_program->command.setRegionPicker(overlay);
+        }
+        bool shown = false;
+        const QMetaObject::Connection watch =
+            QObject::connect(overlay, &RegionOverlay::shown, [&shown] { shown = true; });
+        g_program->userPause();
+        state.ResumeTiming();
+        g_program->command.grab(CaptureArea::Region);
+        if (!WaitUntilShown(shown)) {
+            state.SkipWithError("the frozen screen was not shown");
+            break;
+        }
+        state.PauseTiming();
+        copy += g_program->command.lastTimings().copy;
+        QObject::disconnect(watch);
+        PressEscape(*overlay);
+        g_program->command.setRegionPicker(&g_program->overlay);
+        state.ResumeTiming();
+    }
+    state.counters["copy_ms"] = copy / static_cast<double>(state.iterations());
+    SetScreenLabel(state);
+}
+
 void BM_ScreenCopy(benchmark::State& state) {
     for (auto _ : state) {
         g_program->grab.GrabDesktop();
@@ -262,6 +328,7 @@ void ConfigureLong(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_HotKeyToTabPicture)->Apply(Configure);
 BENCHMARK(BM_TenthGrabNineTabsOpen)->Apply(ConfigureLong);
 BENCHMARK(BM_FirstGrabAfterStart)->Arg(1)->Arg(0)->Apply(ConfigureLong);
+BENCHMARK(BM_HotKeyToRegionOverlay)->Arg(0)->Arg(1)->Apply(Configure);
 BENCHMARK(BM_ScreenCopy)->Apply(Configure);
 BENCHMARK(BM_Encode)->Apply(Configure);
 BENCHMARK(BM_Write)->Apply(Configure);

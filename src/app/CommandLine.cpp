@@ -27,6 +27,8 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
             result.grab = Grab::Window;
         } else if (arg == QLatin1String("--grab=screen")) {
             result.grab = Grab::Screen;
+        } else if (arg == QLatin1String("--grab=region")) {
+            result.grab = Grab::Region;
         } else {
             result.action = Action::Error;
             result.error = QStringLiteral("unknown option: %1").arg(arg);
@@ -48,6 +50,7 @@ QString CommandLine::usage() {
         "                  shortcut where the global hot key is not available)\n"
         "  --grab=screen   grab the whole screen\n"
         "  --grab=window   grab the window that has the focus\n"
+        "  --grab=region   freeze the screen and grab the rectangle dragged on it\n"
         "  -h, --help      show this text\n"
         "  -v, --version   show the version\n");
 }
@@ -64,6 +67,8 @@ QStringList CommandLine::forwardedArguments() const {
             return {QStringLiteral("--grab=window")};
         case Grab::Screen:
             return {QStringLiteral("--grab=screen")};
+        case Grab::Region:
+            return {QStringLiteral("--grab=region")};
         case Grab::None:
             break;
     }

@@ -6,7 +6,7 @@
 // What the program was asked to do on its command line.
 struct CommandLine {
     enum class Action { Run, Help, Version, Error };
-    enum class Grab { None, Default, Window, Screen };
+    enum class Grab { None, Default, Window, Screen, Region };
 
     Action action = Action::Run;
     Grab grab = Grab::None;

@@ -18,6 +18,7 @@
 #include "app/TfrmMain.h"
 #include "app/TfrmSplash.h"
 #include "app/UnixSignalWatcher.h"
+#include "capture/CaptureArea.h"
 #include "capture/WaylandNotice.h"
 #include "compose/TfrmAttachments.h"
 #include "compose/TfrmRecipient.h"
@@ -41,6 +42,25 @@
 #include "util/TempFolder.h"
 #include "util/WaitCursor.h"
 #include "viewer/MessageViewOpener.h"
+
+namespace {
+
+CaptureArea grabArea(CommandLine::Grab grab) {
+    switch (grab) {
+        case CommandLine::Grab::Window:
+            return CaptureArea::ForegroundWindow;
+        case CommandLine::Grab::Screen:
+            return CaptureArea::WholeScreen;
+        case CommandLine::Grab::Region:
+            return CaptureArea::Region;
+        case CommandLine::Grab::Default:
+        case CommandLine::Grab::None:
+            break;
+    }
+    return CaptureArea::FromSetting;
+}
+
+}  // namespace
 
 ShotwireApp::ShotwireApp(const CommandLine& commandLine)
     : m_commandLine(commandLine), m_signals(new UnixSignalWatcher(this)) {
@@ -176,10 +196,7 @@ void ShotwireApp::handleArguments(const QStringList& arguments, bool fromOtherIn
         WaylandNotice::ShowOnce();
         return;
     }
-    const CaptureArea area = request.grab == CommandLine::Grab::Window
-                                 ? CaptureArea::ForegroundWindow
-                             : request.grab == CommandLine::Grab::Screen ? CaptureArea::WholeScreen
-                                                                         : CaptureArea::FromSetting;
+    const CaptureArea area = grabArea(request.grab);
     // Queued, so a grab asked for at start-up runs once the event loop is up.
     QMetaObject::invokeMethod(
         m_main.get(), [this, area] { m_main->HKHotKey(area); }, Qt::QueuedConnection);

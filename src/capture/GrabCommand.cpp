@@ -9,6 +9,7 @@
 #include "capture/CaptureDocumentName.h"
 #include "capture/DeferredScreenCopy.h"
 #include "capture/ModalDialogs.h"
+#include "capture/RegionOverlay.h"
 #include "settings/Settings.h"
 #include "util/CommandGuard.h"
 #include "util/Prompts.h"
@@ -26,14 +27,19 @@ GrabCommand::GrabCommand(tScreenGrab& grab, const Settings& settings, GrabTarget
                          QObject* parent)
     : QObject(parent), m_grab(grab), m_settings(settings), m_target(target) {}
 
+GrabCommand::~GrabCommand() = default;
+
 CaptureArea GrabCommand::resolve(CaptureArea area) const {
     if (area != CaptureArea::FromSetting) {
         return area;
     }
-    // Only the first entry means the whole screen; any other text, none included, means the
-    // focused window.
-    return m_settings.captureMode() == QLatin1String(WholeScreen) ? CaptureArea::WholeScreen
-                                                                  : CaptureArea::ForegroundWindow;
+    // The whole screen and the region by their exact texts; any other text, none included,
+    // means the focused window.
+    const QString mode = m_settings.captureMode();
+    if (mode == QLatin1String(WholeScreen)) {
+        return CaptureArea::WholeScreen;
+    }
+    return mode == QLatin1String(Region) ? CaptureArea::Region : CaptureArea::ForegroundWindow;
 }
 
 void GrabCommand::grabPicture(CaptureArea area) {
@@ -48,7 +54,9 @@ void GrabCommand::requestPicture(CaptureArea area) {
     m_waiting = true;
     m_timings = Timings{};
     m_waited.start();
-    m_grab.backend().Deferred()->Request(area,
+    // A region is chosen on the picture of the whole screen.
+    m_region = area == CaptureArea::Region;
+    m_grab.backend().Deferred()->Request(m_region ? CaptureArea::WholeScreen : area,
                                          [this](const QImage& picture, const QString& failure) {
                                              pictureArrived(picture, failure);
                                          });
@@ -64,11 +72,63 @@ void GrabCommand::pictureArrived(const QImage& picture, const QString& failure) 
         }
         return;
     }
+    if (m_region) {
+        pickRegion(picture);
+        return;
+    }
     m_grab.TheBMP = picture;
     bool opened = false;
     RunGuarded([&] {
         WaitCursor cursor;
         opened = keepPicture(m_waited);
+    });
+    finish(opened);
+}
+
+RegionPicker& GrabCommand::picker() {
+    if (!m_picker) {
+        m_ownOverlay = std::make_unique<RegionOverlay>();
+        m_picker = m_ownOverlay.get();
+    }
+    return *m_picker;
+}
+
+bool GrabCommand::freezeScreen() {
+    // As for every grab: what is pending (a menu closing) is painted before the copy.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QElapsedTimer step;
+    step.start();
+    m_grab.GrabDesktop();
+    m_timings.copy = millisecondsSince(step);
+    const QImage desktop = m_grab.TheBMP;
+    m_grab.FreeBitmap();
+    if (desktop.isNull() || desktop.width() == 0 || desktop.height() == 0) {
+        m_running = false;
+        return false;  // nothing was copied: nothing to choose from
+    }
+    pickRegion(desktop);
+    return false;
+}
+
+void GrabCommand::pickRegion(const QImage& desktop) {
+    m_waiting = true;
+    m_waited.start();
+    picker().Pick(desktop, [this](const QImage& region) { regionPicked(region); });
+}
+
+void GrabCommand::regionPicked(const QImage& region) {
+    m_waiting = false;
+    if (region.isNull()) {
+        m_running = false;  // the user gave up: no document, no tab, no window brought up
+        return;
+    }
+    m_grab.TheBMP = region;
+    bool opened = false;
+    RunGuarded([&] {
+        WaitCursor cursor;
+        QElapsedTimer total;
+        total.start();
+        opened = keepPicture(total);
     });
     finish(opened);
 }
@@ -134,6 +194,9 @@ bool GrabCommand::grab(CaptureArea area) {
         return false;
     }
     m_timings = Timings{};
+    if (area == CaptureArea::Region) {
+        return freezeScreen();
+    }
     bool opened = false;
     RunGuarded([&] {
         WaitCursor cursor;

@@ -11,7 +11,8 @@ QString WaylandNotice::Text(bool portal) {
         "so pressing the hot key does nothing.\n\n"
         "To grab the screen with a key, open your desktop's keyboard settings and bind the "
         "command \"shotwire --grab\" to a shortcut of your choice (\"shotwire --grab=window\" "
-        "for a window, \"shotwire --grab=screen\" for the whole screen).");
+        "for a window, \"shotwire --grab=screen\" for the whole screen, \"shotwire "
+        "--grab=region\" for a rectangle you drag on it).");
     if (portal) {
         return key + QStringLiteral(
                          " The desktop's screenshot service takes the pictures; for a window "

@@ -10,8 +10,8 @@ std::optional<std::vector<std::string>> HandOver::arguments(int argc, const char
     if (argc != 2) {
         return std::nullopt;
     }
-    static constexpr std::array<std::string_view, 3> kGrabs = {"--grab", "--grab=window",
-                                                               "--grab=screen"};
+    static constexpr std::array<std::string_view, 4> kGrabs = {"--grab", "--grab=window",
+                                                               "--grab=screen", "--grab=region"};
     for (std::string_view grab : kGrabs) {
         if (grab == argv[1]) {
             return std::vector<std::string>{std::string(grab)};

@@ -37,7 +37,8 @@ int defaultFontSize() {
 }
 
 QStringList captureModes() {
-    return {QStringLiteral("Whole Screen"), QStringLiteral("Foreground Window")};
+    return {QStringLiteral("Whole Screen"), QStringLiteral("Foreground Window"),
+            QStringLiteral("Region")};
 }
 
 // The remembered or stored text selects the entry with exactly that text, or none.

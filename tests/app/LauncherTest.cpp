@@ -113,6 +113,7 @@ TEST(Launcher, HandsOverOnlyWhatTheProgramWouldForward) {
         {{"--grab"}, QStringList{"--grab"}},
         {{"--grab=window"}, QStringList{"--grab=window"}},
         {{"--grab=screen"}, QStringList{"--grab=screen"}},
+        {{"--grab=region"}, QStringList{"--grab=region"}},
         {{"--help"}, std::nullopt},
         {{"-v"}, std::nullopt},
         {{"--grab=area"}, std::nullopt},

@@ -35,6 +35,8 @@ TEST(CommandLine, ParsesOptions) {
         {{"--grab"}, CommandLine::Action::Run, CommandLine::Grab::Default},
         {{"--grab=window"}, CommandLine::Action::Run, CommandLine::Grab::Window},
         {{"--grab=screen"}, CommandLine::Action::Run, CommandLine::Grab::Screen},
+        {{"--grab=region"}, CommandLine::Action::Run, CommandLine::Grab::Region},
+        {{"--grab=Region"}, CommandLine::Action::Error, CommandLine::Grab::None},
         {{"--grab=mouse"}, CommandLine::Action::Error, CommandLine::Grab::None},
         {{"--bogus"}, CommandLine::Action::Error, CommandLine::Grab::None},
         {{"file.sw"}, CommandLine::Action::Error, CommandLine::Grab::None},
@@ -52,6 +54,8 @@ TEST(CommandLine, ParsesOptions) {
     }
     EXPECT_EQ(CommandLine::parse({"--grab=window"}).forwardedArguments(),
               QStringList{"--grab=window"});
+    EXPECT_EQ(CommandLine::parse({"--grab=region"}).forwardedArguments(),
+              QStringList{"--grab=region"});
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "FakeDeferredScreenBackend.h"
 #include "RecordingGrabTarget.h"
+#include "ScriptedRegionPicker.h"
 #include "capture/GrabCommand.h"
 #include "common/ScriptedPrompts.h"
 #include "settings/Settings.h"
@@ -103,4 +104,37 @@ TEST_F(DeferredGrabCommandTest, RefusalIsToldAndMakesNoTab) {
     command.grab();
     screen->answer(stripes(2, 2));
     EXPECT_EQ(target.steps.first(), "write screen01.sw q61");
+}
+
+TEST_F(DeferredGrabCommandTest, RegionIsChosenOnThePortalsWholeScreen) {
+    ScriptedRegionPicker picker;
+    command.setRegionPicker(&picker);
+    EXPECT_FALSE(command.grab(CaptureArea::Region));
+    // The portal is asked for the whole screen, not for a window the user points at.
+    EXPECT_EQ(screen->requests, QList<CaptureArea>({CaptureArea::WholeScreen}));
+    EXPECT_TRUE(picker.pictures.isEmpty());
+
+    screen->answer(stripes(30, 20));
+    EXPECT_TRUE(command.waiting());
+    ASSERT_EQ(picker.pictures.size(), 1);
+    EXPECT_EQ(picker.pictures[0].size(), QSize(30, 20));
+    EXPECT_TRUE(target.steps.isEmpty());
+    picker.choose(QRect(3, 2, 5, 4));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(target.written.size(), QSize(5, 4));
+    EXPECT_EQ(target.written.pixel(0, 0), qRgb(200, 10, 10));  // column 3 is odd
+    EXPECT_EQ(target.written.pixel(1, 0), qRgb(10, 10, 200));
+    EXPECT_EQ(target.steps.first(), "write screen01.sw q61");
+
+    // A cancelled choice leaves nothing, and the next whole-screen grab is one again.
+    EXPECT_FALSE(command.grab(CaptureArea::Region));
+    screen->answer(stripes(30, 20));
+    picker.cancel();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(command.waiting());
+    EXPECT_EQ(target.steps.size(), 4);
+    EXPECT_FALSE(command.grab(CaptureArea::WholeScreen));
+    screen->answer(stripes(30, 20));
+    EXPECT_EQ(target.written.size(), QSize(30, 20));
+    EXPECT_EQ(picker.pictures.size(), 2);
 }

@@ -7,6 +7,7 @@
 
 #include "FakeScreenBackend.h"
 #include "RecordingGrabTarget.h"
+#include "ScriptedRegionPicker.h"
 #include "capture/GrabCommand.h"
 #include "common/ScriptedPrompts.h"
 #include "common/TempDir.h"
@@ -169,4 +170,92 @@ TEST_F(GrabCommandTest, APropertiesDialogClosedByAGrabKeepsItsListsUnapplied) {
 TEST_F(GrabCommandTest, CursorIsBackAfterAGrab) {
     ASSERT_TRUE(command.grab());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+namespace {
+
+class RegionGrabTest : public GrabCommandTest {
+  protected:
+    RegionGrabTest() {
+        command.setRegionPicker(&picker);
+        setMode(GrabCommand::Region);
+    }
+    ScriptedRegionPicker picker;
+};
+
+}  // namespace
+
+TEST_F(RegionGrabTest, TheChosenRectangleOfTheFrozenDesktopBecomesTheDocument) {
+    EXPECT_FALSE(command.grab());  // the user is choosing
+    EXPECT_TRUE(command.waiting());
+    ASSERT_EQ(picker.pictures.size(), 1);
+    EXPECT_EQ(screen->copies, QList<QRect>({QRect(0, 0, 320, 200)}));
+    EXPECT_EQ(picker.pictures[0].size(), QSize(320, 200));
+    EXPECT_TRUE(steps.isEmpty());
+    // A second press meanwhile freezes nothing more.
+    EXPECT_FALSE(command.grab(CaptureArea::WholeScreen));
+    EXPECT_EQ(picker.pictures.size(), 1);
+
+    picker.choose(QRect(30, 40, 64, 48));
+    QCoreApplication::processEvents();  // the choice arrives
+    EXPECT_FALSE(command.waiting());
+    QCoreApplication::processEvents();  // the show request queued behind the grab
+    EXPECT_EQ(steps, QStringList({"write screen01.sw q73", "working screen01.sw",
+                                  "open screen01.sw", "show"}));
+    ASSERT_EQ(written.size(), QSize(64, 48));
+    EXPECT_EQ(written.pixel(0, 0), FakeScreenBackend::PixelAt(30, 40));
+    EXPECT_EQ(written.pixel(63, 47), FakeScreenBackend::PixelAt(93, 87));
+    EXPECT_EQ(target.opened.pixel(5, 6), FakeScreenBackend::PixelAt(35, 46));
+    EXPECT_TRUE(grab.TheBMP.isNull());
+    EXPECT_EQ(command.lastDocument(), dir.path() + "/screen01.sw");
+}
+
+TEST_F(RegionGrabTest, CancelledChoiceMakesNothingAndTheNextGrabWorks) {
+    QWidget mainWindow;
+    command.setMainWindow(&mainWindow);
+    QDialog properties;
+    properties.setModal(true);
+    properties.show();
+
+    EXPECT_FALSE(command.grab());
+    picker.cancel();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(command.waiting());
+    EXPECT_TRUE(steps.isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+    EXPECT_TRUE(properties.isVisible());  // nothing else happens: the dialog stays
+
+    EXPECT_FALSE(command.grab(CaptureArea::Region));
+    EXPECT_EQ(picker.pictures.size(), 2);
+    picker.choose(QRect(0, 0, 10, 10));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(steps.first(), "write screen01.sw q73");
+    EXPECT_FALSE(properties.isVisible());
+}
+
+TEST_F(RegionGrabTest, ModesAndChoicesOverrideEachOther) {
+    // A choice on the command line wins over the setting, both ways.
+    ASSERT_TRUE(command.grab(CaptureArea::WholeScreen));
+    EXPECT_EQ(written.size(), QSize(320, 200));
+    EXPECT_TRUE(picker.pictures.isEmpty());
+    setMode(GrabCommand::WholeScreen);
+    EXPECT_FALSE(command.grab(CaptureArea::Region));
+    EXPECT_EQ(picker.pictures.size(), 1);
+    // Only the exact text is the region.
+    picker.cancel();
+    QCoreApplication::processEvents();
+    setMode(QStringLiteral("region"));
+    screen->foreground = QRect(5, 5, 50, 30);
+    ASSERT_TRUE(command.grab());
+    EXPECT_EQ(written.size(), QSize(50, 30));
+}
+
+TEST_F(RegionGrabTest, NothingCopiedShowsNoOverlay) {
+    screen->desktop = QRect();
+    EXPECT_FALSE(command.grab());
+    EXPECT_FALSE(command.waiting());
+    EXPECT_TRUE(picker.pictures.isEmpty());
+    screen->desktop = QRect(0, 0, 320, 200);
+    EXPECT_FALSE(command.grab());
+    EXPECT_EQ(picker.pictures.size(), 1);  // the failed one did not block the next
 }

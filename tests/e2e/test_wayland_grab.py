@@ -59,6 +59,25 @@ class WaylandGrabTest(unittest.TestCase):
                         all(abs(a - b) <= TOLERANCE for a, b in zip(pixel, BACKGROUND)),
                         "pixel %d,%d is %s, not the background %s" % (x, y, pixel, BACKGROUND))
 
+    def test_grab_region_freezes_the_portals_picture_in_the_overlay(self):
+        """`shotwire --grab=region`: the portal's picture of the whole screen, then the frozen
+        screen's window over it. (The headless compositor has no pointer to drag with.)"""
+        with WaylandSession("#202080", WIDTH, HEIGHT) as session:
+            session.install_program(harness.BINARY)
+            program = session.start_program()
+            self.assertTrue(wait_until(lambda: os.path.exists(session.instance_socket()), 30),
+                            "the program did not start: " + session.program_log())
+            # As above: a grab handed over in the program's first moments is lost.
+            time.sleep(0.5)
+            handed = session.run_program("--grab=region")
+            self.assertEqual(handed.returncode, 0, handed.stderr)
+            self.assertTrue(
+                wait_until(lambda: "Shotwire region" in session.window_titles(), 30),
+                "no frozen screen appeared:\n" + session.logs())
+            # The portal's file was read and removed; nothing is written until a choice.
+            self.assertTrue(wait_until(lambda: not os.path.exists(WLR_SCREENSHOT), 10))
+            self.assertFalse(os.path.exists(os.path.join(session.temp_folder(), "screen01.sw")))
+            self.assertIsNone(program.poll(), "the running program ended")
 
 if __name__ == "__main__":
     harness.main()

@@ -5,6 +5,8 @@ bus, the compositor, the portals and the program) runs as an unprivileged user w
 runtime folder of its own. The user is made when missing. The program is copied to where
 that user can read it.
 """
+import glob
+import json
 import os
 import pwd
 import shutil
@@ -218,6 +220,27 @@ class WaylandSession:
                               capture_output=True, text=True, timeout=timeout,
                               user=self.user.pw_uid, group=self.user.pw_gid, extra_groups=[],
                               cwd=self.path("home"))
+
+    def window_titles(self):
+        """The titles of every window sway manages, on any workspace."""
+        sockets = glob.glob(self.path("runtime", "sway-ipc.*.sock"))
+        if not sockets:
+            return []
+        env = dict(self.env, SWAYSOCK=sockets[0])
+        tree = subprocess.run(["swaymsg", "-t", "get_tree", "-r"], env=env, capture_output=True,
+                              text=True, timeout=20, user=self.user.pw_uid,
+                              group=self.user.pw_gid, extra_groups=[], cwd=self.path("home"))
+        titles = []
+
+        def walk(node):
+            if node.get("name") and node.get("type") in ("con", "floating_con"):
+                titles.append(node["name"])
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                walk(child)
+
+        if tree.returncode == 0:
+            walk(json.loads(tree.stdout))
+        return titles
 
     def program_log(self):
         return self._log("program")

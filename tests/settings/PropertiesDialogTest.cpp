@@ -84,6 +84,24 @@ TEST_F(DialogFixture, AChangedSettingSurvivesARestart) {
     EXPECT_EQ(main.format, 2);
 }
 
+TEST_F(DialogFixture, RegionIsAThirdCaptureModeStoredByItsText) {
+    start();
+    QStringList modes;
+    for (int i = 0; i < props->cbCaptureMode->count(); ++i) {
+        modes << props->cbCaptureMode->itemText(i);
+    }
+    EXPECT_EQ(modes, QStringList({"Whole Screen", "Foreground Window", "Region"}));
+    open();
+    props->cbCaptureMode->setCurrentIndex(2);
+    props->accept();
+    ASSERT_TRUE(stop());
+    EXPECT_TRUE(iniText().contains(QStringLiteral("CaptureMode=Region\n")));
+
+    start();
+    EXPECT_EQ(props->cbCaptureMode->currentIndex(), 2);
+    EXPECT_EQ(props->captureModeText(), QStringLiteral("Region"));
+}
+
 TEST_F(DialogFixture, StoredHotKeysSelectTheirEntryOrNone) {
     put(QStringLiteral("HotKey"), QStringLiteral("Shift+F5"));
     start();
@@ -92,14 +110,15 @@ TEST_F(DialogFixture, StoredHotKeysSelectTheirEntryOrNone) {
 
     // A combination the list does not offer is kept as it was, and registered as stored.
     put(QStringLiteral("HotKey"), QStringLiteral("Ctrl+Shift+Q"));
-    put(QStringLiteral("CaptureMode"), QStringLiteral("Region"));
+    put(QStringLiteral("CaptureMode"), QStringLiteral("Scrolling Window"));
     start();
     EXPECT_EQ(props->cbHotKey->currentIndex(), -1);
     EXPECT_EQ(props->cbCaptureMode->currentIndex(), -1);
     EXPECT_EQ(hotKeys->at(0).at(0).value<quint16>(), 0x6051);
     ASSERT_TRUE(stop());
     EXPECT_EQ(store().readString(QStringLiteral("HotKey")), QStringLiteral("Ctrl+Shift+Q"));
-    EXPECT_EQ(store().readString(QStringLiteral("CaptureMode")), QStringLiteral("Region"));
+    EXPECT_EQ(store().readString(QStringLiteral("CaptureMode")),
+              QStringLiteral("Scrolling Window"));
 }
 
 TEST_F(DialogFixture, StoredDrawingValuesOutsideTheListsFallBack) {
