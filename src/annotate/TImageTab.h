@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "annotate/TComment.h"
+#include "annotate/undo/TabHistory.h"
 
 class ImageView;
 class QScrollArea;
@@ -28,7 +29,20 @@ class TImageTab {
     // picture size into account.
     void UpdateView(const QRect& area = QRect());
 
-    bool Modified = false;
+    // The comments or the picture changed since the last save: an edit on the history that
+    // counts as a change lies between the saved state and now, or the tab was marked.
+    bool IsModified() const { return m_marked || History.ChangedSinceSave(); }
+    // Marks a change that is no edit of its own (a press and release on a comment, work
+    // recovered after a crash); only a save clears it.
+    void MarkModified() { m_marked = true; }
+    // The tab was written to its document: its present state is the saved one.
+    void MarkSaved();
+
+    // Where CleanImage lies in UncroppedImage: the sum of the offsets of every crop since that
+    // picture was taken. It belongs to that very picture; a new one starts at (0, 0).
+    QPoint CropOffset() const;
+    void SetCropOffset(QPoint offset);
+
     TCommentList Comments;     // owned, in creation order
     QWidget* Sheet = nullptr;  // the page, not owned
     QImage Image;
@@ -38,4 +52,10 @@ class TImageTab {
     ImageView* View = nullptr;         // shows Image, child of ScrollBox
     QString BitmapFileName;            // reserved temporary name; Zip All names its JPEG after it
     QString FileName;                  // full path of the tab's document
+    TabHistory History;                // after the comments: its edits may hold some
+
+  private:
+    bool m_marked = false;
+    QPoint m_cropOffset;
+    qint64 m_cropPicture = 0;  // cache key of the uncropped picture the offset belongs to
 };

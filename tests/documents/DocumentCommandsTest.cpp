@@ -65,7 +65,7 @@ class DocumentCommandsTest : public ::testing::Test {
         tab.Comments.push_back(std::make_unique<TComment>(
             QPoint(5, 5), QPoint(20, 20), text,
             CommentStyle{1, 0, 0, ColorValue::clNone, QStringLiteral("DejaVu Sans"), 9}));
-        tab.Modified = true;
+        tab.MarkModified();
     }
 
     QString Caption() const { return tabs.tabText(tabs.currentIndex()); }
@@ -184,7 +184,7 @@ TEST_F(DocumentCommandsTest, SaveAsWritesKeepsAndRenames) {
         EXPECT_EQ(asked.title, QStringLiteral("Save image to file"));
         EXPECT_EQ(tab.FileName, expected);
         EXPECT_EQ(Caption(), c.caption);
-        EXPECT_FALSE(tab.Modified);
+        EXPECT_FALSE(tab.IsModified());
         EXPECT_EQ(TextsIn(expected), std::vector<QString>{"note"});
         EXPECT_TRUE(files.IsKept(expected));
         EXPECT_FALSE(files.IsWorking(expected));
@@ -203,7 +203,7 @@ TEST_F(DocumentCommandsTest, SaveWritesToTheOwnFileAndTheGrabSurvivesExit) {
     AddComment(tab, QStringLiteral("kept"));
     commands.bnSaveClick();
     EXPECT_TRUE(prompts.asked().empty());
-    EXPECT_FALSE(tab.Modified);
+    EXPECT_FALSE(tab.IsModified());
     EXPECT_EQ(Caption(), QStringLiteral("screen01"));
     EXPECT_EQ(TextsIn(tmp + "screen01.sw"), std::vector<QString>{"kept"});
     files.DeleteWorkingFiles();
@@ -223,7 +223,7 @@ TEST_F(DocumentCommandsTest, SaveAllWritesEveryTabWithItsOwnContents) {
     commands.bnSaveAllClick();
     EXPECT_EQ(pages.CurrentTab(), &b);
     for (TImageTab* tab : {&a, &b, &c}) {
-        EXPECT_FALSE(tab->Modified);
+        EXPECT_FALSE(tab->IsModified());
         EXPECT_TRUE(files.IsKept(tab->FileName));
     }
     EXPECT_EQ(TextsIn(a.FileName), std::vector<QString>{"A"});
@@ -243,7 +243,7 @@ TEST_F(DocumentCommandsTest, SaveCommandsDoNothingOnTheEmailPage) {
     commands.bnSaveClick();
     commands.bnSaveAllClick();
     EXPECT_TRUE(prompts.asked().empty());
-    EXPECT_TRUE(tab.Modified);
+    EXPECT_TRUE(tab.IsModified());
     EXPECT_TRUE(files.KeptFiles.isEmpty());
     EXPECT_EQ(TextsIn(tab.FileName), std::vector<QString>{});
     EXPECT_EQ(QFileInfo(tab.FileName).lastModified(), before);
