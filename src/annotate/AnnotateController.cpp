@@ -172,7 +172,13 @@ void AnnotateController::dropHalfDoneActions() {
     HideSelection();
     m_mouse.clearDrag();
     TImageTab* tab = CurrentTab();
-    m_history->setActiveStack(tab != nullptr ? &tab->History.Stack() : nullptr);
+    if (tab == nullptr) {
+        m_history->setActiveStack(nullptr);
+        return;
+    }
+    // A member of the group leaves it as it goes, so the group never holds a stale one.
+    m_history->addStack(&tab->History.Stack());
+    m_history->setActiveStack(&tab->History.Stack());
 }
 
 void AnnotateController::takeDrawingDefaults() {

@@ -219,6 +219,8 @@ void MainActions::buildHelpMenu(QMenu* help) {
 }
 
 void MainActions::addUndoItems(QAction* undo, QAction* redo) {
+    undo->setIcon(Glyphs::icon(QStringLiteral("undo")));
+    redo->setIcon(Glyphs::icon(QStringLiteral("redo")));
     QAction* first = m_editMenu->actions().value(0);
     m_editMenu->insertAction(first, undo);
     m_editMenu->insertAction(first, redo);

@@ -377,6 +377,13 @@ TEST_F(UndoHistoryTest, EachTabHasItsOwnHistory) {
     EXPECT_EQ(controller.UndoItem->text(), QStringLiteral("Undo Move callout text"));
     pages.ActivateEmailPage();
     EXPECT_FALSE(controller.UndoItem->isEnabled()) << "the mail text has its own";
+    // A closed tab's history goes with it.
+    pages.ActivateTab(1);
+    Drag({50, 50}, {120, 120});
+    prompts.answer(Prompts::Button::Yes);
+    pages.bnCloseTabClick();
+    pages.ActivateTab(0);
+    EXPECT_EQ(controller.UndoItem->text(), QStringLiteral("Undo Move callout text"));
 }
 
 TEST_F(UndoHistoryTest, AnUndoneCropComesBackWithTheSamePictures) {
