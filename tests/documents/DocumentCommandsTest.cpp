@@ -8,6 +8,7 @@
 
 #include "annotate/TImagePages.h"
 #include "annotate/TImageTab.h"
+#include "annotate/undo/RedactEdit.h"
 #include "common/ScriptedPrompts.h"
 #include "common/TempDir.h"
 #include "documents/DamagedDocumentError.h"
@@ -209,6 +210,43 @@ TEST_F(DocumentCommandsTest, SaveWritesToTheOwnFileAndTheGrabSurvivesExit) {
     files.DeleteWorkingFiles();
     EXPECT_TRUE(QFile::exists(tmp + "screen01.sw"));
     EXPECT_FALSE(QFile::exists(tmp + "screen02.sw"));
+}
+
+TEST_F(DocumentCommandsTest, ASaveIsTheStateTheHistoryComesBackTo) {
+    TImageTab& tab = Grab(QStringLiteral("screen01.sw"), Qt::blue);
+    // A redaction as Redact mode records it: a black box over the top-left quarter.
+    const QRect area(0, 0, 32, 24);
+    const QRgb grabbed = tab.CleanImage.pixel(4, 4);
+    RedactEdit::Patches before{RedactEdit::Take(tab.CleanImage, area),
+                               RedactEdit::Take(tab.UncroppedImage, area)};
+    for (QImage* picture : {&tab.CleanImage, &tab.UncroppedImage}) {
+        QPainter(picture).fillRect(area, Qt::black);
+    }
+    tab.Redraw();
+    tab.History.Stack().push(new RedactEdit(
+        tab, before,
+        {RedactEdit::Take(tab.CleanImage, area), RedactEdit::Take(tab.UncroppedImage, area)}));
+    EXPECT_TRUE(tab.IsModified());
+    commands.bnSaveClick();
+    EXPECT_FALSE(tab.IsModified());
+    const auto corner = [](const QString& path) {
+        TImageTab read;
+        ImageDocument::ReadImageDocument(read, path);
+        return QColor(read.CleanImage.pixel(4, 4));
+    };
+    EXPECT_LT(corner(tmp + "screen01.sw").value(), 40) << "the box is in the saved picture";
+
+    tab.History.Stack().undo();
+    EXPECT_TRUE(tab.IsModified()) << "the saved picture has the box, the tab has not";
+    EXPECT_EQ(tab.CleanImage.pixel(4, 4), grabbed);
+    tab.History.Stack().redo();
+    EXPECT_FALSE(tab.IsModified()) << "back at the saved state";
+    tab.History.Stack().undo();
+    commands.bnSaveClick();
+    EXPECT_FALSE(tab.IsModified());
+    EXPECT_GT(corner(tmp + "screen01.sw").blue(), 200) << "saved without the box";
+    tab.History.Stack().redo();
+    EXPECT_TRUE(tab.IsModified()) << "past the saved state";
 }
 
 TEST_F(DocumentCommandsTest, SaveAllWritesEveryTabWithItsOwnContents) {
