@@ -12,7 +12,8 @@ class QScrollArea;
 class QWidget;
 
 // One image page: the picture shown and drawn on, a clean copy without comments, the
-// picture from before any crop, the comments, and the document the page belongs to.
+// picture from before any crop, the comments, the document the page belongs to, and the
+// history of its edits.
 // Without a page it is a plain model (documents are read and written that way in tests).
 class TImageTab {
   public:
@@ -52,7 +53,9 @@ class TImageTab {
     ImageView* View = nullptr;         // shows Image, child of ScrollBox
     QString BitmapFileName;            // reserved temporary name; Zip All names its JPEG after it
     QString FileName;                  // full path of the tab's document
-    TabHistory History;                // after the comments: its edits may hold some
+    // The edits that can be taken back. Declared last, so they go first when the tab goes,
+    // while the pictures and comments they refer to are still there.
+    TabHistory History;
 
   private:
     bool m_marked = false;
