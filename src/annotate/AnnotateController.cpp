@@ -135,23 +135,26 @@ void AnnotateController::buildUndoItems(QWidget* window) {
     }
 }
 
-void AnnotateController::undo() {
+bool AnnotateController::readyForHistory() {
     if (m_mouse.drag() != AnnotateMouse::Drag::None || CurrentTab() == nullptr) {
-        return;
+        return false;
     }
     // The edits move comments around the list; no index may outlive them.
     CurIndex() = -1;
     HideSelection();
-    m_history->undo();
+    return true;
+}
+
+void AnnotateController::undo() {
+    if (readyForHistory()) {
+        m_history->undo();
+    }
 }
 
 void AnnotateController::redo() {
-    if (m_mouse.drag() != AnnotateMouse::Drag::None || CurrentTab() == nullptr) {
-        return;
+    if (readyForHistory()) {
+        m_history->redo();
     }
-    CurIndex() = -1;
-    HideSelection();
-    m_history->redo();
 }
 
 QMenu* AnnotateController::menu(AnnotateMouse::Menu which) const {

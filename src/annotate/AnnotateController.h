@@ -115,6 +115,9 @@ class AnnotateController : public QObject, public ImageMouseHandler, public Anno
     void buildMenus(QWidget* window);
     void buildRedactItems(QWidget* window);
     void buildUndoItems(QWidget* window);
+    // No drag is under way on the current tab: the history may act, once the chosen comment
+    // and the selection are dropped.
+    bool readyForHistory();
     void dropHalfDoneActions();
     void applyCursor(ImageView& view);
     // The comment commands start with the normal pointer.

@@ -266,15 +266,12 @@ void AnnotateMouse::finishCommentDrag(TImageTab& tab) {
 
 void AnnotateMouse::recordCommentDrag(TImageTab& tab, Drag kind) {
     TComment* c = chosenComment(m_host);
-    if (c == nullptr) {
-        return;
-    }
-    const CommentLook now = CommentLook::Of(*c);
-    if (now == m_dragFrom) {
+    if (c == nullptr || CommentLook::Of(*c) == m_dragFrom) {
         // A press and release without a move still counts as a change.
         tab.MarkModified();
         return;
     }
+    const CommentLook now = CommentLook::Of(*c);
     const QString text = kind == Drag::Text  ? QStringLiteral("Move callout text")
                          : kind == Drag::Aim ? QStringLiteral("Aim callout arrow")
                                              : QStringLiteral("Move callout");
