@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "BenchHost.h"
 #include "annotate/AnnotateCommands.h"
-#include "annotate/AnnotateHost.h"
 #include "annotate/AnnotateMouse.h"
 #include "annotate/ImageView.h"
 #include "annotate/TComment.h"
@@ -27,33 +27,6 @@ constexpr int kWidth = 3840;
 constexpr int kHeight = 2160;
 constexpr int kComments = 50;
 constexpr int kDragged = 27;  // a comment in the middle of the picture
-
-class BenchHost : public AnnotateHost {
-  public:
-    explicit BenchHost(TImageTab& tab) : m_tab(tab) {}
-    TImageTab* CurrentTab() override { return &m_tab; }
-    int& CurIndex() override { return m_index; }
-    MouseMode Mode() const override { return MouseMode::Draw; }
-    void SetMode(MouseMode) override {}
-    CommentStyle DrawingSettings() const override { return {}; }
-    bool ShowDrawingProperties(const std::optional<CommentStyle>&) override { return false; }
-    CommentStyle DrawingDefaults() const override { return {}; }
-    Redaction::Style RedactStyle() const override { return Redaction::Style::Box; }
-    QColor RedactColor() const override { return Qt::black; }
-    void takeDrawingDefaults() override {}
-    std::optional<QString> AskCommentText(const QString&) override { return std::nullopt; }
-    void AddMissingLegendEntries() override {}
-    void RemoveLegendEntry(const TComment&) override {}
-    void ReplaceLegendText(const TComment&) override {}
-    bool SelectionShowing() const override { return false; }
-    QRect Selection() const override { return {}; }
-    void SetSelection(const QRect&) override {}
-    void HideSelection() override {}
-
-  private:
-    TImageTab& m_tab;
-    int m_index = -1;
-};
 
 // A screenshot-like picture with 50 comments in a 10 by 5 grid, neighbours overlapping a
 // little, each two lines of text on a white background.

@@ -14,6 +14,7 @@ class CountingComments : public LegendComments {
   public:
     void setEntryText(int, const QString& text) override { last = text; }
     void dropNumbers(int, int) override {}
+    void raiseNumbers(int) override {}
     void clearNumbers() override {}
     QString last;
 };

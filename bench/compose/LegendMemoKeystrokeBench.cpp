@@ -18,6 +18,7 @@ class SilentComments : public LegendComments {
   public:
     void setEntryText(int, const QString&) override {}
     void dropNumbers(int, int) override {}
+    void raiseNumbers(int) override {}
     void clearNumbers() override {}
 };
 

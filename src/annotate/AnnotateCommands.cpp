@@ -9,6 +9,11 @@
 #include "annotate/Redaction.h"
 #include "annotate/TComment.h"
 #include "annotate/TImageTab.h"
+#include "annotate/undo/ClearCommentsEdit.h"
+#include "annotate/undo/CommentLookEdit.h"
+#include "annotate/undo/CommentPresenceEdit.h"
+#include "annotate/undo/CropEdit.h"
+#include "annotate/undo/RedactEdit.h"
 #include "util/Prompts.h"
 #include "util/SoftBreaks.h"
 
@@ -44,8 +49,12 @@ void AnnotateCommands::editCommentText() {
     }
     if (text) {
         const QRect oldArea = c->BoundRect();
+        const CommentLook before = CommentLook::Of(*c);
         Rebuild(*c, *text, m_host.DrawingSettings());
         redrawRebuilt(tab, index, oldArea);
+        tab.History.Stack().push(new CommentLookEdit(tab, QStringLiteral("Edit callout text"),
+                                                     TabEdit::Counts::NotAsChange, index, before,
+                                                     CommentLook::Of(*c), &m_host));
     }
     m_host.ReplaceLegendText(*c);
 }
@@ -61,8 +70,12 @@ void AnnotateCommands::editCommentStyle() {
         return;
     }
     const QRect oldArea = c->BoundRect();
+    const CommentLook before = CommentLook::Of(*c);
     Rebuild(*c, c->Text, m_host.DrawingSettings());
     redrawRebuilt(tab, index, oldArea);
+    tab.History.Stack().push(new CommentLookEdit(tab, QStringLiteral("Restyle callout"),
+                                                 TabEdit::Counts::NotAsChange, index, before,
+                                                 CommentLook::Of(*c)));
 }
 
 void AnnotateCommands::deleteChosenComment() {
@@ -78,14 +91,18 @@ void AnnotateCommands::deleteComment(TImageTab& tab, int index) {
     }
     const auto at = tab.Comments.begin() + index;
     const QRect area = (*at)->BoundRect();
+    const int legendNumber = (*at)->LegendNumber;
     m_host.RemoveLegendEntry(**at);
+    std::unique_ptr<TComment> deleted = std::move(*at);
     tab.Comments.erase(at);
+    deleted->LegendNumber = 0;
     // The index named the deleted comment; it must not silently name its successor.
     if (&tab == m_host.CurrentTab()) {
         m_host.CurIndex() = -1;
     }
     PictureRepair(tab).Repair(QRegion(area));
-    tab.Modified = true;
+    tab.History.Stack().push(
+        new CommentPresenceEdit(tab, m_host, index, std::move(deleted), legendNumber));
 }
 
 void AnnotateCommands::clearComments() {
@@ -97,11 +114,13 @@ void AnnotateCommands::clearComments() {
             QStringLiteral("Are you sure you want to clear all the comments?"))) {
         return;
     }
+    TCommentList cleared = std::move(tab->Comments);
     tab->Comments.clear();
     m_host.CurIndex() = -1;
-    tab->Modified = true;
+    QImage shown = std::move(tab->Image);
     tab->Image = tab->CleanImage;
     tab->UpdateView();
+    tab->History.Stack().push(new ClearCommentsEdit(*tab, std::move(cleared), std::move(shown)));
 }
 
 void AnnotateCommands::editDrawingDefaults() {
@@ -110,12 +129,8 @@ void AnnotateCommands::editDrawingDefaults() {
     }
 }
 
-QPoint AnnotateCommands::cropOffset(const TImageTab& tab) const {
-    const auto found = m_crops.find(&tab);
-    if (found == m_crops.end() || found->second.uncroppedKey != tab.UncroppedImage.cacheKey()) {
-        return {};
-    }
-    return found->second.offset;
+QPoint AnnotateCommands::cropOffset(const TImageTab& tab) {
+    return tab.CropOffset();
 }
 
 void AnnotateCommands::shiftComments(TImageTab& tab, const QPoint& by) {
@@ -145,13 +160,21 @@ void AnnotateCommands::cropImage(bool withSender) {
     if (!yes || r.isEmpty()) {
         return;
     }
-    const QPoint total = cropOffset(*tab) + r.topLeft();
     CropX = r.left();
     CropY = r.top();
-    tab->CleanImage = tab->CleanImage.copy(r);
-    shiftComments(*tab, -r.topLeft());
-    m_crops[tab] = {tab->UncroppedImage.cacheKey(), total};
-    tab->Redraw();
+    replacePicture(*tab, QStringLiteral("Crop"), tab->CleanImage.copy(r),
+                   cropOffset(*tab) + r.topLeft(), -r.topLeft());
+}
+
+void AnnotateCommands::replacePicture(TImageTab& tab, const QString& text, QImage clean,
+                                      QPoint cropOffset, QPoint shift) {
+    CropEdit::Before before{std::move(tab.CleanImage), std::move(tab.Image), tab.CropOffset(),
+                            shift};
+    tab.CleanImage = std::move(clean);
+    tab.SetCropOffset(cropOffset);
+    shiftComments(tab, shift);
+    tab.Redraw();
+    tab.History.Stack().push(new CropEdit(tab, text, std::move(before)));
 }
 
 void AnnotateCommands::redact(const QRect& area) {
@@ -163,54 +186,19 @@ void AnnotateCommands::redact(const QRect& area) {
     }
     const Redaction::Style style = m_host.RedactStyle();
     const QColor color = m_host.RedactColor();
-    const QRect uncroppedArea =
-        r.translated(cropOffset(*tab)).intersected(tab->UncroppedImage.rect());
-    RedactionRecord record{tab, r, tab->CleanImage.copy(r), uncroppedArea,
-                           tab->UncroppedImage.copy(uncroppedArea)};
+    const QPoint offset = cropOffset(*tab);
+    const QRect uncroppedArea = r.translated(offset).intersected(tab->UncroppedImage.rect());
+    RedactEdit::Patches before{RedactEdit::Take(tab->CleanImage, r),
+                               RedactEdit::Take(tab->UncroppedImage, uncroppedArea)};
     Redaction::apply(tab->CleanImage, r, style, color);
     Redaction::apply(tab->UncroppedImage, uncroppedArea, style, color);
-    picturesChanged(*tab, r);
-    record.cleanKey = tab->CleanImage.cacheKey();
-    record.uncroppedKey = tab->UncroppedImage.cacheKey();
-    m_lastRedaction = std::move(record);
-    tab->Modified = true;
-}
-
-void AnnotateCommands::picturesChanged(TImageTab& tab, const QRect& area) {
-    // The crop record is tied to the uncropped picture, which has just changed.
-    const auto found = m_crops.find(&tab);
-    if (found != m_crops.end()) {
-        found->second.uncroppedKey = tab.UncroppedImage.cacheKey();
-    }
+    // The offset belongs to the uncropped picture, which has just changed.
+    tab->SetCropOffset(offset);
     // The comments are drawn again over the area, as they lie above the picture.
-    PictureRepair(tab).Repair(QRegion(area));
-}
-
-bool AnnotateCommands::canUndoRedaction() {
-    const TImageTab* tab = m_host.CurrentTab();
-    return tab != nullptr && m_lastRedaction && m_lastRedaction->tab == tab &&
-           m_lastRedaction->cleanKey == tab->CleanImage.cacheKey() &&
-           m_lastRedaction->uncroppedKey == tab->UncroppedImage.cacheKey();
-}
-
-void AnnotateCommands::undoRedaction() {
-    if (!canUndoRedaction()) {
-        return;
-    }
-    TImageTab& tab = *m_host.CurrentTab();
-    const RedactionRecord record = std::move(*m_lastRedaction);
-    m_lastRedaction.reset();
-    const auto putBack = [](QImage& image, const QRect& area, const QImage& pixels) {
-        if (area.isEmpty()) {
-            return;
-        }
-        QPainter painter(&image);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(area.topLeft(), pixels);
-    };
-    putBack(tab.CleanImage, record.area, record.clean);
-    putBack(tab.UncroppedImage, record.uncroppedArea, record.uncropped);
-    picturesChanged(tab, record.area);
+    PictureRepair(*tab).Repair(QRegion(r));
+    RedactEdit::Patches after{RedactEdit::Take(tab->CleanImage, r),
+                              RedactEdit::Take(tab->UncroppedImage, uncroppedArea)};
+    tab->History.Stack().push(new RedactEdit(*tab, std::move(before), std::move(after)));
 }
 
 bool AnnotateCommands::canUndoCrop() {
@@ -226,8 +214,6 @@ void AnnotateCommands::undoCrop() {
     }
     // Every crop since the picture was loaded is undone at once, so the comments go back by
     // the sum of their offsets, not by the last crop's alone.
-    shiftComments(*tab, cropOffset(*tab));
-    m_crops.erase(tab);
-    tab->CleanImage = tab->UncroppedImage;
-    tab->Redraw();
+    replacePicture(*tab, QStringLiteral("Undo crop"), tab->UncroppedImage, QPoint(),
+                   cropOffset(*tab));
 }

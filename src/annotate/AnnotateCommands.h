@@ -3,8 +3,6 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
-#include <optional>
-#include <unordered_map>
 
 class AnnotateHost;
 class TComment;
@@ -12,8 +10,9 @@ class TImageTab;
 
 // The commands on the current tab's comments and picture: edit, restyle, delete and clear
 // comments, take over the drawing defaults, crop and undo the crop. They act on the comment
-// the host's CurIndex names and do nothing while it is -1. Only Delete, Clear and Redact mark
-// the tab modified: a crop, an undone crop, an edit and a restyle do not.
+// the host's CurIndex names and do nothing while it is -1. Each change is recorded on the tab's
+// history, where it can be taken back and made again. Only Delete, Clear and Redact count as
+// changes of the document: a crop, an undone crop, an edit and a restyle do not.
 class AnnotateCommands {
   public:
     explicit AnnotateCommands(AnnotateHost& host) : m_host(host) {}
@@ -39,44 +38,22 @@ class AnnotateCommands {
     // any crop, so that neither a save, a mail nor "Undo crop" brings the pixels back. The tab
     // becomes modified.
     void redact(const QRect& area);
-    // Puts back what the last redaction covered, from memory only, while the tab's pictures are
-    // still as that redaction left them (no crop, undone crop or later redaction since).
-    void undoRedaction();
-    bool canUndoRedaction();
 
     // The top-left corner of the last crop, in the picture as it was before that crop.
     int CropX = 0;
     int CropY = 0;
     // Where the current tab's clean picture lies in its picture from before any crop: the sum
     // of the offsets of every crop since then.
-    QPoint cropOffset(const TImageTab& tab) const;
+    static QPoint cropOffset(const TImageTab& tab);
 
   private:
-    // The offsets are kept per tab and tied to the picture they refer to, so that a tab whose
-    // uncropped picture was replaced (a document read again) starts afresh.
-    struct CropRecord {
-        qint64 uncroppedKey = 0;
-        QPoint offset;
-    };
-
-    // The last redaction: the pixels it covered, and the keys of the pictures it left.
-    struct RedactionRecord {
-        const TImageTab* tab = nullptr;
-        QRect area;
-        QImage clean;
-        QRect uncroppedArea;
-        QImage uncropped;
-        qint64 cleanKey = 0;
-        qint64 uncroppedKey = 0;
-    };
-
     // Erases the comment's old area and draws it again where it is now, above the others.
     void redrawRebuilt(TImageTab& tab, int index, const QRect& oldArea);
     static void shiftComments(TImageTab& tab, const QPoint& by);
-    // After the clean and the uncropped picture changed in `area` of the clean one.
-    void picturesChanged(TImageTab& tab, const QRect& area);
+    // The clean picture becomes `clean`, the comments move by `shift`, and the change is
+    // recorded under `text`.
+    static void replacePicture(TImageTab& tab, const QString& text, QImage clean, QPoint cropOffset,
+                               QPoint shift);
 
     AnnotateHost& m_host;
-    std::unordered_map<const TImageTab*, CropRecord> m_crops;
-    std::optional<RedactionRecord> m_lastRedaction;
 };

@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QUndoGroup>
 
 #include "annotate/FlashingRectangle.h"
 #include "annotate/ImageView.h"
@@ -51,6 +52,7 @@ void AnnotateController::buildMenus(QWidget* window) {
     mnuImage->addAction(QStringLiteral("&Delete image"), &m_pages, &TImagePages::bnCloseTabClick);
     mnuImage->addAction(QStringLiteral("&Clear"), this, [this] { m_commands.clearComments(); });
     buildRedactItems(window);
+    buildUndoItems(window);
 
     for (QMenu** menu : {&mnuArrow, &mnuText}) {
         *menu = new QMenu(window);
@@ -82,26 +84,77 @@ void AnnotateController::buildRedactItems(QWidget* window) {
             SetMode(checked ? MouseMode::Redact : MouseMode::Draw);
         }
     });
-    UndoRedactionItem = mnuImage->addAction(QStringLiteral("&Undo redaction"));
-    UndoRedactionItem->setShortcut(QKeySequence::Undo);
-    UndoRedactionItem->setEnabled(false);
-    connect(UndoRedactionItem, &QAction::triggered, this, [this] {
-        m_commands.undoRedaction();
-        updateUndoRedaction();
-    });
-    connect(mnuImage, &QMenu::aboutToShow, this, &AnnotateController::updateUndoRedaction);
     // Only live in Redact mode, so that Esc keeps its meaning everywhere else in the window.
     LeaveRedactItem = new QAction(QStringLiteral("Leave redact mode"), this);
     LeaveRedactItem->setShortcut(QKeySequence(Qt::Key_Escape));
     LeaveRedactItem->setEnabled(false);
     if (window != nullptr) {
         window->addAction(LeaveRedactItem);
-        window->addAction(UndoRedactionItem);
     }
     connect(LeaveRedactItem, &QAction::triggered, this, [this] {
         m_mouse.clearDrag();
         SetMode(MouseMode::Draw);
     });
+}
+
+void AnnotateController::buildUndoItems(QWidget* window) {
+    m_history = new QUndoGroup(this);
+    UndoItem = new QAction(QStringLiteral("Undo"), this);
+    RedoItem = new QAction(QStringLiteral("Redo"), this);
+    UndoItem->setShortcuts(QKeySequence::Undo);
+    // Ctrl+Shift+Z and Ctrl+Y both, whatever the desktop's own list holds.
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    for (const QKeySequence& key :
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}) {
+        if (!redoKeys.contains(key)) {
+            redoKeys << key;
+        }
+    }
+    RedoItem->setShortcuts(redoKeys);
+    const auto follow = [](QAction* item, const QString& verb) {
+        return [item, verb](const QString& edit) {
+            item->setText(edit.isEmpty() ? verb : verb + u' ' + edit);
+        };
+    };
+    connect(m_history, &QUndoGroup::undoTextChanged, UndoItem,
+            follow(UndoItem, QStringLiteral("Undo")));
+    connect(m_history, &QUndoGroup::redoTextChanged, RedoItem,
+            follow(RedoItem, QStringLiteral("Redo")));
+    connect(m_history, &QUndoGroup::canUndoChanged, UndoItem, &QAction::setEnabled);
+    connect(m_history, &QUndoGroup::canRedoChanged, RedoItem, &QAction::setEnabled);
+    UndoItem->setEnabled(false);
+    RedoItem->setEnabled(false);
+    connect(UndoItem, &QAction::triggered, this, &AnnotateController::undo);
+    connect(RedoItem, &QAction::triggered, this, &AnnotateController::redo);
+    mnuImage->addSeparator();
+    mnuImage->addAction(UndoItem);
+    mnuImage->addAction(RedoItem);
+    if (window != nullptr) {
+        window->addAction(UndoItem);
+        window->addAction(RedoItem);
+    }
+}
+
+bool AnnotateController::readyForHistory() {
+    if (m_mouse.drag() != AnnotateMouse::Drag::None || CurrentTab() == nullptr) {
+        return false;
+    }
+    // The edits move comments around the list; no index may outlive them.
+    CurIndex() = -1;
+    HideSelection();
+    return true;
+}
+
+void AnnotateController::undo() {
+    if (readyForHistory()) {
+        m_history->undo();
+    }
+}
+
+void AnnotateController::redo() {
+    if (readyForHistory()) {
+        m_history->redo();
+    }
 }
 
 QMenu* AnnotateController::menu(AnnotateMouse::Menu which) const {
@@ -121,11 +174,14 @@ QMenu* AnnotateController::menu(AnnotateMouse::Menu which) const {
 void AnnotateController::dropHalfDoneActions() {
     HideSelection();
     m_mouse.clearDrag();
-    updateUndoRedaction();
-}
-
-void AnnotateController::updateUndoRedaction() {
-    UndoRedactionItem->setEnabled(m_commands.canUndoRedaction());
+    TImageTab* tab = CurrentTab();
+    if (tab == nullptr) {
+        m_history->setActiveStack(nullptr);
+        return;
+    }
+    // A member of the group leaves it as it goes, so the group never holds a stale one.
+    m_history->addStack(&tab->History.Stack());
+    m_history->setActiveStack(&tab->History.Stack());
 }
 
 void AnnotateController::takeDrawingDefaults() {
@@ -136,8 +192,6 @@ void AnnotateController::takeDrawingDefaults() {
 
 void AnnotateController::applyCursor(ImageView& view) {
     view.setCursor(m_mouse.Cursor);
-    // A release may just have burned a redaction.
-    updateUndoRedaction();
 }
 
 void AnnotateController::imageMouseDown(ImageView& view, QMouseEvent& event) {
@@ -240,6 +294,10 @@ void AnnotateController::RemoveLegendEntry(const TComment& comment) {
 
 void AnnotateController::ReplaceLegendText(const TComment& comment) {
     emit commentTextChanged(comment);
+}
+
+void AnnotateController::RestoreLegendEntry(TComment& comment, int legendNumber) {
+    emit commentRestored(&comment, legendNumber);
 }
 
 bool AnnotateController::SelectionShowing() const {

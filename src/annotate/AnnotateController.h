@@ -14,6 +14,7 @@
 
 class DrawingStyleDialog;
 class QAction;
+class QUndoGroup;
 class QMenu;
 class QWidget;
 class Settings;
@@ -51,9 +52,10 @@ class AnnotateController : public QObject, public ImageMouseHandler, public Anno
     // The picture menu's "&Redact", checked in Redact mode; Esc on the window leaves the mode.
     QAction* RedactItem = nullptr;
     QAction* LeaveRedactItem = nullptr;
-    // The picture menu's "&Undo redaction", Ctrl+Z on the window, live while there is one to
-    // undo on the current tab.
-    QAction* UndoRedactionItem = nullptr;
+    // "Undo" and "Redo" of the current tab's edits, named after the edit they act on, with the
+    // desktop's keys; on the picture menu here, on the Edit menu by the window.
+    QAction* UndoItem = nullptr;
+    QAction* RedoItem = nullptr;
     // Runs the editor modally; true on OK. Tests replace it, as a modal run would wait for a
     // user.
     std::function<bool(TfrmComment&)> runEditor;
@@ -79,6 +81,7 @@ class AnnotateController : public QObject, public ImageMouseHandler, public Anno
     void AddMissingLegendEntries() override;
     void RemoveLegendEntry(const TComment& comment) override;
     void ReplaceLegendText(const TComment& comment) override;
+    void RestoreLegendEntry(TComment& comment, int legendNumber) override;
     bool SelectionShowing() const override;
     QRect Selection() const override;
     void SetSelection(const QRect& rect) override;
@@ -91,6 +94,7 @@ class AnnotateController : public QObject, public ImageMouseHandler, public Anno
     void commentsAdded();
     void commentRemoving(const TComment& comment);
     void commentTextChanged(const TComment& comment);
+    void commentRestored(TComment* comment, int legendNumber);
     // The pop-up menus' "&Save image" / "Save Image".
     void saveImageRequested();
 
@@ -103,13 +107,19 @@ class AnnotateController : public QObject, public ImageMouseHandler, public Anno
     void editCommentStyle();
     void deleteChosenComment();
     void updateCropMenu();
+    // Take back or make again the current tab's last edit; nothing while a drag is under way.
+    void undo();
+    void redo();
 
   private:
     void buildMenus(QWidget* window);
     void buildRedactItems(QWidget* window);
+    void buildUndoItems(QWidget* window);
+    // No drag is under way on the current tab: the history may act, once the chosen comment
+    // and the selection are dropped.
+    bool readyForHistory();
     void dropHalfDoneActions();
     void applyCursor(ImageView& view);
-    void updateUndoRedaction();
     // The comment commands start with the normal pointer.
     void normalPointer();
     void showEditorProperties();
@@ -125,4 +135,5 @@ class AnnotateController : public QObject, public ImageMouseHandler, public Anno
     AnnotateMouse m_mouse;
     TfrmComment* m_editor = nullptr;
     QPointer<FlashingRectangle> FlashingRectangle1;
+    QUndoGroup* m_history = nullptr;
 };

@@ -45,10 +45,13 @@ class AnnotateHost {
     virtual std::optional<QString> AskCommentText(const QString& text) = 0;
 
     // The mail legend: entries for every comment of the current tab that has none yet; the
-    // entry of a comment that is deleted; the entry of a comment whose text was edited.
+    // entry of a comment that is deleted; the entry of a comment whose text was edited; the
+    // entry of a comment that came back (a delete taken back), put back as number
+    // `legendNumber`, the later entries moving down.
     virtual void AddMissingLegendEntries() = 0;
     virtual void RemoveLegendEntry(const TComment& comment) = 0;
     virtual void ReplaceLegendText(const TComment& comment) = 0;
+    virtual void RestoreLegendEntry(TComment& comment, int legendNumber) = 0;
 
     // The crop selection, in picture coordinates. Setting it shows it.
     virtual bool SelectionShowing() const = 0;

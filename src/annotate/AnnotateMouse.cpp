@@ -11,6 +11,8 @@
 #include "annotate/PictureRepair.h"
 #include "annotate/TComment.h"
 #include "annotate/TImageTab.h"
+#include "annotate/undo/CommentLookEdit.h"
+#include "annotate/undo/CommentPresenceEdit.h"
 #include "util/ColorValue.h"
 
 namespace {
@@ -115,6 +117,8 @@ void AnnotateMouse::imageMouseDown(Qt::MouseButton button, int x, int y) {
             Cursor = Qt::DragMoveCursor;
             GrabX = x;
             GrabY = y;
+            m_dragFrom =
+                CommentLook::Of(*tab->Comments[static_cast<std::size_t>(m_host.CurIndex())]);
             return;
         }
     }
@@ -260,6 +264,22 @@ void AnnotateMouse::finishCommentDrag(TImageTab& tab) {
     }
 }
 
+void AnnotateMouse::recordCommentDrag(TImageTab& tab, Drag kind) {
+    TComment* c = chosenComment(m_host);
+    if (c == nullptr || CommentLook::Of(*c) == m_dragFrom) {
+        // A press and release without a move still counts as a change.
+        tab.MarkModified();
+        return;
+    }
+    const CommentLook now = CommentLook::Of(*c);
+    const QString text = kind == Drag::Text  ? QStringLiteral("Move callout text")
+                         : kind == Drag::Aim ? QStringLiteral("Aim callout arrow")
+                                             : QStringLiteral("Move callout");
+    // The whole drag is one edit, recorded at the release.
+    tab.History.Stack().push(new CommentLookEdit(tab, text, TabEdit::Counts::AsChange,
+                                                 m_host.CurIndex(), m_dragFrom, now));
+}
+
 void AnnotateMouse::eraseRubberLine() {
     TImageTab* tab = m_host.CurrentTab();
     if (tab == nullptr) {
@@ -283,7 +303,8 @@ void AnnotateMouse::createComment(TImageTab& tab, int x, int y) {
         auto comment = std::make_unique<TComment>(QPoint(DownX, DownY), QPoint(x, y), *text, s);
         damaged += comment->BoundRect();
         tab.Comments.push_back(std::move(comment));
-        tab.Modified = true;
+        const int index = static_cast<int>(tab.Comments.size()) - 1;
+        tab.History.Stack().push(new CommentPresenceEdit(tab, m_host, index));
     }
     endDrag(Drag::Span);
     // Erasing the rubber line and drawing the new comment are one repair of both areas.
@@ -307,12 +328,12 @@ void AnnotateMouse::imageMouseUp(Qt::MouseButton button, int x, int y) {
     x = Limit(x, 0, tab->Image.width() - kMoveOffset);
     y = Limit(y, 0, tab->Image.height() - kMoveOffset);
     if (m_drag == Drag::Text || m_drag == Drag::Aim || m_drag == Drag::Move) {
-        const bool redraw = m_drag == Drag::Aim || m_drag == Drag::Move;
+        const Drag kind = m_drag;
         m_drag = Drag::None;
-        tab->Modified = true;
-        if (redraw) {
+        if (kind != Drag::Text) {
             finishCommentDrag(*tab);
         }
+        recordCommentDrag(*tab, kind);
         m_host.CurIndex() = -1;
         Cursor = Qt::ArrowCursor;
     } else if (m_drag == Drag::Span && m_host.Mode() == MouseMode::Draw &&

@@ -3,6 +3,8 @@
 #include <QRect>
 #include <Qt>
 
+#include "annotate/undo/CommentLook.h"
+
 class AnnotateCommands;
 class AnnotateHost;
 class TComment;
@@ -72,10 +74,13 @@ class AnnotateMouse {
     void moveRubberLine(TImageTab& tab, int x, int y);
     void dragComment(TImageTab& tab, Drag kind, int x, int y);
     void finishCommentDrag(TImageTab& tab);
+    // The drag of a comment ended: it goes on the tab's history as one edit.
+    void recordCommentDrag(TImageTab& tab, Drag kind);
     void createComment(TImageTab& tab, int x, int y);
     void hoverCursor(TImageTab& tab, int x, int y, Qt::CursorShape& cursor);
 
     AnnotateHost& m_host;
     AnnotateCommands& m_commands;
     Drag m_drag = Drag::None;
+    CommentLook m_dragFrom;  // the dragged comment as it was at the press
 };

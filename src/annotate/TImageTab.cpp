@@ -48,3 +48,17 @@ void TImageTab::UpdateView(const QRect& area) {
         View->PictureChanged(area);
     }
 }
+
+void TImageTab::MarkSaved() {
+    m_marked = false;
+    History.MarkSaved();
+}
+
+QPoint TImageTab::CropOffset() const {
+    return m_cropPicture == UncroppedImage.cacheKey() ? m_cropOffset : QPoint();
+}
+
+void TImageTab::SetCropOffset(QPoint offset) {
+    m_cropOffset = offset;
+    m_cropPicture = UncroppedImage.cacheKey();
+}

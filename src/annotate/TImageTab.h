@@ -5,13 +5,15 @@
 #include <QString>
 
 #include "annotate/TComment.h"
+#include "annotate/undo/TabHistory.h"
 
 class ImageView;
 class QScrollArea;
 class QWidget;
 
 // One image page: the picture shown and drawn on, a clean copy without comments, the
-// picture from before any crop, the comments, and the document the page belongs to.
+// picture from before any crop, the comments, the document the page belongs to, and the
+// history of its edits.
 // Without a page it is a plain model (documents are read and written that way in tests).
 class TImageTab {
   public:
@@ -28,7 +30,20 @@ class TImageTab {
     // picture size into account.
     void UpdateView(const QRect& area = QRect());
 
-    bool Modified = false;
+    // The comments or the picture changed since the last save: an edit on the history that
+    // counts as a change lies between the saved state and now, or the tab was marked.
+    bool IsModified() const { return m_marked || History.ChangedSinceSave(); }
+    // Marks a change that is no edit of its own (a press and release on a comment, work
+    // recovered after a crash); only a save clears it.
+    void MarkModified() { m_marked = true; }
+    // The tab was written to its document: its present state is the saved one.
+    void MarkSaved();
+
+    // Where CleanImage lies in UncroppedImage: the sum of the offsets of every crop since that
+    // picture was taken. It belongs to that very picture; a new one starts at (0, 0).
+    QPoint CropOffset() const;
+    void SetCropOffset(QPoint offset);
+
     TCommentList Comments;     // owned, in creation order
     QWidget* Sheet = nullptr;  // the page, not owned
     QImage Image;
@@ -38,4 +53,12 @@ class TImageTab {
     ImageView* View = nullptr;         // shows Image, child of ScrollBox
     QString BitmapFileName;            // reserved temporary name; Zip All names its JPEG after it
     QString FileName;                  // full path of the tab's document
+    // The edits that can be taken back. Declared last, so they go first when the tab goes,
+    // while the pictures and comments they refer to are still there.
+    TabHistory History;
+
+  private:
+    bool m_marked = false;
+    QPoint m_cropOffset;
+    qint64 m_cropPicture = 0;  // cache key of the uncropped picture the offset belongs to
 };

@@ -39,6 +39,8 @@ constexpr Glyph kGlyphs[] = {
     {"shutdown", "application-exit"},
     {"copy", "edit-copy"},
     {"paste", "edit-paste"},
+    {"undo", "edit-undo"},
+    {"redo", "edit-redo"},
     {"help", "help-contents"},
     {"about", "help-about"},
     {"web", ""},

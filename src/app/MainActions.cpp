@@ -172,6 +172,7 @@ void MainActions::buildMenus(QMainWindow* window) {
     file->addAction(action(C::FileShutdown));
 
     QMenu* edit = bar->addMenu(QStringLiteral("Edit"));
+    m_editMenu = edit;
     edit->addAction(action(C::EditDeleteTab));
     edit->addSeparator();
     edit->addAction(action(C::EditClear));
@@ -215,6 +216,15 @@ void MainActions::buildHelpMenu(QMenu* help) {
     add(help, QStringLiteral("Shotwire Update"), "update");
     help->addSeparator();
     add(help, QStringLiteral("A&bout"), "about");
+}
+
+void MainActions::addUndoItems(QAction* undo, QAction* redo) {
+    undo->setIcon(Glyphs::icon(QStringLiteral("undo")));
+    redo->setIcon(Glyphs::icon(QStringLiteral("redo")));
+    QAction* first = m_editMenu->actions().value(0);
+    m_editMenu->insertAction(first, undo);
+    m_editMenu->insertAction(first, redo);
+    m_editMenu->insertSeparator(first);
 }
 
 void MainActions::apply(const CommandState::Facts& facts) {

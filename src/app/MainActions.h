@@ -44,6 +44,9 @@ class MainActions : public QObject {
     // Help menu items by caption ("Help Contents", "&Whats New", ... "A&bout").
     QAction* helpItem(const QString& caption) const { return m_helpItems.value(caption); }
 
+    // Puts "Undo" and "Redo" at the top of the Edit menu; their owner keeps them enabled.
+    void addUndoItems(QAction* undo, QAction* redo);
+
     // Enables every command of the toolbar and main menu as the facts call for.
     void apply(const CommandState::Facts& facts);
     // Checks the format item of the given format (0..2; 3 shows as Zip).
@@ -72,6 +75,7 @@ class MainActions : public QObject {
     QMenu* m_sendMenu = nullptr;
     QMenu* m_formatMenu = nullptr;
     QMenu* m_modeMenu = nullptr;
+    QMenu* m_editMenu = nullptr;
     QToolButton* m_sendButton = nullptr;
     QToolBar* m_toolBar = nullptr;
 };

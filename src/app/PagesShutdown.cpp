@@ -13,7 +13,7 @@ int PagesShutdown::tabCount() const {
 }
 
 bool PagesShutdown::isModified(int index) const {
-    return m_pages.Tab(index).Modified;
+    return m_pages.Tab(index).IsModified();
 }
 
 QString PagesShutdown::fileName(int index) const {

@@ -225,6 +225,9 @@ void TfrmMain::buildAnnotate() {
             &LegendCommands::RemoveEntryOf);
     connect(m_annotate.get(), &AnnotateController::commentTextChanged, m_legendCommands.get(),
             &LegendCommands::ReplaceEntryTextOf);
+    connect(m_annotate.get(), &AnnotateController::commentRestored, m_legendCommands.get(),
+            &LegendCommands::RestoreEntryOf);
+    m_actions->addUndoItems(m_annotate->UndoItem, m_annotate->RedoItem);
     connect(m_annotate.get(), &AnnotateController::saveImageRequested, m_documents.get(),
             [this] { RunGuarded([this] { m_documents->bnSaveToFileClick(); }); });
 

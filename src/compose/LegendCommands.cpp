@@ -103,6 +103,18 @@ void LegendCommands::RemoveEntryOf(const TComment& comment) {
     }
 }
 
+void LegendCommands::RestoreEntryOf(TComment* comment, int legendNumber) {
+    for (const auto& tab : m_pages.Tabs) {
+        for (const auto& c : tab->Comments) {
+            if (c.get() == comment) {
+                comment->LegendNumber =
+                    m_model.InsertLegendEntry(legendNumber, comment->Text, m_pages.Caption(*tab));
+                return;
+            }
+        }
+    }
+}
+
 void LegendCommands::ReplaceEntryTextOf(const TComment& comment) {
     if (comment.LegendNumber > 0) {
         m_model.ReplaceLegendText(comment.LegendNumber, comment.Text);

@@ -36,6 +36,8 @@ class LegendCommands : public QObject {
 
     // The comment is being deleted: its entry leaves the legend, later entries move up.
     void RemoveEntryOf(const TComment& comment);
+    // The comment came back: its entry is put back as number `legendNumber`.
+    void RestoreEntryOf(TComment* comment, int legendNumber);
     // The comment's text was edited: its entry shows the new text.
     void ReplaceEntryTextOf(const TComment& comment);
     // A tab's caption changed.

@@ -13,6 +13,8 @@ class LegendComments {
     // Comments numbered first .. first + count - 1 leave the legend (number 0) but stay on their
     // pictures; every higher number drops by count.
     virtual void dropNumbers(int first, int count) = 0;
+    // An entry was put back as number `first`: every number from there on rises by one.
+    virtual void raiseNumbers(int first) = 0;
     // Every comment leaves the legend.
     virtual void clearNumbers() = 0;
 };

@@ -433,6 +433,34 @@ void LegendModel::RemoveLegendEntry(int k) {
     }
 }
 
+int LegendModel::InsertLegendEntry(int k, const QString& commentText, const QString& caption) {
+    if (isFull() || k < 1) {
+        return 0;
+    }
+    k = std::min(k, LegendCount() + 1);
+    int at = int(m_text.size()) + 1;
+    if (k <= LegendCount()) {
+        at = m_entries[k - 1].descStart;
+    } else if (k > 1) {
+        const Entry& last = m_entries[k - 2];
+        at = last.textStart + last.textLen;
+    }
+    const QString descriptor = Descriptor(k, caption);
+    const QString prepared = LegendText(commentText);
+    const int length = int(descriptor.size() + prepared.size());
+    rewrite(at, 0, descriptor + prepared);
+    shiftFrom(k, length);
+    m_entries.insert(m_entries.begin() + (k - 1),
+                     {at, at + int(descriptor.size()), int(prepared.size())});
+    if (m_comments) {
+        m_comments->raiseNumbers(k);
+    }
+    for (int n = LegendCount(); n > k; --n) {
+        RenumberLegendEntry(n, n);
+    }
+    return k;
+}
+
 void LegendModel::ReplaceLegendText(int k, const QString& commentText) {
     if (k < 1 || k > LegendCount()) {
         return;

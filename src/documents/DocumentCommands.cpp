@@ -109,7 +109,7 @@ TImageTab* DocumentCommands::CurrentImageTab() const {
 void DocumentCommands::SaveTab(TImageTab& tab, const QString& path) {
     ImageDocument::WriteImageDocument(tab, path, m_settings.jpegQuality());
     m_files.MarkKept(path);
-    tab.Modified = false;
+    tab.MarkSaved();
 }
 
 void DocumentCommands::bnSaveToFileClick() {

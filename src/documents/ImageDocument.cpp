@@ -101,6 +101,8 @@ void ImageDocument::ReadImageBytes(TImageTab& tab, QByteArrayView bytes) {
     SwCodec::Content content = SwCodec::Parse(bytes);
     QImage picture = JpegCodec::Decode(content.Jpeg);
 
+    // The edits of what was shown before do not apply to what is read now.
+    tab.History.Forget();
     tab.CleanImage = picture;
     tab.UncroppedImage = picture;
     tab.Comments.clear();

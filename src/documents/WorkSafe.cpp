@@ -38,7 +38,7 @@ QStringList WorkSafe::keepModified(When when, QStringList* failures) {
     QStringList written;
     for (int i = 0; i < m_pages.TabCount(); ++i) {
         const TImageTab& tab = m_pages.Tab(i);
-        if (!tab.Modified || tab.CleanImage.isNull()) {
+        if (!tab.IsModified() || tab.CleanImage.isNull()) {
             continue;
         }
         const size_t fingerprint = fingerprintOf(tab);
@@ -108,7 +108,7 @@ void WorkSafe::dropStaleCopies() {
     QSet<const TImageTab*> modified;
     for (int i = 0; i < m_pages.TabCount(); ++i) {
         open.insert(&m_pages.Tab(i));
-        if (m_pages.Tab(i).Modified) {
+        if (m_pages.Tab(i).IsModified()) {
             modified.insert(&m_pages.Tab(i));
         }
     }
@@ -131,7 +131,7 @@ QStringList WorkSafe::modifiedWorkingFiles() const {
     QStringList paths;
     for (int i = 0; i < m_pages.TabCount(); ++i) {
         const TImageTab& tab = m_pages.Tab(i);
-        if (tab.Modified && m_files.MayDelete(tab.FileName)) {
+        if (tab.IsModified() && m_files.MayDelete(tab.FileName)) {
             paths << tab.FileName;
         }
     }

@@ -75,6 +75,9 @@ bool SettingsWriter::write(SettingsStore& store, const Settings& settings, Passw
     w(QStringLiteral("JPEG compression quality"), v.jpegQuality);
     if (writeMainValues) {
         w(QStringLiteral("Format"), v.format);
+        // Read at start with the other main values, so written only once those were read.
+        w(QStringLiteral("RedactColor"), QVariant::fromValue(v.redactColor));
+        w(QStringLiteral("RedactStyle"), v.redactStyle);
     }
     if (!v.dataPath.isEmpty()) {
         w(QStringLiteral("DataPath"), v.dataPath);

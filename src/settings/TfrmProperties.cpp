@@ -36,6 +36,10 @@ int defaultFontSize() {
     return Settings::defaults().drawing.fontSize;
 }
 
+QStringList redactStyles() {
+    return {QStringLiteral("Box"), QStringLiteral("Pixelate")};
+}
+
 QStringList captureModes() {
     return {QStringLiteral("Whole Screen"), QStringLiteral("Foreground Window"),
             QStringLiteral("Region")};
@@ -112,9 +116,12 @@ QWidget* TfrmProperties::buildDrawingTab() {
     auto* left = new QHBoxLayout;
     left->addLayout(form, 1);
     left->addWidget(Label7);
-    auto* layout = new QHBoxLayout(page);
-    layout->addLayout(left, 1);
-    layout->addWidget(imgPreview);
+    auto* top = new QHBoxLayout;
+    top->addLayout(left, 1);
+    top->addWidget(imgPreview);
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(top, 1);
+    layout->addWidget(buildRedactionGroup(page));
 
     connect(cbFontName, &QFontComboBox::currentFontChanged, this, [this] {
         refillFontSizes();
@@ -126,6 +133,23 @@ QWidget* TfrmProperties::buildDrawingTab() {
         connect(picker, &ColorPicker::colorValueChanged, this, &TfrmProperties::cbLineColorChange);
     }
     return page;
+}
+
+QWidget* TfrmProperties::buildRedactionGroup(QWidget* page) {
+    cbRedactStyle = new QComboBox(page);
+    cbRedactStyle->addItems(redactStyles());
+    cbRedactStyle->setAccessibleName(QStringLiteral("Redaction style"));
+    cbRedactColor = new ColorPicker(ColorValue::clBlack, page);
+    cbRedactColor->setAccessibleName(QStringLiteral("Redaction box colour"));
+    auto* group = new QGroupBox(QStringLiteral("Redaction"), page);
+    auto* form = new QFormLayout(group);
+    form->addRow(QStringLiteral("Cover with  "), cbRedactStyle);
+    form->addRow(QStringLiteral("Box color  "), cbRedactColor);
+    // A pixelated area has no colour of its own.
+    connect(cbRedactStyle, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+        cbRedactColor->setEnabled(text == redactStyles().constFirst());
+    });
+    return group;
 }
 
 QWidget* TfrmProperties::buildGeneralTab() {
@@ -337,6 +361,8 @@ void TfrmProperties::showValues(const Settings::Values& v) {
     cbAutoAddComment->setChecked(v.autoAddLegend);
     cbMoveToSentItems->setChecked(v.moveToSentItems);
     setDrawingStyle(v.drawing);
+    selectRedactStyle(v.redactStyle);
+    cbRedactColor->setColorValue(v.redactColor);
     edDataPath->setText(v.dataPath);
     edSWFilesPAth->setText(v.swFolder);
 }
@@ -350,6 +376,8 @@ Settings::Values TfrmProperties::shownValues() const {
     v.autoAddLegend = autoAddLegend();
     v.moveToSentItems = moveToSentItems();
     v.drawing = drawingStyle();
+    v.redactStyle = cbRedactStyle->currentText();
+    v.redactColor = cbRedactColor->colorValue();
     return v;
 }
 
@@ -405,6 +433,12 @@ void TfrmProperties::selectHotKey(const QString& text) {
 void TfrmProperties::selectCaptureMode(const QString& text) {
     cbCaptureMode->setCurrentIndex(exactEntry(cbCaptureMode, text));
     m_captureModeUnlisted = cbCaptureMode->currentIndex() < 0 ? text : QString();
+}
+
+void TfrmProperties::selectRedactStyle(const QString& text) {
+    // Any stored text but "Pixelate" covers with a box, as Redact mode reads it.
+    const bool pixelate = text.compare(redactStyles().at(1), Qt::CaseInsensitive) == 0;
+    cbRedactStyle->setCurrentIndex(pixelate ? 1 : 0);
 }
 
 void TfrmProperties::selectFontName(const QString& name) {

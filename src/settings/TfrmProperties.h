@@ -99,6 +99,9 @@ class TfrmProperties : public QDialog, public DrawingStyleDialog {
     ColorPicker* cbLineColor = nullptr;
     QLabel* Label7 = nullptr;
     QLabel* imgPreview = nullptr;
+    // How Redact mode covers an area: "Box" in the colour below, or "Pixelate".
+    QComboBox* cbRedactStyle = nullptr;
+    ColorPicker* cbRedactColor = nullptr;
     QComboBox* cbHotKey = nullptr;
     QComboBox* cbCaptureMode = nullptr;
     QComboBox* cbEmailAccount = nullptr;
@@ -139,6 +142,7 @@ class TfrmProperties : public QDialog, public DrawingStyleDialog {
 
   private:
     QWidget* buildDrawingTab();
+    QWidget* buildRedactionGroup(QWidget* page);
     QWidget* buildGeneralTab();
     QWidget* buildJpegTab();
     QWidget* buildDatabaseTab();
@@ -160,6 +164,7 @@ class TfrmProperties : public QDialog, public DrawingStyleDialog {
 
     void selectHotKey(const QString& text);
     void selectCaptureMode(const QString& text);
+    void selectRedactStyle(const QString& text);
     void selectFontName(const QString& name);
     void setFontSize(int size);
     int fontSize() const;

@@ -45,7 +45,7 @@ class ModifiedRuleTest : public AnnotateCommandsTest,
 TEST_P(ModifiedRuleTest, MarksTheTabExactlyAsTheCommandShould) {
     host.curIndex = 1;
     GetParam().run(*this, host, commands, prompts);
-    EXPECT_EQ(host.tab.Modified, GetParam().modified);
+    EXPECT_EQ(host.tab.IsModified(), GetParam().modified);
     EXPECT_TRUE(prompts.allAnswersUsed());
 }
 
@@ -112,7 +112,7 @@ TEST_F(AnnotateCommandsTest, WithoutAChosenCommentTheCommentCommandsDoNothing) {
     EXPECT_TRUE(host.propertiesShown.empty());
     EXPECT_TRUE(host.legendReplaced.isEmpty());
     EXPECT_EQ(host.Count(), 3);
-    EXPECT_FALSE(host.tab.Modified);
+    EXPECT_FALSE(host.tab.IsModified());
     EXPECT_EQ(host.tab.Image, before);
 }
 

@@ -152,7 +152,7 @@ TEST_F(AnnotateControllerTest, DrawingWithTheMouseMakesACommentAndItsLegendEntry
     EXPECT_EQ(c.Text, QStringLiteral("Look here"));
     EXPECT_EQ(c.LegendNumber, 1);
     EXPECT_EQ(model.PrevMemoText(), QStringLiteral("\r\n1. (screen01) : Look here"));
-    EXPECT_TRUE(tab.Modified);
+    EXPECT_TRUE(tab.IsModified());
     EXPECT_EQ(tab.Image, FullRedraw(tab));
 }
 
@@ -184,7 +184,7 @@ TEST_F(AnnotateControllerTest, CancelInTheEditorCreatesNothingButLeavesNoLine) {
     QTest::mouseMove(tab.View, QPoint(204, 124));
     QTest::mouseRelease(tab.View, Qt::LeftButton, {}, QPoint(200, 120));
     EXPECT_EQ(tab.Comments.size(), 1u);
-    EXPECT_FALSE(tab.Modified);
+    EXPECT_FALSE(tab.IsModified());
     EXPECT_EQ(tab.Image, FullRedraw(tab));
     EXPECT_EQ(tab.Comments[0]->LegendNumber, 1) << "the loaded comment got its entry";
 }
@@ -199,7 +199,7 @@ TEST_F(AnnotateControllerTest, DraggingATextWithTheMouseMovesTheTextOnly) {
     QTest::mouseRelease(tab.View, Qt::LeftButton, {}, QPoint(339, 209));
     EXPECT_EQ(QPoint(c.TextX, c.TextY), QPoint(330, 200));
     EXPECT_EQ(QPoint(c.TipX, c.TipY), QPoint(100, 100));
-    EXPECT_TRUE(tab.Modified);
+    EXPECT_TRUE(tab.IsModified());
     EXPECT_EQ(tab.Image, FullRedraw(tab));
     EXPECT_EQ(tab.View->cursor().shape(), Qt::ArrowCursor);
 }
@@ -224,14 +224,14 @@ TEST_F(AnnotateControllerTest, RightClickMenusAndTheirCommands) {
     for (QAction* a : controller.mnuImage->actions()) {
         captions << a->text();
     }
-    EXPECT_EQ(captions, (QStringList{"&Save image", "&Delete image", "&Clear", "", "&Redact",
-                                     "&Undo redaction"}));
+    EXPECT_EQ(captions, (QStringList{"&Save image", "&Delete image", "&Clear", "", "&Redact", "",
+                                     "Undo", "Redo"}));
 
     controller.SetMode(MouseMode::Draw);
     RightClick(tab.View, {305, 205});
     controller.mnuText->actions().at(2)->trigger();
     EXPECT_TRUE(tab.Comments.empty());
-    EXPECT_TRUE(tab.Modified);
+    EXPECT_TRUE(tab.IsModified());
 }
 
 TEST_F(AnnotateControllerTest, RedactFromThePictureMenuBurnsTheSettingsColourUntilEsc) {
@@ -253,14 +253,15 @@ TEST_F(AnnotateControllerTest, RedactFromThePictureMenuBurnsTheSettingsColourUnt
     }();
     EXPECT_EQ(tab.CleanImage, expected);
     EXPECT_EQ(tab.Image, expected);
-    EXPECT_TRUE(tab.Modified);
+    EXPECT_TRUE(tab.IsModified());
     EXPECT_FALSE(controller.SelectionShowing());
-    EXPECT_TRUE(controller.UndoRedactionItem->isEnabled());
+    EXPECT_TRUE(controller.UndoItem->isEnabled());
+    EXPECT_EQ(controller.UndoItem->text(), QStringLiteral("Undo Redact"));
 
     QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(tab.CleanImage, Gradient(800, 600));
     EXPECT_EQ(tab.Image, Gradient(800, 600));
-    EXPECT_FALSE(controller.UndoRedactionItem->isEnabled());
+    EXPECT_FALSE(controller.UndoItem->isEnabled());
 
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_EQ(controller.Mode(), MouseMode::Draw);
@@ -300,7 +301,7 @@ TEST_F(AnnotateControllerTest, EditByDoubleClickChangesTheLegendTextButNotModifi
     EXPECT_EQ(tab.Comments[0]->TextX, 300) << "the double-click's press dragged nothing";
     EXPECT_EQ(model.PrevMemoText(),
               QStringLiteral("\r\n1. (shot) : brand new\r\n2. (shot) : other"));
-    EXPECT_FALSE(tab.Modified);
+    EXPECT_FALSE(tab.IsModified());
     EXPECT_EQ(tab.Image, FullRedraw(tab));
 }
 
@@ -337,7 +338,7 @@ TEST_F(AnnotateControllerTest, CropOnAScrolledPictureTakesThePartUnderTheSelecti
     EXPECT_EQ(tab.View->size(), QSize(100, 100));
     EXPECT_FALSE(frame->isVisible());
     EXPECT_EQ(QPoint(tab.Comments[0]->TipX, tab.Comments[0]->TipY), QPoint(10, 10));
-    EXPECT_FALSE(tab.Modified);
+    EXPECT_FALSE(tab.IsModified());
     EXPECT_EQ(controller.Mode(), MouseMode::Crop);
 
     controller.updateCropMenu();
@@ -395,7 +396,7 @@ TEST_F(AnnotateControllerTest, ClearFromThePictureMenu) {
     controller.mnuImage->actions().at(2)->trigger();
     EXPECT_TRUE(tab.Comments.empty());
     EXPECT_EQ(tab.Image, tab.CleanImage);
-    EXPECT_TRUE(tab.Modified);
+    EXPECT_TRUE(tab.IsModified());
 }
 
 TEST_F(AnnotateControllerTest, ClosingATabDeletesItsCommentsFromTheLegend) {

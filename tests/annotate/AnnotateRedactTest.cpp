@@ -58,7 +58,7 @@ TEST_F(AnnotateRedactTest, ADragBurnsABoxIntoEveryPictureAndRedrawsTheComments) 
     EXPECT_EQ(Wrong(host.tab.CleanImage, area, host.redactColor, original), 0);
     EXPECT_EQ(Wrong(host.tab.UncroppedImage, area, host.redactColor, original), 0);
     EXPECT_EQ(host.tab.Image, host.FullRedraw()) << "the comment lies above the box";
-    EXPECT_TRUE(host.tab.Modified);
+    EXPECT_TRUE(host.tab.IsModified());
     EXPECT_FALSE(host.selectionShowing);
     EXPECT_EQ(mouse.drag(), AnnotateMouse::Drag::None);
     EXPECT_EQ(mouse.PopupMenu, AnnotateMouse::Menu::Image);
@@ -75,7 +75,7 @@ TEST_F(AnnotateRedactTest, AReleaseAtThePressOrWithTheOtherButtonBurnsNothing) {
     mouse.imageMouseMove(120, 80);
     mouse.imageMouseUp(Qt::RightButton, 120, 80);
     EXPECT_EQ(host.tab.CleanImage, original);
-    EXPECT_FALSE(host.tab.Modified);
+    EXPECT_FALSE(host.tab.IsModified());
     EXPECT_FALSE(host.selectionShowing);
 }
 
@@ -114,39 +114,43 @@ TEST_F(AnnotateRedactTest, ARedactionBeforeACropStaysAfterItIsUndone) {
     EXPECT_EQ(Wrong(host.tab.CleanImage, QRect(150, 60, 40, 20), Qt::black, original), 0);
 }
 
-TEST_F(AnnotateRedactTest, UndoPutsBackOnlyTheLastRedaction) {
-    EXPECT_FALSE(commands.canUndoRedaction());
+TEST_F(AnnotateRedactTest, TheHistoryTakesRedactionsBackOneAtATime) {
+    QUndoStack& history = host.tab.History.Stack();
     commands.redact(QRect(10, 10, 40, 20));
     commands.redact(QRect(90, 90, 110, 70));
-    ASSERT_TRUE(commands.canUndoRedaction());
-    commands.undoRedaction();
+    EXPECT_EQ(history.undoText(), QStringLiteral("Redact"));
+    history.undo();
     EXPECT_EQ(Wrong(host.tab.CleanImage, QRect(10, 10, 40, 20), Qt::black, original), 0);
     EXPECT_EQ(Wrong(host.tab.UncroppedImage, QRect(10, 10, 40, 20), Qt::black, original), 0);
     EXPECT_EQ(host.tab.Image, host.FullRedraw());
-    EXPECT_FALSE(commands.canUndoRedaction()) << "one step only";
-    commands.undoRedaction();
-    EXPECT_EQ(host.tab.CleanImage.pixel(10, 10), qRgb(0, 0, 0));
+    history.undo();
+    EXPECT_EQ(host.tab.CleanImage, original);
+    EXPECT_EQ(host.tab.UncroppedImage, original);
+    history.redo();
+    EXPECT_EQ(Wrong(host.tab.CleanImage, QRect(10, 10, 40, 20), Qt::black, original), 0);
 }
 
 TEST_F(AnnotateRedactTest, UndoInACropPutsBackTheUncroppedPictureToo) {
     host.SetSelection(QRect(100, 50, 200, 200));
     commands.cropToSelection();
     commands.redact(QRect(10, 10, 50, 30));
-    commands.undoRedaction();
+    host.tab.History.Stack().undo();
     EXPECT_EQ(host.tab.CleanImage, original.copy(100, 50, 200, 200));
     EXPECT_EQ(host.tab.UncroppedImage, original);
     commands.undoCrop();
     EXPECT_EQ(Tip(), QPoint(100, 100));
 }
 
-TEST_F(AnnotateRedactTest, ACropAfterTheRedactionMakesItFinal) {
+TEST_F(AnnotateRedactTest, TheHistoryTakesBackACropAndThenTheRedactionBeforeIt) {
     commands.redact(QRect(150, 60, 40, 20));
     host.SetSelection(QRect(100, 50, 200, 200));
     commands.cropToSelection();
-    EXPECT_FALSE(commands.canUndoRedaction());
-    commands.undoRedaction();
-    commands.undoCrop();
-    EXPECT_EQ(Wrong(host.tab.CleanImage, QRect(150, 60, 40, 20), Qt::black, original), 0);
+    host.tab.History.Stack().undo();
+    EXPECT_EQ(Wrong(host.tab.CleanImage, QRect(150, 60, 40, 20), Qt::black, original), 0)
+        << "the picture from before the crop was covered too";
+    host.tab.History.Stack().undo();
+    EXPECT_EQ(host.tab.CleanImage, original);
+    EXPECT_EQ(host.tab.Image, host.FullRedraw());
 }
 
 TEST_F(AnnotateRedactTest, NothingWithoutATab) {

@@ -105,6 +105,10 @@ class FakeAnnotateHost : public AnnotateHost {
     }
     void RemoveLegendEntry(const TComment& c) override { legendRemoved << c.Text; }
     void ReplaceLegendText(const TComment& c) override { legendReplaced << c.Text; }
+    void RestoreLegendEntry(TComment& c, int legendNumber) override {
+        legendRestored << c.Text;
+        c.LegendNumber = legendNumber;
+    }
     bool SelectionShowing() const override { return selectionShowing; }
     QRect Selection() const override { return selection; }
     void SetSelection(const QRect& rect) override {
@@ -130,6 +134,7 @@ class FakeAnnotateHost : public AnnotateHost {
     int legendCount = 0;
     QStringList legendRemoved;
     QStringList legendReplaced;
+    QStringList legendRestored;
     bool selectionShowing = false;
     QRect selection;
     Redaction::Style redactStyle = Redaction::Style::Box;

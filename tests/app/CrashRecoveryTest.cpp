@@ -153,7 +153,7 @@ TEST(CrashRecovery, YesReopensWithCalloutsAsModifiedWorkingDocuments) {
     EXPECT_EQ(control.tabText(1), "screen01");
     EXPECT_EQ(pages.Tab(0).Comments.front()->Text, "Here");
     EXPECT_EQ(pages.Tab(1).Comments.front()->Text, "There");
-    EXPECT_TRUE(pages.Tab(0).Modified && pages.Tab(1).Modified);
+    EXPECT_TRUE(pages.Tab(0).IsModified() && pages.Tab(1).IsModified());
     EXPECT_TRUE(files.MayDelete(first) && files.MayDelete(second));
     EXPECT_FALSE(files.IsWorking(damaged));
     EXPECT_EQ(prompts.asked().size(), 1u) << "the damaged one is reported";

@@ -64,7 +64,7 @@ TEST_F(GrabWiringTest, GrabOpensATabOnAWorkingDocument) {
         EXPECT_EQ(tab.FileName, dir.path() + "/" + expected + ".sw");
         EXPECT_EQ(tab.CleanImage.size(), QSize(320, 200));
         EXPECT_EQ(tab.Image.size(), QSize(320, 200));
-        EXPECT_FALSE(tab.Modified);
+        EXPECT_FALSE(tab.IsModified());
         EXPECT_TRUE(tab.Comments.empty());
         EXPECT_FALSE(tab.BitmapFileName.isEmpty());
         EXPECT_TRUE(files.IsWorking(tab.FileName));

@@ -269,7 +269,7 @@ TEST_F(MainWindowAccess, CopyThenPasteGivesATabWithTheSamePixels) {
     EXPECT_EQ(second.Image.convertToFormat(QImage::Format_RGB32),
               first.Image.convertToFormat(QImage::Format_RGB32));
     EXPECT_NE(second.FileName, first.FileName);
-    EXPECT_FALSE(second.Modified);
+    EXPECT_FALSE(second.IsModified());
 }
 
 TEST_F(MainWindowAccess, PasteWithoutAPictureOpensNothing) {

@@ -89,7 +89,7 @@ class ShutdownOverTabs : public ::testing::Test {
                 QPoint(40, 10), QPoint(5, 30), QStringLiteral("Save button"),
                 CommentStyle{1, ColorValue::clRed, ColorValue::clBlack, ColorValue::clWhite,
                              QStringLiteral("DejaVu Sans"), 10}));
-            tab.Modified = true;
+            tab.MarkModified();
         }
     }
 

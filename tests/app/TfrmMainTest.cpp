@@ -102,8 +102,10 @@ TEST(TfrmMain, RedactKeysHaveOneOwnerAndEscOnlyLeavesRedact) {
         return texts;
     };
     EXPECT_EQ(owners(QKeySequence(Qt::CTRL | Qt::Key_R)), QStringList{QStringLiteral("Redact")});
-    EXPECT_EQ(owners(QKeySequence(Qt::CTRL | Qt::Key_Z)),
-              QStringList{QStringLiteral("&Undo redaction")});
+    EXPECT_EQ(owners(QKeySequence(Qt::CTRL | Qt::Key_Z)), QStringList{QStringLiteral("Undo")});
+    EXPECT_EQ(owners(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)),
+              QStringList{QStringLiteral("Redo")});
+    EXPECT_EQ(owners(QKeySequence(Qt::CTRL | Qt::Key_Y)), QStringList{QStringLiteral("Redo")});
     EXPECT_FALSE(w.annotate()->LeaveRedactItem->isEnabled());
     w.SetMode(MouseMode::Redact);
     EXPECT_TRUE(w.annotate()->LeaveRedactItem->isEnabled());
@@ -162,7 +164,7 @@ TImageTab& tabWithCallout(TfrmMain& w, const QString& path, const QString& text)
     style.fontName = QStringLiteral("DejaVu Sans");
     tab.Comments.push_back(std::make_unique<TComment>(QPoint(5, 6), QPoint(20, 24), text, style));
     tab.Redraw();
-    tab.Modified = true;
+    tab.MarkModified();
     return tab;
 }
 

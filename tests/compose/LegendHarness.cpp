@@ -30,6 +30,14 @@ void FakeComments::dropNumbers(int first, int count) {
     }
 }
 
+void FakeComments::raiseNumbers(int first) {
+    for (Comment& c : comments) {
+        if (c.legendNumber >= first) {
+            ++c.legendNumber;
+        }
+    }
+}
+
 void FakeComments::clearNumbers() {
     for (Comment& c : comments) {
         c.legendNumber = 0;

@@ -31,6 +31,7 @@ class FakeComments : public LegendComments {
 
     void setEntryText(int number, const QString& text) override;
     void dropNumbers(int first, int count) override;
+    void raiseNumbers(int first) override;
     void clearNumbers() override;
 };
 

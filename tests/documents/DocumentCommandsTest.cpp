@@ -8,6 +8,7 @@
 
 #include "annotate/TImagePages.h"
 #include "annotate/TImageTab.h"
+#include "annotate/undo/RedactEdit.h"
 #include "common/ScriptedPrompts.h"
 #include "common/TempDir.h"
 #include "documents/DamagedDocumentError.h"
@@ -65,7 +66,7 @@ class DocumentCommandsTest : public ::testing::Test {
         tab.Comments.push_back(std::make_unique<TComment>(
             QPoint(5, 5), QPoint(20, 20), text,
             CommentStyle{1, 0, 0, ColorValue::clNone, QStringLiteral("DejaVu Sans"), 9}));
-        tab.Modified = true;
+        tab.MarkModified();
     }
 
     QString Caption() const { return tabs.tabText(tabs.currentIndex()); }
@@ -184,7 +185,7 @@ TEST_F(DocumentCommandsTest, SaveAsWritesKeepsAndRenames) {
         EXPECT_EQ(asked.title, QStringLiteral("Save image to file"));
         EXPECT_EQ(tab.FileName, expected);
         EXPECT_EQ(Caption(), c.caption);
-        EXPECT_FALSE(tab.Modified);
+        EXPECT_FALSE(tab.IsModified());
         EXPECT_EQ(TextsIn(expected), std::vector<QString>{"note"});
         EXPECT_TRUE(files.IsKept(expected));
         EXPECT_FALSE(files.IsWorking(expected));
@@ -203,12 +204,49 @@ TEST_F(DocumentCommandsTest, SaveWritesToTheOwnFileAndTheGrabSurvivesExit) {
     AddComment(tab, QStringLiteral("kept"));
     commands.bnSaveClick();
     EXPECT_TRUE(prompts.asked().empty());
-    EXPECT_FALSE(tab.Modified);
+    EXPECT_FALSE(tab.IsModified());
     EXPECT_EQ(Caption(), QStringLiteral("screen01"));
     EXPECT_EQ(TextsIn(tmp + "screen01.sw"), std::vector<QString>{"kept"});
     files.DeleteWorkingFiles();
     EXPECT_TRUE(QFile::exists(tmp + "screen01.sw"));
     EXPECT_FALSE(QFile::exists(tmp + "screen02.sw"));
+}
+
+TEST_F(DocumentCommandsTest, ASaveIsTheStateTheHistoryComesBackTo) {
+    TImageTab& tab = Grab(QStringLiteral("screen01.sw"), Qt::blue);
+    // A redaction as Redact mode records it: a black box over the top-left quarter.
+    const QRect area(0, 0, 32, 24);
+    const QRgb grabbed = tab.CleanImage.pixel(4, 4);
+    RedactEdit::Patches before{RedactEdit::Take(tab.CleanImage, area),
+                               RedactEdit::Take(tab.UncroppedImage, area)};
+    for (QImage* picture : {&tab.CleanImage, &tab.UncroppedImage}) {
+        QPainter(picture).fillRect(area, Qt::black);
+    }
+    tab.Redraw();
+    tab.History.Stack().push(new RedactEdit(
+        tab, before,
+        {RedactEdit::Take(tab.CleanImage, area), RedactEdit::Take(tab.UncroppedImage, area)}));
+    EXPECT_TRUE(tab.IsModified());
+    commands.bnSaveClick();
+    EXPECT_FALSE(tab.IsModified());
+    const auto corner = [](const QString& path) {
+        TImageTab read;
+        ImageDocument::ReadImageDocument(read, path);
+        return QColor(read.CleanImage.pixel(4, 4));
+    };
+    EXPECT_LT(corner(tmp + "screen01.sw").value(), 40) << "the box is in the saved picture";
+
+    tab.History.Stack().undo();
+    EXPECT_TRUE(tab.IsModified()) << "the saved picture has the box, the tab has not";
+    EXPECT_EQ(tab.CleanImage.pixel(4, 4), grabbed);
+    tab.History.Stack().redo();
+    EXPECT_FALSE(tab.IsModified()) << "back at the saved state";
+    tab.History.Stack().undo();
+    commands.bnSaveClick();
+    EXPECT_FALSE(tab.IsModified());
+    EXPECT_GT(corner(tmp + "screen01.sw").blue(), 200) << "saved without the box";
+    tab.History.Stack().redo();
+    EXPECT_TRUE(tab.IsModified()) << "past the saved state";
 }
 
 TEST_F(DocumentCommandsTest, SaveAllWritesEveryTabWithItsOwnContents) {
@@ -223,7 +261,7 @@ TEST_F(DocumentCommandsTest, SaveAllWritesEveryTabWithItsOwnContents) {
     commands.bnSaveAllClick();
     EXPECT_EQ(pages.CurrentTab(), &b);
     for (TImageTab* tab : {&a, &b, &c}) {
-        EXPECT_FALSE(tab->Modified);
+        EXPECT_FALSE(tab->IsModified());
         EXPECT_TRUE(files.IsKept(tab->FileName));
     }
     EXPECT_EQ(TextsIn(a.FileName), std::vector<QString>{"A"});
@@ -243,7 +281,7 @@ TEST_F(DocumentCommandsTest, SaveCommandsDoNothingOnTheEmailPage) {
     commands.bnSaveClick();
     commands.bnSaveAllClick();
     EXPECT_TRUE(prompts.asked().empty());
-    EXPECT_TRUE(tab.Modified);
+    EXPECT_TRUE(tab.IsModified());
     EXPECT_TRUE(files.KeptFiles.isEmpty());
     EXPECT_EQ(TextsIn(tab.FileName), std::vector<QString>{});
     EXPECT_EQ(QFileInfo(tab.FileName).lastModified(), before);

@@ -192,7 +192,7 @@ TEST_F(ImageDocumentTest, DocumentRoundTripKeepsPictureAndComments) {
         }
         EXPECT_LT(MeanDifference(loaded.CleanImage, tab.CleanImage), 3.0);
         EXPECT_EQ(loaded.UncroppedImage, loaded.CleanImage);
-        EXPECT_FALSE(loaded.Modified);
+        EXPECT_FALSE(loaded.IsModified());
         // Image is the clean picture with the comments drawn on it.
         TImageTab expected;
         expected.CleanImage = loaded.CleanImage;

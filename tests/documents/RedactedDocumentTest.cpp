@@ -54,7 +54,7 @@ TEST_F(RedactedDocumentTest, WithoutARedactionTheSecretIsFound) {
 
 TEST_P(RedactedDocumentTest, TheSavedPictureHoldsNoTraceOfTheArea) {
     GetParam().run(host, commands);
-    EXPECT_TRUE(host.tab.Modified);
+    EXPECT_TRUE(host.tab.IsModified());
     ASSERT_EQ(host.tab.CleanImage.size(), QSize(320, 200));
     const QImage picture = SavedAndRead();
     EXPECT_EQ(SecretPicture::notCovered(picture, kCover.adjusted(2, 2, -2, -2), Qt::black), 0);

@@ -194,7 +194,9 @@ class MailTest(unittest.TestCase):
             self.answer_file_dialog(s, "Save image to file", mine)
             self.assertTrue(wait_until(lambda: safe_callouts(mine) == ["Look here"], 10),
                             "the saved document lacks the callout")
-            self.use_menu(s, ["Right", "Down"])  # Edit, "Delete tab"
+            # Edit, past "Undo Add callout" ("Redo" is greyed, which the keys pass over), then
+            # "Delete tab".
+            self.use_menu(s, ["Right", "Down", "Down"])
             question = wait_until(lambda: len(s.visible_windows()) > 1, 10)
             self.assertTrue(question, "no question before deleting the tab")
             s.xdotool("key", "alt+y")

@@ -144,6 +144,35 @@ TEST_F(DialogFixture, RedactionSettingsAreReadAtStartWithTheirDefaults) {
     EXPECT_EQ(settings->values().redactColor, 0x00FF0000u);
 }
 
+TEST_F(DialogFixture, TheRedactionControlsEditTheSettingsAndSurviveARestart) {
+    start();
+    open(Props::Drawing);
+    EXPECT_EQ(props->cbRedactStyle->currentText(), QStringLiteral("Box"));
+    EXPECT_EQ(props->cbRedactColor->colorValue(), ColorValue::clBlack);
+    EXPECT_EQ(props->cbRedactStyle->accessibleName(), QStringLiteral("Redaction style"));
+    EXPECT_EQ(props->cbRedactColor->accessibleName(), QStringLiteral("Redaction box colour"));
+    props->cbRedactColor->setColorValue(0x00123456u);
+    props->cbRedactStyle->setCurrentIndex(props->cbRedactStyle->findText("Pixelate"));
+    EXPECT_FALSE(props->cbRedactColor->isEnabled()) << "a pixelated area has no colour";
+    EXPECT_EQ(settings->values().redactStyle, QStringLiteral("Box")) << "not before OK";
+    props->accept();
+    EXPECT_EQ(settings->values().redactStyle, QStringLiteral("Pixelate"));
+    EXPECT_EQ(settings->values().redactColor, 0x00123456u);
+    setMainValues(dir().path() + QLatin1Char('/'), 1);
+    ASSERT_TRUE(stop());
+    const QString ini = iniText();
+    EXPECT_TRUE(ini.contains(QStringLiteral("RedactStyle=Pixelate\n"))) << ini.toStdString();
+    EXPECT_TRUE(ini.contains(QStringLiteral("RedactColor=%1\n").arg(0x00123456u)));
+
+    start();
+    EXPECT_EQ(settings->values().redactStyle, QStringLiteral("Pixelate"));
+    EXPECT_EQ(settings->values().redactColor, 0x00123456u);
+    open(Props::Drawing);
+    EXPECT_EQ(props->cbRedactStyle->currentText(), QStringLiteral("Pixelate"));
+    EXPECT_EQ(props->cbRedactColor->colorValue(), 0x00123456u);
+    props->reject();
+}
+
 TEST_F(DialogFixture, FontNameIsFoundWithoutRegardToCase) {
     start();
     const QString face = props->cbFontName->itemText(props->cbFontName->count() - 1);

@@ -1,0 +1,68 @@
+#include "annotate/undo/CommentPresenceEdit.h"
+
+#include "annotate/AnnotateHost.h"
+#include "annotate/TComment.h"
+#include "annotate/TImageTab.h"
+
+CommentPresenceEdit::CommentPresenceEdit(TImageTab& tab, AnnotateHost& host, int index)
+    : TabEdit(tab, QStringLiteral("Add callout"), Counts::AsChange),
+      m_host(host),
+      m_index(index),
+      m_kind(Kind::Added) {}
+
+CommentPresenceEdit::CommentPresenceEdit(TImageTab& tab, AnnotateHost& host, int index,
+                                         std::unique_ptr<TComment> deleted, int legendNumber)
+    : TabEdit(tab, QStringLiteral("Delete callout"), Counts::AsChange),
+      m_host(host),
+      m_index(index),
+      m_kind(Kind::Deleted),
+      m_away(std::move(deleted)),
+      m_legendNumber(legendNumber) {
+    Tab().History.Hold(m_away.get());
+}
+
+CommentPresenceEdit::~CommentPresenceEdit() {
+    if (m_away) {
+        Tab().History.Release(m_away.get());
+    }
+}
+
+void CommentPresenceEdit::TakeBack() {
+    if (m_kind == Kind::Added) {
+        TakeAway();
+    } else {
+        PutBack();
+    }
+}
+
+void CommentPresenceEdit::MakeAgain() {
+    if (m_kind == Kind::Added) {
+        PutBack();
+    } else {
+        TakeAway();
+    }
+}
+
+void CommentPresenceEdit::TakeAway() {
+    TImageTab& tab = Tab();
+    const auto at = tab.Comments.begin() + m_index;
+    m_legendNumber = (*at)->LegendNumber;
+    m_host.RemoveLegendEntry(**at);
+    m_away = std::move(*at);
+    tab.Comments.erase(at);
+    // The number went with the entry; the legend reads it from the comment when it returns.
+    m_away->LegendNumber = 0;
+    tab.History.Hold(m_away.get());
+    Repaint(QRegion(m_away->BoundRect()));
+}
+
+void CommentPresenceEdit::PutBack() {
+    TImageTab& tab = Tab();
+    tab.History.Release(m_away.get());
+    TComment& comment = *m_away;
+    tab.Comments.insert(tab.Comments.begin() + m_index, std::move(m_away));
+    Repaint(QRegion(comment.BoundRect()));
+    if (m_legendNumber > 0) {
+        m_host.RestoreLegendEntry(comment, m_legendNumber);
+    }
+}
