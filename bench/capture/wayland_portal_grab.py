@@ -2,8 +2,9 @@
 """Whole-process grab in a Wayland session, where the desktop's screenshot portal copies the
 screen: with Shotwire running, `shotwire --grab=screen` hands the grab to the running copy;
 timed from the call until the grab's document is complete on disk. Against `grim` writing a PNG
-(what the wlr portal itself runs; Debian's grim has no JPEG) until its file is written,
-alternating in the same run.
+(what the wlr portal itself runs; Debian's grim has no JPEG) until its file is written, and
+against a bare portal call (bare_portal_call.py: ask the portal, decode its PNG, as a whole
+process), alternating in the same run.
 
 Usage: bench/capture/wayland_portal_grab.py <path-to-shotwire> [runs]
 Runs headless sway with PipeWire and the portals as an unprivileged user (see
@@ -11,6 +12,7 @@ tests/e2e/wayland_session.py; as root, that user is made when missing) at 1920x1
 3840x2160, on a solid background. Prints medians and spread in ms.
 """
 import os
+import shutil
 import statistics
 import sys
 import time
@@ -28,9 +30,13 @@ def documents(folder):
 
 
 def measure(binary, width, height, runs):
-    grabs, grims = [], []
+    grabs, grims, bares, calls = [], [], [], []
     with WaylandSession("#336699", width, height) as s:
         s.install_program(binary)
+        s.bare_script = s.path("bin", "bare_portal_call.py")
+        shutil.copy(os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                 "bare_portal_call.py"), s.bare_script)
+        os.chown(s.bare_script, s.user.pw_uid, s.user.pw_gid)
         s.start_program()
         if not wait_until(lambda: os.path.exists(s.instance_socket()), 30):
             raise RuntimeError("the program did not start:\n" + s.logs())
@@ -51,7 +57,15 @@ def measure(binary, width, height, runs):
             if s.run(["grim", target]).returncode != 0 or not os.path.exists(target):
                 raise RuntimeError("grim wrote nothing")
             grims.append((time.monotonic() - t2) * 1000.0)
-    return grabs, grims
+            time.sleep(1.0)
+            t3 = time.monotonic()
+            bare = s.run(["/usr/bin/python3", s.bare_script])
+            bares.append((time.monotonic() - t3) * 1000.0)
+            size, _, inside = bare.stdout.strip().partition(" ")
+            if bare.returncode != 0 or size != "%dx%d" % (width, height):
+                raise RuntimeError("the bare portal call failed: " + bare.stdout + bare.stderr)
+            calls.append(float(inside))
+    return grabs, grims, bares, calls
 
 
 def spread(values):
@@ -63,9 +77,11 @@ def main():
     binary = os.path.abspath(sys.argv[1])
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 7
     for width, height in ((1920, 1080), (3840, 2160)):
-        grabs, grims = measure(binary, width, height, runs)
-        print("%dx%d: shotwire --grab=screen (portal) %s ms; grim (PNG) %s ms" %
-              (width, height, spread(grabs), spread(grims)))
+        grabs, grims, bares, calls = measure(binary, width, height, runs)
+        print("%dx%d: shotwire --grab=screen (portal) %s ms; bare portal call, whole process "
+              "%s ms, from its bus connection %s ms; grim (PNG) %s ms; ours / bare call %.2f" %
+              (width, height, spread(grabs), spread(bares), spread(calls), spread(grims),
+               statistics.median(grabs) / statistics.median(calls)))
 
 
 if __name__ == "__main__":

@@ -139,8 +139,8 @@ bool ShotwireApp::start() {
             },
             Qt::QueuedConnection);
     }
-    if (m_commandLine.grab == CommandLine::Grab::None && WaylandNotice::Applies()) {
-        WaylandNotice::ShowOnce();
+    if (m_commandLine.grab == CommandLine::Grab::None) {
+        WaylandNotice::ShowAtStart(*m_settings);
     }
     handleArguments(m_commandLine.forwardedArguments(), false);
     return true;

@@ -32,6 +32,7 @@
 #include "capture/CaptureBackends.h"
 #include "capture/GrabCommand.h"
 #include "capture/TfisHotKey.h"
+#include "capture/WaylandNotice.h"
 #include "capture/tScreenGrab.h"
 #include "compose/ImagePagesLegend.h"
 #include "compose/LegendCommands.h"
@@ -337,7 +338,7 @@ bool TfrmMain::InitMain(TfrmEmailProperties& accountEditor, SecretStore* secrets
     m_annotate->takeDrawingDefaults();
     m_fromList->UpdateMainFromCB();
     DisableTabCommands(false);
-    if (!live.startMinimized) {
+    if (!live.startMinimized || !m_tray->canHideWindow()) {
         show();
     }
     return true;
@@ -345,6 +346,9 @@ bool TfrmMain::InitMain(TfrmEmailProperties& accountEditor, SecretStore* secrets
 
 void TfrmMain::createProperties(TfrmEmailProperties& accountEditor, SecretStore* secrets) {
     m_properties = new TfrmProperties(m_settings, accountEditor, secrets, this);
+    if (WaylandNotice::Applies()) {
+        m_properties->setDesktopOwnsHotKey(WaylandNotice::FieldText());
+    }
     // Connected before the settings are read, so the stored hot key is registered at once.
     connect(m_properties, &TfrmProperties::hotKeyChanged, m_hotKey, &TfisHotKey::setKey);
     connect(m_properties, &TfrmProperties::hotKeySwitchedOn, m_hotKey,
@@ -467,6 +471,13 @@ void TfrmMain::endWithoutQuestions() {
 }
 
 void TfrmMain::hideToTray() {
+    if (!m_tray->canHideWindow()) {
+        // Nothing to bring a hidden window back from: it stays on the task bar instead.
+        if (!isMinimized()) {
+            showMinimized();
+        }
+        return;
+    }
     hide();
 }
 

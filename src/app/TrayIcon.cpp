@@ -1,9 +1,18 @@
 #include "app/TrayIcon.h"
 
+#include <QGuiApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
 #include "app/Glyphs.h"
+
+namespace {
+
+bool nativeWayland() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+}  // namespace
 
 TrayIcon::TrayIcon(QObject* parent)
     : QObject(parent), m_menu(new QMenu()), m_icon(new QSystemTrayIcon(this)) {
@@ -22,7 +31,10 @@ TrayIcon::TrayIcon(QObject* parent)
     connect(m_menu, &QMenu::aboutToShow, this, &TrayIcon::aboutToPopup);
     connect(m_icon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
-                if (reason == QSystemTrayIcon::DoubleClick) {
+                // A Wayland tray (a StatusNotifierItem host) reports a click as activation
+                // and never a double click.
+                if (reason == QSystemTrayIcon::DoubleClick ||
+                    (reason == QSystemTrayIcon::Trigger && nativeWayland())) {
                     emit doubleClicked();
                 }
             });
@@ -30,6 +42,10 @@ TrayIcon::TrayIcon(QObject* parent)
 
 TrayIcon::~TrayIcon() {
     delete m_menu;
+}
+
+bool TrayIcon::canHideWindow() const {
+    return !nativeWayland() || QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void TrayIcon::show() {

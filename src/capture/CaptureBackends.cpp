@@ -5,6 +5,7 @@
 
 #include "capture/NullHotKeyBackend.h"
 #include "capture/NullScreenBackend.h"
+#include "capture/wayland/PortalHotKeyBackend.h"
 #include "capture/wayland/PortalScreenshot.h"
 #include "capture/wayland/WaylandScreenBackend.h"
 #include "capture/x11/X11Connection.h"
@@ -31,6 +32,12 @@ bool CaptureBackends::HasPortal() {
     return portal;
 }
 
+bool CaptureBackends::HasPortalShortcuts() {
+    static const bool shortcuts = IsWaylandSession() && HasPortal() &&
+                                  PortalHotKeyBackend::Available(QDBusConnection::sessionBus());
+    return shortcuts;
+}
+
 CaptureBackends::Screen CaptureBackends::ChooseScreen(const QString& platform, bool waylandDisplay,
                                                       const QString& sessionType, bool x11,
                                                       bool portal) {
@@ -50,6 +57,9 @@ std::unique_ptr<HotKeyBackend> CaptureBackends::CreateHotKeyBackend() {
     if (HasX11()) {
         const X11Connection x11 = X11Connection::Application();
         return std::make_unique<X11HotKeyBackend>(x11.connection, x11.root);
+    }
+    if (HasPortalShortcuts()) {
+        return std::make_unique<PortalHotKeyBackend>(QDBusConnection::sessionBus());
     }
     return std::make_unique<NullHotKeyBackend>();
 }

@@ -9,8 +9,9 @@
 // The one place that decides which platform service the hot key and the grabs use.
 class CaptureBackends {
   public:
-    // X11 when the application runs on the xcb platform outside a Wayland session; else a
-    // backend that refuses every key.
+    // X11 when the application runs on the xcb platform outside a Wayland session; in a
+    // Wayland session the portal's global shortcuts where it has them; else a backend that
+    // refuses every key.
     static std::unique_ptr<HotKeyBackend> CreateHotKeyBackend();
     // X11 likewise; in a Wayland session the desktop's screenshot portal; else a backend
     // that copies nothing.
@@ -29,4 +30,6 @@ class CaptureBackends {
     static bool HasX11();
     // The session bus has the desktop portal, or can start it. Asked once per run.
     static bool HasPortal();
+    // A Wayland session whose portal binds global shortcuts. Asked once per run.
+    static bool HasPortalShortcuts();
 };

@@ -28,6 +28,7 @@ MainStart::Values MainStart::InitMain(SettingsStore& store, Settings& settings,
     live.dataPath = SettingsTable::read(store, QStringLiteral("DataPath")).toString();
     live.redactColor = SettingsTable::read(store, QStringLiteral("RedactColor")).value<uint32_t>();
     live.redactStyle = SettingsTable::read(store, QStringLiteral("RedactStyle")).toString();
+    live.hotKeyHelpShown = SettingsTable::read(store, QStringLiteral("HotKeyHelpShown")).toBool();
     settings.commit(live);
     return v;
 }

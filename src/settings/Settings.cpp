@@ -29,6 +29,7 @@ Settings::Values Settings::defaults() {
     v.dataPath = defaultOf("DataPath").toString();
     v.redactColor = defaultOf("RedactColor").value<uint32_t>();
     v.redactStyle = defaultOf("RedactStyle").toString();
+    v.hotKeyHelpShown = defaultOf("HotKeyHelpShown").toBool();
     return v;
 }
 

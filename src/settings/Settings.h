@@ -30,6 +30,8 @@ class Settings : public QObject {
         // How Redact mode covers an area: "Box" in redactColor, or "Pixelate".
         uint32_t redactColor = 0;
         QString redactStyle;
+        // The user was told once how to bind the grab to a key where the desktop owns keys.
+        bool hotKeyHelpShown = false;
 
         bool operator==(const Values&) const = default;
     };

@@ -63,6 +63,7 @@ std::vector<Entry> makeEntries() {
         text("DataPath", QString(), ReadBy::DataModule),
         colour("RedactColor", ColorValue::clBlack),
         text("RedactStyle", QStringLiteral("Box"), main),
+        boolean("HotKeyHelpShown", false, main),
     };
 }
 

@@ -73,6 +73,9 @@ bool SettingsWriter::write(SettingsStore& store, const Settings& settings, Passw
     w(QStringLiteral("AutoAddLegend"), v.autoAddLegend);
     w(QStringLiteral("MoveToSentItems"), v.moveToSentItems);
     w(QStringLiteral("JPEG compression quality"), v.jpegQuality);
+    if (v.hotKeyHelpShown) {
+        w(QStringLiteral("HotKeyHelpShown"), true);
+    }
     if (writeMainValues) {
         w(QStringLiteral("Format"), v.format);
         // Read at start with the other main values, so written only once those were read.

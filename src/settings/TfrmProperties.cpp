@@ -159,11 +159,12 @@ QWidget* TfrmProperties::buildGeneralTab() {
     auto* hotKey = new QGroupBox(QStringLiteral("Hot key"), page);
     auto* hotKeyLayout = new QHBoxLayout(hotKey);
     hotKeyLayout->addWidget(cbHotKey);
-    auto* hint = new QLabel(QStringLiteral("Enter key combination to grab the screen content in "
-                                           "all the applications currently running"),
-                            hotKey);
-    hint->setWordWrap(true);
-    hotKeyLayout->addWidget(hint, 1);
+    cbHotKey->setAccessibleName(QStringLiteral("Hot key"));
+    lbHotKeyHint = new QLabel(QStringLiteral("Enter key combination to grab the screen content "
+                                             "in all the applications currently running"),
+                              hotKey);
+    lbHotKeyHint->setWordWrap(true);
+    hotKeyLayout->addWidget(lbHotKeyHint, 1);
 
     cbCaptureMode = new QComboBox(page);
     cbCaptureMode->addItems(captureModes());
@@ -379,6 +380,13 @@ Settings::Values TfrmProperties::shownValues() const {
     v.redactStyle = cbRedactStyle->currentText();
     v.redactColor = cbRedactColor->colorValue();
     return v;
+}
+
+void TfrmProperties::setDesktopOwnsHotKey(const QString& explanation) {
+    cbHotKey->setEnabled(false);
+    cbHotKey->setToolTip(explanation);
+    cbHotKey->setAccessibleDescription(explanation);
+    lbHotKeyHint->setText(explanation);
 }
 
 QString TfrmProperties::hotKeyText() const {

@@ -69,6 +69,10 @@ class TfrmProperties : public QDialog, public DrawingStyleDialog {
         return execWithTabs(Drawing, style);
     }
 
+    // Where the desktop, not the program, binds keys: the hot-key field is shown but cannot be
+    // changed, and says so and what to do instead. The setting is kept as it is.
+    void setDesktopOwnsHotKey(const QString& explanation);
+
     // What the controls show now.
     QString hotKeyText() const;
     QString captureModeText() const;
@@ -103,6 +107,7 @@ class TfrmProperties : public QDialog, public DrawingStyleDialog {
     QComboBox* cbRedactStyle = nullptr;
     ColorPicker* cbRedactColor = nullptr;
     QComboBox* cbHotKey = nullptr;
+    QLabel* lbHotKeyHint = nullptr;
     QComboBox* cbCaptureMode = nullptr;
     QComboBox* cbEmailAccount = nullptr;
     QLabel* lbName = nullptr;

@@ -14,6 +14,8 @@ class PrivateSessionBus {
     ~PrivateSessionBus();
 
     bool started() const { return !m_address.isEmpty(); }
+    // For a process of its own to join the bus.
+    const QString& address() const { return m_address; }
     // A new connection to the bus under a name unique in this process.
     QDBusConnection connect(const QString& purpose);
 

@@ -72,7 +72,7 @@ class WaylandGrabTest(unittest.TestCase):
             handed = session.run_program("--grab=region")
             self.assertEqual(handed.returncode, 0, handed.stderr)
             self.assertTrue(
-                wait_until(lambda: "Shotwire region" in session.window_titles(), 30),
+                wait_until(lambda: "Shotwire region" in session.windows(), 30),
                 "no frozen screen appeared:\n" + session.logs())
             # The portal's file was read and removed; nothing is written until a choice.
             self.assertTrue(wait_until(lambda: not os.path.exists(WLR_SCREENSHOT), 10))

@@ -5,7 +5,6 @@ bus, the compositor, the portals and the program) runs as an unprivileged user w
 runtime folder of its own. The user is made when missing. The program is copied to where
 that user can read it.
 """
-import glob
 import json
 import os
 import pwd
@@ -33,8 +32,9 @@ def session_user():
 
 
 class WaylandSession:
-    def __init__(self, background, width=800, height=600):
+    def __init__(self, background, width=800, height=600, settings=None):
         self.background = background  # "#RRGGBB"
+        self.settings = settings or {}
         self.width = width
         self.height = height
         self.procs = []
@@ -49,6 +49,7 @@ class WaylandSession:
             os.makedirs(self.path(sub), mode=0o700)
         settings = dict(ACCOUNT)
         settings["DataPath"] = self.path("home", "mail")
+        settings.update(self.settings)
         make_mail_database(settings["DataPath"])
         self._write_settings(settings)
         self._write_sway_config()
@@ -221,23 +222,38 @@ class WaylandSession:
                               user=self.user.pw_uid, group=self.user.pw_gid, extra_groups=[],
                               cwd=self.path("home"))
 
-    def window_titles(self):
-        """The titles of every window sway manages, on any workspace."""
-        sockets = glob.glob(self.path("runtime", "sway-ipc.*.sock"))
+    def start_tray(self):
+        """A StatusNotifierItem watcher with a host, as a desktop's tray has; started before
+        the program, which looks for one once at start."""
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "sni_tray.py")
+        self.tray_script = self.path("bin", "sni_tray.py")
+        shutil.copy(script, self.tray_script)
+        os.chown(self.tray_script, self.user.pw_uid, self.user.pw_gid)
+        tray = self._start(["/usr/bin/python3", self.tray_script, "watch"],
+                           stdout=subprocess.PIPE)
+        if tray.stdout.readline().decode().strip() != "ready":
+            raise RuntimeError("the tray did not start:\n" + self._log("python3"))
+        return tray
+
+    def tray(self, *args):
+        return self.run(["/usr/bin/python3", self.tray_script] + list(args))
+
+    def windows(self):
+        """The titles of the windows the compositor has mapped, on any workspace."""
+        sockets = [n for n in os.listdir(self.path("runtime")) if n.startswith("sway-ipc.")]
         if not sockets:
             return []
-        env = dict(self.env, SWAYSOCK=sockets[0])
-        tree = subprocess.run(["swaymsg", "-t", "get_tree", "-r"], env=env, capture_output=True,
+        env = dict(self.env, SWAYSOCK=self.path("runtime", sockets[0]))
+        tree = subprocess.run(["swaymsg", "-r", "-t", "get_tree"], env=env, capture_output=True,
                               text=True, timeout=20, user=self.user.pw_uid,
-                              group=self.user.pw_gid, extra_groups=[], cwd=self.path("home"))
+                              group=self.user.pw_gid, extra_groups=[])
         titles = []
 
         def walk(node):
-            if node.get("name") and node.get("type") in ("con", "floating_con"):
-                titles.append(node["name"])
+            if node.get("type") in ("con", "floating_con") and node.get("pid"):
+                titles.append(node.get("name") or "")
             for child in node.get("nodes", []) + node.get("floating_nodes", []):
                 walk(child)
-
         if tree.returncode == 0:
             walk(json.loads(tree.stdout))
         return titles

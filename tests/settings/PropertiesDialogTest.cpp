@@ -133,6 +133,37 @@ TEST_F(DialogFixture, StoredDrawingValuesOutsideTheListsFallBack) {
     EXPECT_EQ(main.drawing.fontSize, 13);
 }
 
+TEST_F(DialogFixture, TheToldHotKeyHelpIsRememberedOverARestart) {
+    start();
+    EXPECT_FALSE(settings->values().hotKeyHelpShown);
+    ASSERT_TRUE(stop());
+    EXPECT_FALSE(iniText().contains(QStringLiteral("HotKeyHelpShown")));
+    start();
+    Settings::Values v = settings->values();
+    v.hotKeyHelpShown = true;
+    settings->commit(v);
+    ASSERT_TRUE(stop());
+    EXPECT_TRUE(iniText().contains(QStringLiteral("HotKeyHelpShown=1")));
+    start();
+    EXPECT_TRUE(settings->values().hotKeyHelpShown);
+}
+
+TEST_F(DialogFixture, WhereTheDesktopOwnsTheKeyTheFieldSaysSoAndKeepsTheSetting) {
+    put(QStringLiteral("HotKey"), QStringLiteral("Shift+F5"));
+    start();
+    const QString why = QStringLiteral("Bind \"shotwire --grab\" in the desktop's settings.");
+    props->setDesktopOwnsHotKey(why);
+    EXPECT_FALSE(props->cbHotKey->isEnabled());
+    EXPECT_EQ(props->cbHotKey->accessibleName(), QStringLiteral("Hot key"));
+    EXPECT_EQ(props->cbHotKey->accessibleDescription(), why);
+    EXPECT_EQ(props->cbHotKey->toolTip(), why);
+    EXPECT_EQ(props->lbHotKeyHint->text(), why);
+    EXPECT_EQ(props->cbHotKey->currentText(), QStringLiteral("Shift+F5"));
+    ASSERT_TRUE(stop());
+    start();
+    EXPECT_EQ(props->hotKeyText(), QStringLiteral("Shift+F5"));
+}
+
 TEST_F(DialogFixture, RedactionSettingsAreReadAtStartWithTheirDefaults) {
     start();
     EXPECT_EQ(settings->values().redactStyle, QStringLiteral("Box"));

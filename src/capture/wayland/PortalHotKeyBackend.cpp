@@ -1,0 +1,245 @@
+#include "capture/wayland/PortalHotKeyBackend.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QDBusVariant>
+
+#include "capture/wayland/PortalRequest.h"
+#include "capture/wayland/PortalShortcutTrigger.h"
+#include "util/Prompts.h"
+
+namespace {
+
+const QString ShortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+const QString SessionInterface = QStringLiteral("org.freedesktop.portal.Session");
+
+struct PortalShortcut {
+    QString id;
+    QVariantMap options;
+};
+
+QString pathOf(const QVariant& handle) {
+    // Older services send the handle as a string, newer ones as an object path.
+    if (handle.userType() == qMetaTypeId<QDBusObjectPath>()) {
+        return handle.value<QDBusObjectPath>().path();
+    }
+    return handle.toString();
+}
+
+QString refusal(int response, const QString& failure) {
+    if (response == 1) {
+        return QStringLiteral("the request was cancelled");
+    }
+    if (response > 1) {
+        return QStringLiteral("the desktop refused it (code %1)").arg(response);
+    }
+    return failure;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(PortalShortcut)
+
+namespace {
+
+QDBusArgument& operator<<(QDBusArgument& out, const PortalShortcut& shortcut) {
+    out.beginStructure();
+    out << shortcut.id << shortcut.options;
+    out.endStructure();
+    return out;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& in, PortalShortcut& shortcut) {
+    in.beginStructure();
+    in >> shortcut.id >> shortcut.options;
+    in.endStructure();
+    return in;
+}
+
+// The trigger the desktop reports for our shortcut in a BindShortcuts answer.
+QString boundTriggerIn(const QVariantMap& results) {
+    const QVariant list = results.value(QStringLiteral("shortcuts"));
+    if (!list.canConvert<QDBusArgument>()) {
+        return QString();
+    }
+    const auto shortcuts = qdbus_cast<QList<PortalShortcut>>(list.value<QDBusArgument>());
+    for (const PortalShortcut& s : shortcuts) {
+        if (s.id == PortalHotKeyBackend::ShortcutId) {
+            return s.options.value(QStringLiteral("trigger_description")).toString();
+        }
+    }
+    return QString();
+}
+
+}  // namespace
+
+const QString PortalHotKeyBackend::ShortcutId = QStringLiteral("grab");
+
+PortalHotKeyBackend::PortalHotKeyBackend(QDBusConnection bus, QObject* parent)
+    : QObject(parent), m_bus(std::move(bus)) {
+    qDBusRegisterMetaType<PortalShortcut>();
+    qDBusRegisterMetaType<QList<PortalShortcut>>();
+    // Qt finds a slot's argument types by name, which works only for registered ones.
+    qRegisterMetaType<QDBusObjectPath>();
+    const bool heard =
+        m_bus.connect(PortalRequest::Service, PortalRequest::DesktopPath, ShortcutsInterface,
+                      QStringLiteral("Activated"), this,
+                      SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+    Q_ASSERT(heard);
+    Q_UNUSED(heard);
+}
+
+PortalHotKeyBackend::~PortalHotKeyBackend() {
+    CloseSession();
+    m_bus.disconnect(PortalRequest::Service, PortalRequest::DesktopPath, ShortcutsInterface,
+                     QStringLiteral("Activated"), this,
+                     SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+}
+
+bool PortalHotKeyBackend::Available(QDBusConnection bus) {
+    if (!bus.isConnected()) {
+        return false;
+    }
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        PortalRequest::Service, PortalRequest::DesktopPath,
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << ShortcutsInterface << QStringLiteral("version");
+    const QDBusReply<QDBusVariant> version = bus.call(get, QDBus::Block, 2000);
+    return version.isValid() && version.value().variant().toUInt() >= 1;
+}
+
+void PortalHotKeyBackend::setTimeouts(int timeoutMs, int bindTimeoutMs) {
+    m_timeoutMs = timeoutMs;
+    m_bindTimeoutMs = bindTimeoutMs;
+}
+
+bool PortalHotKeyBackend::registerKey(std::uint16_t shortcut) {
+    m_trigger = PortalShortcutTrigger::FromShortcut(shortcut);
+    if (m_trigger.isEmpty()) {
+        return false;
+    }
+    CloseSession();
+    CreateSession();
+    return true;
+}
+
+void PortalHotKeyBackend::unregisterKey() {
+    CloseSession();
+    SetState(State::Idle);
+}
+
+void PortalHotKeyBackend::CreateSession() {
+    const QString token = PortalRequest::NewToken();
+    const QString sessionToken = PortalRequest::NewToken();
+    // Known before the answer, so a session still being made can be closed too.
+    m_session = PortalRequest::HandlePath(m_bus, QStringLiteral("session"), sessionToken);
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(PortalRequest::Service, PortalRequest::DesktopPath,
+                                       ShortcutsInterface, QStringLiteral("CreateSession"));
+    call << QVariantMap{{QStringLiteral("handle_token"), token},
+                        {QStringLiteral("session_handle_token"), sessionToken}};
+    DropRequest();
+    m_request = std::make_unique<PortalRequest>(m_bus);
+    SetState(State::Creating);
+    m_request->Send(call, token, m_timeoutMs,
+                    [this](int response, const QVariantMap& results, const QString& failure) {
+                        SessionCreated(response, results, failure);
+                    });
+}
+
+void PortalHotKeyBackend::SessionCreated(int response, const QVariantMap& results,
+                                         const QString& failure) {
+    if (response != 0) {
+        Fail(response, failure);
+        return;
+    }
+    const QString session = pathOf(results.value(QStringLiteral("session_handle")));
+    if (!session.isEmpty()) {
+        m_session = session;
+    }
+    Bind();
+}
+
+void PortalHotKeyBackend::Bind() {
+    const QString token = PortalRequest::NewToken();
+    const PortalShortcut grab{
+        ShortcutId,
+        {{QStringLiteral("description"), QStringLiteral("Grab the screen into Shotwire")},
+         {QStringLiteral("preferred_trigger"), m_trigger}}};
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(PortalRequest::Service, PortalRequest::DesktopPath,
+                                       ShortcutsInterface, QStringLiteral("BindShortcuts"));
+    call << QVariant::fromValue(QDBusObjectPath(m_session))
+         << QVariant::fromValue(QList<PortalShortcut>{grab}) << QString()
+         << QVariantMap{{QStringLiteral("handle_token"), token}};
+    DropRequest();
+    m_request = std::make_unique<PortalRequest>(m_bus);
+    SetState(State::Binding);
+    m_request->Send(call, token, m_bindTimeoutMs,
+                    [this](int response, const QVariantMap& results, const QString& failure) {
+                        Bound(response, results, failure);
+                    });
+}
+
+void PortalHotKeyBackend::Bound(int response, const QVariantMap& results, const QString& failure) {
+    if (response != 0) {
+        Fail(response, failure);
+        return;
+    }
+    m_boundTrigger = boundTriggerIn(results);
+    SetState(State::Bound);
+}
+
+void PortalHotKeyBackend::DropRequest() {
+    // The request may be the one whose answer is running now, so it goes from the event loop.
+    if (m_request) {
+        m_request->Cancel();
+        m_request.release()->deleteLater();
+    }
+}
+
+void PortalHotKeyBackend::CloseSession() {
+    DropRequest();
+    m_boundTrigger.clear();
+    if (!m_session.isEmpty()) {
+        m_bus.send(QDBusMessage::createMethodCall(PortalRequest::Service, m_session,
+                                                  SessionInterface, QStringLiteral("Close")));
+        m_session.clear();
+    }
+}
+
+void PortalHotKeyBackend::Fail(int response, const QString& failure) {
+    CloseSession();
+    SetState(State::Failed);
+    if (std::exchange(m_told, true)) {
+        return;
+    }
+    // Not from inside the bus's dispatch: the message box runs an event loop of its own.
+    const QString text =
+        QStringLiteral(
+            "Shotwire could not bind its hot key (%1) through the desktop's shortcut "
+            "service: %2. Pressing the key does nothing.\n\n"
+            "To grab the screen with a key, bind the command \"shotwire --grab\" to "
+            "a shortcut in your desktop's keyboard settings.")
+            .arg(m_trigger, refusal(response, failure));
+    QMetaObject::invokeMethod(
+        this, [text] { Prompts::instance().warning(text, QStringLiteral("Shotwire")); },
+        Qt::QueuedConnection);
+}
+
+void PortalHotKeyBackend::SetState(State state) {
+    if (state != m_state) {
+        m_state = state;
+        emit stateChanged(state);
+    }
+}
+
+void PortalHotKeyBackend::onActivated(const QDBusObjectPath& session, const QString& id, qulonglong,
+                                      const QVariantMap&) {
+    if (m_state == State::Bound && session.path() == m_session && id == ShortcutId) {
+        notifyPressed();
+    }
+}

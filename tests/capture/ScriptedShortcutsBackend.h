@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QList>
+#include <QStringList>
+
+// A desktop's global-shortcuts service as the real portal frontend talks to it: owns a
+// backend name on the test bus and answers org.freedesktop.impl.portal.GlobalShortcuts
+// calls as the test scripts, records what it was asked, and sends Activated when told.
+class ScriptedShortcutsBackend : public QDBusVirtualObject {
+  public:
+    static const QString BusName;
+    enum class Answer { Granted, Cancelled, Failed, Never };
+
+    struct Binding {
+        QString session;
+        QString id;
+        QString preferredTrigger;
+        QString description;
+    };
+
+    explicit ScriptedShortcutsBackend(QDBusConnection bus);
+    bool registered() const { return m_registered; }
+
+    Answer createAnswer = Answer::Granted;
+    Answer bindAnswer = Answer::Granted;
+    // Put before the preferred trigger in the bound key's description.
+    QString triggerPrefix = QStringLiteral("Press ");
+
+    QStringList sessions;        // CreateSession's session handles, in order
+    QList<Binding> bindings;     // one entry per shortcut of every BindShortcuts call
+    QStringList closedSessions;  // sessions the frontend closed at the backend
+
+    // The key press of a shortcut, as the desktop reports it.
+    void activate(const QString& session, const QString& id);
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
+    QString introspect(const QString& path) const override;
+
+  private:
+    void Reply(const QDBusMessage& message, Answer answer, const QVariantMap& results);
+    void Bind(const QDBusMessage& message);
+
+    QDBusConnection m_bus;
+    QList<QDBusMessage> m_unanswered;
+    bool m_registered = false;
+};
