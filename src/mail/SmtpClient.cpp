@@ -13,6 +13,7 @@
 
 #include "mail/MessageStream.h"
 #include "mail/OutgoingMessage.h"
+#include "mail/SmtpAdvice.h"
 
 namespace {
 
@@ -245,8 +246,8 @@ void SmtpClient::onLookedUp(const QHostInfo& info) {
             m_addresses.append(address);
     }
     if (info.error() != QHostInfo::NoError || m_addresses.isEmpty()) {
-        failConnection(QStringLiteral("Could not resolve the host name %1: %2.")
-                           .arg(m_server.host, info.errorString()));
+        failNetwork(QStringLiteral("Could not resolve the host name %1: %2.")
+                        .arg(m_server.host, info.errorString()));
         return;
     }
     connectToNextAddress();
@@ -377,11 +378,13 @@ void SmtpClient::handleConnectReply(const SmtpReply& reply) {
         sendHello("EHLO");
     } else if (m_step == Step::Ehlo && reply.code == 250) {
         m_extensions = reply.lines.mid(1);
+        m_sizeLimit = sizeLimit();
         afterHello();
     } else if (m_step == Step::Ehlo && reply.code >= 500 && !m_encrypted) {
         sendHello("HELO");
     } else if (m_step == Step::Helo && reply.code == 250) {
         m_extensions.clear();
+        m_sizeLimit = 0;
         afterHello();
     } else if (m_step == Step::StartTls && reply.code == 220) {
         // Anything the server sent after its 220 came in the clear and must not be trusted.
@@ -390,8 +393,9 @@ void SmtpClient::handleConnectReply(const SmtpReply& reply) {
         startTimer(m_timeouts.command);
         m_socket->startClientEncryption();
     } else {
-        failConnection(QStringLiteral("The mail server answered %1 with %2.")
-                           .arg(currentCommand(), quoted(reply.text())));
+        failConnection(withAdvice(QStringLiteral("The mail server answered %1 with %2.")
+                                      .arg(currentCommand(), quoted(reply.text())),
+                                  SmtpAdvice::forReply(SmtpAdvice::Stage::Other, reply)));
     }
 }
 
@@ -399,6 +403,34 @@ void SmtpClient::sendHello(const char* verb) {
     const QByteArray domain = ehloDomain(m_socket->localAddress()).toUtf8();
     command(QByteArray(verb) + ' ' + domain, qstrcmp(verb, "EHLO") == 0 ? Step::Ehlo : Step::Helo,
             m_timeouts.command);
+}
+
+// RFC 1870: "SIZE" with the largest message the server takes; none or 0 means no limit.
+qint64 SmtpClient::sizeLimit() const {
+    static const QRegularExpression size(QStringLiteral("^SIZE\\s+(\\d{1,15})\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    for (const QString& line : m_extensions) {
+        const QRegularExpressionMatch match = size.match(line);
+        if (match.hasMatch())
+            return match.captured(1).toLongLong();
+    }
+    return 0;
+}
+
+// What the message takes on the wire at the least: the base64 lines of its attachments
+// (76 characters and CR LF for each 57 bytes) and its text. The headers and the MIME
+// boundaries come on top, so a message this count refuses is too large for certain.
+qint64 SmtpClient::leastMessageBytes() const {
+    qint64 total = 0;
+    for (int i = 0; i < m_stream->attachmentCount(); ++i) {
+        const qint64 size = m_stream->attachmentSize(i);
+        const qint64 lines = size / kBase64LineBytes;
+        const qint64 rest = size % kBase64LineBytes;
+        total += lines * 78 + (rest > 0 ? (rest + 2) / 3 * 4 + 2 : 0);
+    }
+    for (const QString& line : m_message.body)
+        total += line.toUtf8().size() + 2;
+    return total;
 }
 
 bool SmtpClient::offers(const QString& keyword, const QString& value) const {
@@ -451,8 +483,8 @@ void SmtpClient::onSocketError() {
     }
     const QAbstractSocket::SocketError error = m_socket->error();
     if (!m_sslErrors.isEmpty()) {
-        failConnection(QStringLiteral("The server's certificate was not accepted: %1.")
-                           .arg(m_sslErrors.join(QStringLiteral("; "))));
+        failConnection(QStringLiteral("The certificate of %1 was not accepted: %2.")
+                           .arg(m_server.host, m_sslErrors.join(QStringLiteral("; "))));
     } else if (error == QAbstractSocket::SslHandshakeFailedError ||
                error == QAbstractSocket::SslInternalError ||
                error == QAbstractSocket::SslInvalidUserDataError) {
@@ -462,10 +494,10 @@ void SmtpClient::onSocketError() {
         closeSocket();
         connectToNextAddress();
     } else if (m_step == Step::Connecting) {
-        failConnection(QStringLiteral("Could not connect to %1 port %2: %3.")
-                           .arg(m_server.host)
-                           .arg(m_server.port)
-                           .arg(m_socket->errorString()));
+        failNetwork(QStringLiteral("Could not connect to %1 port %2: %3.")
+                        .arg(m_server.host)
+                        .arg(m_server.port)
+                        .arg(m_socket->errorString()));
     } else {
         onSocketClosed();
     }
@@ -482,16 +514,24 @@ void SmtpClient::onSocketClosed() {
         closeSocket();  // dropped between messages: the next send connects again
         return;
     }
-    failConnection(
-        m_step == Step::Message
-            ? QStringLiteral("The mail server closed the connection during the message.")
-            : QStringLiteral("The mail server closed the connection before answering %1.")
-                  .arg(currentCommand()));
+    failNetwork(m_step == Step::Message
+                    ? QStringLiteral("The mail server closed the connection during the message.")
+                    : QStringLiteral("The mail server closed the connection before answering %1.")
+                          .arg(currentCommand()));
 }
 
 // ---- one message -----------------------------------------------------------------------
 
 void SmtpClient::sendRset() {
+    if (m_sizeLimit > 0) {
+        const qint64 least = leastMessageBytes();
+        if (least > m_sizeLimit) {
+            // Nothing of the message goes out: the caller's QUIT is all the server sees next.
+            m_step = Step::Idle;
+            finishSoon(SmtpAdvice::tooLarge(least, m_server.host, m_sizeLimit));
+            return;
+        }
+    }
     m_recipient = 0;
     m_reportedAttachment = -1;
     m_reportedEncoded = -1;
@@ -714,17 +754,43 @@ void SmtpClient::onTimeout() {
     else
         text = QStringLiteral("The mail server did not answer %1 within %2 seconds.")
                    .arg(currentCommand(), seconds(int(m_timer.interval())));
-    failConnection(text);
+    failNetwork(text);
 }
 
 void SmtpClient::failReply(const SmtpReply& reply) {
+    const SmtpAdvice::Stage stage = adviceStage();
     const bool login = m_step == Step::AuthUser || m_step == Step::AuthPassword;
     const QString text =
         login ? QStringLiteral("The mail server refused the login: %1.").arg(quoted(reply.text()))
               : QStringLiteral("The mail server answered %1 with %2.")
                     .arg(currentCommand(), quoted(reply.text()));
     m_step = Step::Idle;  // the server ended the transaction; the connection stays usable
-    finishOperation(false, text);
+    finishOperation(false, withAdvice(text, SmtpAdvice::forReply(stage, reply)));
+}
+
+SmtpAdvice::Stage SmtpClient::adviceStage() const {
+    switch (m_step) {
+        case Step::AuthLogin:
+        case Step::AuthUser:
+        case Step::AuthPassword:
+            return SmtpAdvice::Stage::Login;
+        case Step::MailFrom:
+            return SmtpAdvice::Stage::Sender;
+        case Step::RcptTo:
+            return SmtpAdvice::Stage::Recipient;
+        default:
+            return SmtpAdvice::Stage::Other;
+    }
+}
+
+QString SmtpClient::withAdvice(const QString& text, const QString& advice) {
+    return advice.isEmpty() ? text : text + QLatin1Char(' ') + advice;
+}
+
+// Not after the whole message went out: whether to send again is then the caller's question.
+void SmtpClient::failNetwork(const QString& text) {
+    const bool unanswered = m_operation == Operation::Send && m_step == Step::DataEnd;
+    failConnection(unanswered ? text : withAdvice(text, SmtpAdvice::forNetwork()));
 }
 
 void SmtpClient::failConnection(const QString& text) {

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "mail/MailMessage.h"
+#include "mail/SmtpAdvice.h"
 #include "mail/SmtpReply.h"
 #include "mail/SmtpServer.h"
 #include "mail/SmtpTimeouts.h"
@@ -107,11 +108,13 @@ class SmtpClient : public QObject {
     void sendHello(const char* verb);
     void afterHello();
     bool offers(const QString& keyword, const QString& value = QString()) const;
+    qint64 sizeLimit() const;
     void connectDone();
 
     // One message.
     QString checkMessage(const MailMessage& message) const;
     static QStringList allAddresses(const MailMessage& message);
+    qint64 leastMessageBytes() const;
     void sendRset();
     void handleSendReply(const SmtpReply& reply);
     void sendMailFrom();
@@ -128,6 +131,9 @@ class SmtpClient : public QObject {
     QString currentCommand() const;
     void failReply(const SmtpReply& reply);
     void failConnection(const QString& text);
+    void failNetwork(const QString& text);
+    SmtpAdvice::Stage adviceStage() const;
+    static QString withAdvice(const QString& text, const QString& advice);
     void noteUnansweredEnd();
     void finishSoon(const QString& text);
     void refuseBusy();
@@ -152,6 +158,7 @@ class SmtpClient : public QObject {
     bool m_mayHaveArrived = false;
     SmtpReplyReader m_replies;
     QStringList m_extensions;
+    qint64 m_sizeLimit = 0;
     QStringList m_sslErrors;
 
     MailMessage m_message;
