@@ -136,6 +136,7 @@ void SmtpClient::send(const MailMessage& message) {
     m_operation = Operation::Send;
     ++m_operationSerial;
     m_mayHaveArrived = false;
+    m_tokenRefused = false;
     m_message = OutgoingMessage::prepared(message);
     const QString problem = checkMessage(m_message);
     if (!problem.isEmpty()) {
@@ -358,6 +359,9 @@ void SmtpClient::handleReply(const SmtpReply& reply) {
         case Step::AuthLogin:
         case Step::AuthUser:
         case Step::AuthPassword:
+        case Step::AuthPlain:
+        case Step::AuthToken:
+        case Step::AuthTokenError:
         case Step::MailFrom:
         case Step::RcptTo:
         case Step::Data:
@@ -544,27 +548,19 @@ void SmtpClient::handleSendReply(const SmtpReply& reply) {
         case Step::Rset:
             if (reply.code != 250)
                 break;
-            if (m_server.authenticate && !m_authenticated &&
-                offers(QStringLiteral("AUTH"), QStringLiteral("LOGIN")))
-                command("AUTH LOGIN", Step::AuthLogin, m_timeouts.command);
+            if (m_server.authenticate && !m_authenticated)
+                signIn();
             else
                 sendMailFrom();
             return;
         case Step::AuthLogin:
-            if (reply.code != 334)
-                break;
-            command(m_server.user.toUtf8().toBase64(), Step::AuthUser, m_timeouts.command);
-            return;
         case Step::AuthUser:
-            if (reply.code != 334)
-                break;
-            command(m_server.password.toUtf8().toBase64(), Step::AuthPassword, m_timeouts.command);
-            return;
         case Step::AuthPassword:
-            if (reply.code != 235)
+        case Step::AuthPlain:
+        case Step::AuthToken:
+        case Step::AuthTokenError:
+            if (!handleSignInReply(reply))
                 break;
-            m_authenticated = true;
-            sendMailFrom();
             return;
         case Step::MailFrom:
             if (reply.code != 250)
@@ -592,6 +588,83 @@ void SmtpClient::handleSendReply(const SmtpReply& reply) {
             break;
     }
     failReply(reply);
+}
+
+void SmtpClient::signIn() {
+    if (m_server.signIn == SmtpSignIn::OAuth2) {
+        signInByToken();
+    } else if (offers(QStringLiteral("AUTH"), QStringLiteral("LOGIN"))) {
+        command("AUTH LOGIN", Step::AuthLogin, m_timeouts.command);
+    } else if (offers(QStringLiteral("AUTH"), QStringLiteral("PLAIN"))) {
+        // RFC 4616: no authorization identity, then the user name and the password.
+        const QByteArray response =
+            '\0' + m_server.user.toUtf8() + '\0' + m_server.password.toUtf8();
+        command("AUTH PLAIN " + response.toBase64(), Step::AuthPlain, m_timeouts.command);
+    } else {
+        sendMailFrom();
+    }
+}
+
+void SmtpClient::signInByToken() {
+    const bool xoauth2 = offers(QStringLiteral("AUTH"), QStringLiteral("XOAUTH2"));
+    m_oauthBearer = !xoauth2 && offers(QStringLiteral("AUTH"), QStringLiteral("OAUTHBEARER"));
+    if (!xoauth2 && !m_oauthBearer) {
+        m_step = Step::Idle;
+        finishOperation(false, QStringLiteral("%1 does not offer OAuth 2.0 sign-in (XOAUTH2 or "
+                                              "OAUTHBEARER): choose the \"Password\" sign-in "
+                                              "method for this account.")
+                                   .arg(m_server.host));
+        return;
+    }
+    const QByteArray mechanism = m_oauthBearer ? "OAUTHBEARER" : "XOAUTH2";
+    command("AUTH " + mechanism + ' ' + tokenResponse().toBase64(), Step::AuthToken,
+            m_timeouts.command);
+}
+
+// XOAUTH2 as Google and Microsoft define it; OAUTHBEARER as RFC 7628 does, with the GS2
+// header naming the user.
+QByteArray SmtpClient::tokenResponse() const {
+    const QByteArray user = m_server.user.toUtf8();
+    const QByteArray bearer = "auth=Bearer " + m_server.accessToken.toUtf8() + "\x01\x01";
+    if (!m_oauthBearer)
+        return "user=" + user + '\x01' + bearer;
+    QByteArray saslName = user;
+    saslName.replace("=", "=3D").replace(",", "=2C");
+    return "n,a=" + saslName + ",\x01" + bearer;
+}
+
+// False when the reply ends the sign-in with a refusal.
+bool SmtpClient::handleSignInReply(const SmtpReply& reply) {
+    switch (m_step) {
+        case Step::AuthLogin:
+            if (reply.code != 334)
+                return false;
+            command(m_server.user.toUtf8().toBase64(), Step::AuthUser, m_timeouts.command);
+            return true;
+        case Step::AuthUser:
+            if (reply.code != 334)
+                return false;
+            command(m_server.password.toUtf8().toBase64(), Step::AuthPassword, m_timeouts.command);
+            return true;
+        case Step::AuthToken:
+            if (reply.code == 334) {
+                // The server's error report: the exchange ends with an empty response (XOAUTH2)
+                // or a lone ^A (RFC 7628), and the refusal follows.
+                command(m_oauthBearer ? QByteArray("\x01").toBase64() : QByteArray(),
+                        Step::AuthTokenError, m_timeouts.command);
+                return true;
+            }
+            break;
+        case Step::AuthTokenError:
+            return false;
+        default:
+            break;
+    }
+    if (reply.code != 235)
+        return false;
+    m_authenticated = true;
+    sendMailFrom();
+    return true;
 }
 
 void SmtpClient::sendMailFrom() {
@@ -722,6 +795,11 @@ QString SmtpClient::currentCommand() const {
             return QStringLiteral("the user name");
         case Step::AuthPassword:
             return QStringLiteral("the password");
+        case Step::AuthPlain:
+            return QStringLiteral("AUTH PLAIN");
+        case Step::AuthToken:
+        case Step::AuthTokenError:
+            return QStringLiteral("the OAuth 2.0 sign-in");
         case Step::MailFrom:
             return QStringLiteral("MAIL FROM:<%1>").arg(m_message.from.address);
         case Step::RcptTo:
@@ -759,7 +837,10 @@ void SmtpClient::onTimeout() {
 
 void SmtpClient::failReply(const SmtpReply& reply) {
     const SmtpAdvice::Stage stage = adviceStage();
-    const bool login = m_step == Step::AuthUser || m_step == Step::AuthPassword;
+    const bool login = m_step == Step::AuthUser || m_step == Step::AuthPassword ||
+                       m_step == Step::AuthPlain || m_step == Step::AuthTokenError ||
+                       (m_step == Step::AuthToken && reply.code >= 500);
+    m_tokenRefused = stage == SmtpAdvice::Stage::TokenLogin && SmtpAdvice::refusesSignIn(reply);
     const QString text =
         login ? QStringLiteral("The mail server refused the login: %1.").arg(quoted(reply.text()))
               : QStringLiteral("The mail server answered %1 with %2.")
@@ -773,7 +854,11 @@ SmtpAdvice::Stage SmtpClient::adviceStage() const {
         case Step::AuthLogin:
         case Step::AuthUser:
         case Step::AuthPassword:
+        case Step::AuthPlain:
             return SmtpAdvice::Stage::Login;
+        case Step::AuthToken:
+        case Step::AuthTokenError:
+            return SmtpAdvice::Stage::TokenLogin;
         case Step::MailFrom:
             return SmtpAdvice::Stage::Sender;
         case Step::RcptTo:
