@@ -2,7 +2,7 @@
 
 #include <QUrl>
 
-#include "oauth/OAuthProvider.h"
+#include "settings/OAuthProvider.h"
 #include "settings/EmailAccountType.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "oauth/OAuthProvider.h"
+#include "settings/OAuthProvider.h"
 
 const QString OAuthProvider::kCustom = QStringLiteral("Custom");
 
