@@ -27,6 +27,7 @@
 #include "documents/WorkSafe.h"
 #include "mailstore/DatabaseMaintenance.h"
 #include "mailstore/TSWDM.h"
+#include "oauth/AccountSignIn.h"
 #include "oauth/OAuthTokens.h"
 #include "settings/KeychainSecretStore.h"
 #include "settings/Settings.h"
@@ -80,6 +81,10 @@ bool ShotwireApp::start() {
     m_windows.push_back(std::move(select));
     m_secrets = std::make_unique<KeychainSecretStore>();
     m_tokens = std::make_unique<OAuthTokens>(m_secrets.get());
+    m_accountSignIn =
+        std::make_unique<AccountSignIn>(m_settings->accounts(), *m_tokens, CurrentPrompts::get());
+    connect(&editor, &TfrmEmailProperties::signInRequested, m_accountSignIn.get(),
+            &AccountSignIn::signIn);
     m_started = m_main->InitMain(editor, m_secrets.get());
     // The mail store needs no settings file: one that cannot be made ends only the main
     // window's own start, and mail stays usable for the run.

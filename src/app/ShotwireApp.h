@@ -10,6 +10,7 @@
 
 class QWidget;
 class KeychainSecretStore;
+class AccountSignIn;
 class OAuthTokens;
 class MailFolderChanger;
 class MailWindows;
@@ -61,6 +62,7 @@ class ShotwireApp : public QObject {
     std::unique_ptr<WindowLayout> m_layouts;
     std::unique_ptr<KeychainSecretStore> m_secrets;
     std::unique_ptr<OAuthTokens> m_tokens;
+    std::unique_ptr<AccountSignIn> m_accountSignIn;
     std::unique_ptr<SettingsDataPath> m_dataPath;
     std::unique_ptr<TSWDM> m_mailStore;  // SWDM
     std::unique_ptr<MailFolderChanger> m_folderChanger;
