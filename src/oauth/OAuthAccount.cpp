@@ -1,14 +1,24 @@
 #include "oauth/OAuthAccount.h"
 
+#include <QHostAddress>
 #include <QUrl>
 
-#include "settings/OAuthProvider.h"
 #include "settings/EmailAccountType.h"
+#include "settings/OAuthProvider.h"
 
 namespace {
 
 QString either(const QString& own, const QString& preset) {
     return own.trimmed().isEmpty() ? preset : own.trimmed();
+}
+
+// A sign-in page or token endpoint in the clear would show the code and the tokens to anyone
+// on the way; the loopback address never leaves the machine.
+bool secureEndpoint(const QString& address) {
+    const QUrl url(address);
+    if (url.scheme() == QLatin1String("https"))
+        return !url.host().isEmpty();
+    return url.scheme() == QLatin1String("http") && QHostAddress(url.host()).isLoopback();
 }
 
 }  // namespace
@@ -41,6 +51,8 @@ QString OAuthAccount::missingText() const {
         return QStringLiteral(
             "Type the authorization and token endpoints of the mail service "
             "before signing in.");
+    if (!secureEndpoint(authorizeUrl) || !secureEndpoint(tokenUrl))
+        return QStringLiteral("The authorization and token endpoints must be https addresses.");
     if (clientId.isEmpty()) {
         const OAuthProvider* preset = OAuthProvider::preset(provider);
         return preset ? preset->missingClientIdText()

@@ -135,6 +135,21 @@ TEST_F(OAuthSignInTest, aUserWhoNeverFinishesEndsTheSignInAndTheLoopbackPortClos
     EXPECT_TRUE(store.secrets.isEmpty());
 }
 
+TEST_F(OAuthSignInTest, anEndpointInTheClearIsRefusedBeforeTheBrowserOpens) {
+    OAuthAccount account;
+    account.user = "ann";
+    account.authorizeUrl = "http://login.example/authorize";
+    account.tokenUrl = "https://login.example/token";
+    account.clientId = "shotwire";
+    OAuthSignIn signIn(tokens);
+    QSignalSpy finished(&signIn, &OAuthSignIn::finished);
+    signIn.start(account);
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_EQ(finished.first().at(1).toString(),
+              "The authorization and token endpoints must be https addresses.");
+    EXPECT_EQ(browser.opened, 0);
+}
+
 TEST_F(OAuthSignInTest, anAccountWithoutClientIdIsToldBeforeTheBrowserOpens) {
     OAuthAccount account;
     account.provider = "Gmail";
