@@ -23,7 +23,8 @@ MailWindows::MailWindows(TfrmMain& main, TSWDM& store, Settings& settings, Setti
       m_sending(std::make_unique<SendingState>()) {
     connect(m_sending.get(), &SendingState::changed, &m_main, &TfrmMain::setSending);
     m_outbox = std::make_unique<TfrmManageOutbox>(
-        MailGridWindow::Parts{m_store, m_registry, m_prompts, m_opener}, m_settings, *m_sending);
+        MailGridWindow::Parts{m_store, m_registry, m_prompts, m_opener, m_tokens}, m_settings,
+        *m_sending);
     m_layouts.attach(m_outbox.get(), QStringLiteral("OutboxForm"));
     using C = CommandState::Command;
     for (C command : {C::ManageOutboxButton, C::EmailManageOutbox}) {
@@ -65,8 +66,8 @@ void MailWindows::bnManageSentClick() {
     if (!storeUsable()) {
         return;
     }
-    TfrmManageSent sent(MailGridWindow::Parts{m_store, m_registry, m_prompts, m_opener}, m_settings,
-                        *m_sending, m_chooser);
+    TfrmManageSent sent(MailGridWindow::Parts{m_store, m_registry, m_prompts, m_opener, m_tokens},
+                        m_settings, *m_sending, m_chooser);
     m_layouts.attach(&sent, QStringLiteral("SentForm"));
     sent.exec();
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 class MessageOpener;
+class OAuthTokens;
 class Prompts;
 class RecipientChooser;
 class SendingState;
@@ -28,6 +29,7 @@ class MailWindows : public QObject {
     // null (Forward then ends as if cancelled, a double-click does nothing).
     void setRecipientChooser(RecipientChooser* chooser) { m_chooser = chooser; }
     void setMessageOpener(MessageOpener* opener);
+    void setTokens(OAuthTokens* tokens) { m_tokens = tokens; }
 
     SendingState& sending() { return *m_sending; }
     TfrmManageOutbox* outbox() const { return m_outbox.get(); }
@@ -48,6 +50,7 @@ class MailWindows : public QObject {
     Prompts& m_prompts;
     RecipientChooser* m_chooser = nullptr;
     MessageOpener* m_opener = nullptr;
+    OAuthTokens* m_tokens = nullptr;
     std::unique_ptr<SendingState> m_sending;
     std::unique_ptr<TfrmManageOutbox> m_outbox;
 };

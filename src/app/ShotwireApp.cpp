@@ -28,6 +28,8 @@
 #include "documents/WorkSafe.h"
 #include "mailstore/DatabaseMaintenance.h"
 #include "mailstore/TSWDM.h"
+#include "oauth/AccountSignIn.h"
+#include "oauth/OAuthTokens.h"
 #include "settings/KeychainSecretStore.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
@@ -99,6 +101,11 @@ bool ShotwireApp::start() {
     m_main->setSelectionDialog(select.get());
     m_windows.push_back(std::move(select));
     m_secrets = std::make_unique<KeychainSecretStore>();
+    m_tokens = std::make_unique<OAuthTokens>(m_secrets.get());
+    m_accountSignIn =
+        std::make_unique<AccountSignIn>(m_settings->accounts(), *m_tokens, CurrentPrompts::get());
+    connect(&editor, &TfrmEmailProperties::signInRequested, m_accountSignIn.get(),
+            &AccountSignIn::signIn);
     m_started = m_main->InitMain(editor, m_secrets.get());
     // The mail store needs no settings file: one that cannot be made ends only the main
     // window's own start, and mail stays usable for the run.
@@ -113,6 +120,7 @@ bool ShotwireApp::start() {
         m_mailWindows->setRecipientChooser(m_recipientBook);
         m_messageView = std::make_unique<MessageViewOpener>(*m_mailStore, m_layouts.get());
         m_mailWindows->setMessageOpener(m_messageView.get());
+        m_mailWindows->setTokens(m_tokens.get());
         // After a send the Outbox manager shows the new message.
         connect(&m_main->compose(), &ComposeWiring::manageOutboxRequested, m_mailWindows.get(),
                 &MailWindows::ManageOutbox1Click);

@@ -10,6 +10,8 @@
 
 class QWidget;
 class KeychainSecretStore;
+class AccountSignIn;
+class OAuthTokens;
 class MailFolderChanger;
 class MailWindows;
 class MessageViewOpener;
@@ -59,6 +61,8 @@ class ShotwireApp : public QObject {
     std::unique_ptr<Settings> m_settings;  // outlives every window that reads it
     std::unique_ptr<WindowLayout> m_layouts;
     std::unique_ptr<KeychainSecretStore> m_secrets;
+    std::unique_ptr<OAuthTokens> m_tokens;
+    std::unique_ptr<AccountSignIn> m_accountSignIn;
     std::unique_ptr<SettingsDataPath> m_dataPath;
     std::unique_ptr<TSWDM> m_mailStore;  // SWDM
     std::unique_ptr<MailFolderChanger> m_folderChanger;

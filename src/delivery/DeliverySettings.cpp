@@ -11,6 +11,7 @@ SmtpServer DeliverySettings::server(const Settings& settings) {
     server.user = fields.SMTPUser;
     server.password = fields.SMTPPassword;
     server.authenticate = fields.SMTPAuthenticate;
+    server.signIn = fields.SignIn;
     return server;
 }
 

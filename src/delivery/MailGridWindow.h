@@ -11,6 +11,7 @@ class GridLayoutStore;
 class MailSender;
 class MailTableModel;
 class MessageOpener;
+class OAuthTokens;
 class Prompts;
 class QAction;
 class QLabel;
@@ -33,7 +34,8 @@ class MailGridWindow : public QDialog {
         TSWDM& store;
         SettingsStore& layoutStore;
         Prompts& prompts;
-        MessageOpener* opener;  // may be null: a double-click then does nothing
+        MessageOpener* opener;          // may be null: a double-click then does nothing
+        OAuthTokens* tokens = nullptr;  // may be null: OAuth 2.0 accounts cannot send then
     };
 
     MailGridWindow(const Parts& parts, TSWDM::MailTable table, const QString& layoutKey,

@@ -1,12 +1,16 @@
 #include "delivery/MailSender.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <cmath>
 
 #include "delivery/DeliverySettings.h"
 #include "delivery/SendingState.h"
 #include "mail/SmtpClient.h"
 #include "mailstore/ReleaseMessage.h"
+#include "oauth/OAuthAccount.h"
+#include "oauth/OAuthTokens.h"
+#include "settings/Settings.h"
 #include "util/NetworkState.h"
 #include "util/Prompts.h"
 #include "util/ShotwireError.h"
@@ -52,6 +56,7 @@ void MailSender::applyAccount() {
 
 void MailSender::cancel() {
     if (m_cancelEnabled) {
+        ++m_tokenSerial;
         m_client->cancel();
     }
 }
@@ -103,12 +108,51 @@ void MailSender::onWork(qint64 encoded, qint64 total) {
 }
 
 void MailSender::connectThen(Next next) {
-    if (m_client->isConnected()) {
-        next(true, QString());
+    withToken(false, [this, next = std::move(next)](const QString& error) {
+        if (!error.isEmpty()) {
+            next(false, error);
+            return;
+        }
+        if (m_client->isConnected()) {
+            next(true, QString());
+            return;
+        }
+        m_afterFinished = next;
+        m_client->connectToServer();
+    });
+}
+
+void MailSender::refreshTokenThen(std::function<void(const QString& error)> then) {
+    withToken(true, std::move(then));
+}
+
+void MailSender::withToken(bool fresh, std::function<void(const QString& error)> then) {
+    const EmailAccountType& account = m_settings.accounts().editorFields();
+    if (!account.SMTPAuthenticate || account.SignIn != SmtpSignIn::OAuth2) {
+        then(QString());
         return;
     }
-    m_afterFinished = std::move(next);
-    m_client->connectToServer();
+    if (m_tokens == nullptr) {
+        then(QStringLiteral("OAuth 2.0 sign-in is not available here."));
+        return;
+    }
+    const quint64 serial = m_tokenSerial;
+    QPointer<MailSender> self(this);
+    m_tokens->fetch(
+        OAuthAccount::of(account), fresh,
+        [self, serial, then = std::move(then)](const QString& token, const QString& error) {
+            if (!self) {
+                return;
+            }
+            if (serial != self->m_tokenSerial) {
+                then(QStringLiteral("Sending was cancelled."));
+                return;
+            }
+            if (!token.isEmpty()) {
+                self->m_client->setAccessToken(token);
+            }
+            then(token.isEmpty() ? error : QString());
+        });
 }
 
 void MailSender::connectLoadedThen(std::function<void()> next) {

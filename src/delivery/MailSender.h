@@ -6,6 +6,7 @@
 
 #include "mailstore/TSWDM.h"
 
+class OAuthTokens;
 class Prompts;
 class Settings;
 class SendingState;
@@ -31,6 +32,8 @@ class MailSender : public QObject {
     int progress() const { return m_progress; }
     // Tests stand in for the machine's network state here.
     void setOnlineCheck(OnlineCheck check) { m_online = check; }
+    // Where accounts that sign in by OAuth 2.0 get their tokens; not owned, may be null.
+    void setTokens(OAuthTokens* tokens) { m_tokens = tokens; }
 
     // Each activation of the window: the account's server settings to the client, or the
     // "Enter SMTP server name." box (not again for the activation its closing brings back).
@@ -61,8 +64,12 @@ class MailSender : public QObject {
     void begin();
     void setCancelEnabled(bool enabled);
     void setProgress(int percent);
-    // Connects unless connected, then goes on.
+    // Connects unless connected, then goes on; an account that signs in by OAuth 2.0 gets
+    // its access token first.
     void connectThen(Next next);
+    // A new access token for the client after the server refused the last; `then` has the
+    // error, empty when the token is there.
+    void refreshTokenThen(std::function<void(const QString& error)> then);
     // With a message loaded: Cancel enabled, connects, then `next`; a failed connection
     // releases the message and ends the command (nothing to close yet).
     void connectLoadedThen(std::function<void()> next);
@@ -79,6 +86,7 @@ class MailSender : public QObject {
 
   private:
     void applyAccount();
+    void withToken(bool fresh, std::function<void(const QString& error)> then);
     void onFinished(bool success, const QString& error);
     void onDisconnected();
     void onWork(qint64 encoded, qint64 total);
@@ -90,6 +98,8 @@ class MailSender : public QObject {
     Prompts& m_prompts;
     SmtpClient* m_client;
     OnlineCheck m_online;
+    OAuthTokens* m_tokens = nullptr;
+    quint64 m_tokenSerial = 0;  // a cancel leaves the token under way without effect
     Next m_afterFinished;
     std::function<void()> m_afterDisconnected;
     bool m_cancelEnabled = false;

@@ -43,8 +43,21 @@ void OutboxDelivery::sendLoaded(qint64 id) {
     sendAndFinish(id, [this](bool, const QString& finishError) { disconnectAndEnd(finishError); });
 }
 
-void OutboxDelivery::sendAndFinish(qint64 id, std::function<void(bool, const QString&)> then) {
-    sendThen(store().Msg, [this, id, then = std::move(then)](bool sent, const QString& error) {
+void OutboxDelivery::sendAndFinish(qint64 id, std::function<void(bool, const QString&)> then,
+                                   bool retried) {
+    sendThen(store().Msg, [this, id, then = std::move(then), retried](bool sent,
+                                                                      const QString& error) {
+        if (!sent && !retried && client().tokenRefused()) {
+            refreshTokenThen([this, id, then](const QString& tokenError) {
+                if (!tokenError.isEmpty()) {
+                    releaseLoaded();
+                    disconnectAndEnd(tokenError);
+                    return;
+                }
+                sendAndFinish(id, then, true);
+            });
+            return;
+        }
         releaseLoaded();
         if (!sent) {
             disconnectAndEnd(client().messageMayHaveArrived() ? keepUnanswered(id, error) : error);

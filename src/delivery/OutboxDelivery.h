@@ -23,7 +23,9 @@ class OutboxDelivery : public MailSender {
     void sendQueued(qint64 id);
     // Sends the loaded message of row id; a failed send ends the command, a sent one is moved
     // or deleted and `then` learns whether that worked, with the error to show.
-    void sendAndFinish(qint64 id, std::function<void(bool finished, const QString& error)> then);
+    // A bearer token the server refuses is refreshed and the message sent once more.
+    void sendAndFinish(qint64 id, std::function<void(bool finished, const QString& error)> then,
+                       bool retried = false);
     // The first row in the grid's order that this Send All has not passed over, if any.
     std::optional<qint64> firstQueued();
     // The rows whose move failed after an earlier delivery are moved now where the database

@@ -10,6 +10,7 @@ TfrmManageOutbox::TfrmManageOutbox(const Parts& parts, const Settings& settings,
                                    SendingState& sending, QWidget* parent)
     : MailGridWindow(parts, TSWDM::MailTable::Outbox, QStringLiteral("OutboxForm"), parent),
       m_delivery(new OutboxDelivery(parts.store, settings, sending, parts.prompts, this)) {
+    m_delivery->setTokens(parts.tokens);
     setObjectName(QStringLiteral("frmManageOutbox"));
     setWindowTitle(QStringLiteral("Manage Outbox"));
     resize(640, 462);

@@ -12,6 +12,7 @@ TfrmManageSent::TfrmManageSent(const Parts& parts, const Settings& settings, Sen
     : MailGridWindow(parts, TSWDM::MailTable::Sent, QStringLiteral("SentForm"), parent),
       m_delivery(new SentDelivery(parts.store, settings, sending, parts.prompts, this)),
       m_chooser(chooser) {
+    m_delivery->setTokens(parts.tokens);
     setObjectName(QStringLiteral("frmManageSent"));
     setWindowTitle(QStringLiteral("Sent Items"));
     resize(828, 464);

@@ -13,6 +13,7 @@
 
 #include "mail/MessageStream.h"
 #include "mail/OutgoingMessage.h"
+#include "mail/SmtpAdvice.h"
 
 namespace {
 
@@ -135,6 +136,7 @@ void SmtpClient::send(const MailMessage& message) {
     m_operation = Operation::Send;
     ++m_operationSerial;
     m_mayHaveArrived = false;
+    m_tokenRefused = false;
     m_message = OutgoingMessage::prepared(message);
     const QString problem = checkMessage(m_message);
     if (!problem.isEmpty()) {
@@ -245,8 +247,8 @@ void SmtpClient::onLookedUp(const QHostInfo& info) {
             m_addresses.append(address);
     }
     if (info.error() != QHostInfo::NoError || m_addresses.isEmpty()) {
-        failConnection(QStringLiteral("Could not resolve the host name %1: %2.")
-                           .arg(m_server.host, info.errorString()));
+        failNetwork(QStringLiteral("Could not resolve the host name %1: %2.")
+                        .arg(m_server.host, info.errorString()));
         return;
     }
     connectToNextAddress();
@@ -376,6 +378,9 @@ void SmtpClient::handleReply(const SmtpReply& reply) {
         case Step::AuthLogin:
         case Step::AuthUser:
         case Step::AuthPassword:
+        case Step::AuthPlain:
+        case Step::AuthToken:
+        case Step::AuthTokenError:
         case Step::MailFrom:
         case Step::RcptTo:
         case Step::Data:
@@ -396,11 +401,13 @@ void SmtpClient::handleConnectReply(const SmtpReply& reply) {
         sendHello("EHLO");
     } else if (m_step == Step::Ehlo && reply.code == 250) {
         m_extensions = reply.lines.mid(1);
+        m_sizeLimit = sizeLimit();
         afterHello();
     } else if (m_step == Step::Ehlo && reply.code >= 500 && !m_encrypted) {
         sendHello("HELO");
     } else if (m_step == Step::Helo && reply.code == 250) {
         m_extensions.clear();
+        m_sizeLimit = 0;
         afterHello();
     } else if (m_step == Step::StartTls && reply.code == 220) {
         // Anything the server sent after its 220 came in the clear and must not be trusted.
@@ -409,8 +416,9 @@ void SmtpClient::handleConnectReply(const SmtpReply& reply) {
         startTimer(m_timeouts.command);
         m_socket->startClientEncryption();
     } else {
-        failConnection(QStringLiteral("The mail server answered %1 with %2.")
-                           .arg(currentCommand(), quoted(reply.text())));
+        failConnection(withAdvice(QStringLiteral("The mail server answered %1 with %2.")
+                                      .arg(currentCommand(), quoted(reply.text())),
+                                  SmtpAdvice::forReply(SmtpAdvice::Stage::Other, reply)));
     }
 }
 
@@ -418,6 +426,34 @@ void SmtpClient::sendHello(const char* verb) {
     const QByteArray domain = ehloDomain(m_socket->localAddress()).toUtf8();
     command(QByteArray(verb) + ' ' + domain, qstrcmp(verb, "EHLO") == 0 ? Step::Ehlo : Step::Helo,
             m_timeouts.command);
+}
+
+// RFC 1870: "SIZE" with the largest message the server takes; none or 0 means no limit.
+qint64 SmtpClient::sizeLimit() const {
+    static const QRegularExpression size(QStringLiteral("^SIZE\\s+(\\d{1,15})\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    for (const QString& line : m_extensions) {
+        const QRegularExpressionMatch match = size.match(line);
+        if (match.hasMatch())
+            return match.captured(1).toLongLong();
+    }
+    return 0;
+}
+
+// What the message takes on the wire at the least: the base64 lines of its attachments
+// (76 characters and CR LF for each 57 bytes) and its text. The headers and the MIME
+// boundaries come on top, so a message this count refuses is too large for certain.
+qint64 SmtpClient::leastMessageBytes() const {
+    qint64 total = 0;
+    for (int i = 0; i < m_stream->attachmentCount(); ++i) {
+        const qint64 size = m_stream->attachmentSize(i);
+        const qint64 lines = size / kBase64LineBytes;
+        const qint64 rest = size % kBase64LineBytes;
+        total += lines * 78 + (rest > 0 ? (rest + 2) / 3 * 4 + 2 : 0);
+    }
+    for (const QString& line : m_message.body)
+        total += line.toUtf8().size() + 2;
+    return total;
 }
 
 bool SmtpClient::offers(const QString& keyword, const QString& value) const {
@@ -470,8 +506,8 @@ void SmtpClient::onSocketError() {
     }
     const QAbstractSocket::SocketError error = m_socket->error();
     if (!m_sslErrors.isEmpty()) {
-        failConnection(QStringLiteral("The server's certificate was not accepted: %1.")
-                           .arg(m_sslErrors.join(QStringLiteral("; "))));
+        failConnection(QStringLiteral("The certificate of %1 was not accepted: %2.")
+                           .arg(m_server.host, m_sslErrors.join(QStringLiteral("; "))));
     } else if (error == QAbstractSocket::SslHandshakeFailedError ||
                error == QAbstractSocket::SslInternalError ||
                error == QAbstractSocket::SslInvalidUserDataError) {
@@ -481,10 +517,10 @@ void SmtpClient::onSocketError() {
         closeSocket();
         connectToNextAddress();
     } else if (m_step == Step::Connecting) {
-        failConnection(QStringLiteral("Could not connect to %1 port %2: %3.")
-                           .arg(m_server.host)
-                           .arg(m_server.port)
-                           .arg(m_socket->errorString()));
+        failNetwork(QStringLiteral("Could not connect to %1 port %2: %3.")
+                        .arg(m_server.host)
+                        .arg(m_server.port)
+                        .arg(m_socket->errorString()));
     } else {
         onSocketClosed();
     }
@@ -501,16 +537,24 @@ void SmtpClient::onSocketClosed() {
         closeSocket();  // dropped between messages: the next send connects again
         return;
     }
-    failConnection(
-        m_step == Step::Message
-            ? QStringLiteral("The mail server closed the connection during the message.")
-            : QStringLiteral("The mail server closed the connection before answering %1.")
-                  .arg(currentCommand()));
+    failNetwork(m_step == Step::Message
+                    ? QStringLiteral("The mail server closed the connection during the message.")
+                    : QStringLiteral("The mail server closed the connection before answering %1.")
+                          .arg(currentCommand()));
 }
 
 // ---- one message -----------------------------------------------------------------------
 
 void SmtpClient::sendRset() {
+    if (m_sizeLimit > 0) {
+        const qint64 least = leastMessageBytes();
+        if (least > m_sizeLimit) {
+            // Nothing of the message goes out: the caller's QUIT is all the server sees next.
+            m_step = Step::Idle;
+            finishSoon(SmtpAdvice::tooLarge(least, m_server.host, m_sizeLimit));
+            return;
+        }
+    }
     m_recipient = 0;
     m_reportedAttachment = -1;
     m_reportedEncoded = -1;
@@ -523,27 +567,19 @@ void SmtpClient::handleSendReply(const SmtpReply& reply) {
         case Step::Rset:
             if (reply.code != 250)
                 break;
-            if (m_server.authenticate && !m_authenticated &&
-                offers(QStringLiteral("AUTH"), QStringLiteral("LOGIN")))
-                command("AUTH LOGIN", Step::AuthLogin, m_timeouts.command);
+            if (m_server.authenticate && !m_authenticated)
+                signIn();
             else
                 sendMailFrom();
             return;
         case Step::AuthLogin:
-            if (reply.code != 334)
-                break;
-            command(m_server.user.toUtf8().toBase64(), Step::AuthUser, m_timeouts.command);
-            return;
         case Step::AuthUser:
-            if (reply.code != 334)
-                break;
-            command(m_server.password.toUtf8().toBase64(), Step::AuthPassword, m_timeouts.command);
-            return;
         case Step::AuthPassword:
-            if (reply.code != 235)
+        case Step::AuthPlain:
+        case Step::AuthToken:
+        case Step::AuthTokenError:
+            if (!handleSignInReply(reply))
                 break;
-            m_authenticated = true;
-            sendMailFrom();
             return;
         case Step::MailFrom:
             if (reply.code != 250)
@@ -571,6 +607,83 @@ void SmtpClient::handleSendReply(const SmtpReply& reply) {
             break;
     }
     failReply(reply);
+}
+
+void SmtpClient::signIn() {
+    if (m_server.signIn == SmtpSignIn::OAuth2) {
+        signInByToken();
+    } else if (offers(QStringLiteral("AUTH"), QStringLiteral("LOGIN"))) {
+        command("AUTH LOGIN", Step::AuthLogin, m_timeouts.command);
+    } else if (offers(QStringLiteral("AUTH"), QStringLiteral("PLAIN"))) {
+        // RFC 4616: no authorization identity, then the user name and the password.
+        const QByteArray response =
+            '\0' + m_server.user.toUtf8() + '\0' + m_server.password.toUtf8();
+        command("AUTH PLAIN " + response.toBase64(), Step::AuthPlain, m_timeouts.command);
+    } else {
+        sendMailFrom();
+    }
+}
+
+void SmtpClient::signInByToken() {
+    const bool xoauth2 = offers(QStringLiteral("AUTH"), QStringLiteral("XOAUTH2"));
+    m_oauthBearer = !xoauth2 && offers(QStringLiteral("AUTH"), QStringLiteral("OAUTHBEARER"));
+    if (!xoauth2 && !m_oauthBearer) {
+        m_step = Step::Idle;
+        finishOperation(false, QStringLiteral("%1 does not offer OAuth 2.0 sign-in (XOAUTH2 or "
+                                              "OAUTHBEARER): choose the \"Password\" sign-in "
+                                              "method for this account.")
+                                   .arg(m_server.host));
+        return;
+    }
+    const QByteArray mechanism = m_oauthBearer ? "OAUTHBEARER" : "XOAUTH2";
+    command("AUTH " + mechanism + ' ' + tokenResponse().toBase64(), Step::AuthToken,
+            m_timeouts.command);
+}
+
+// XOAUTH2 as Google and Microsoft define it; OAUTHBEARER as RFC 7628 does, with the GS2
+// header naming the user.
+QByteArray SmtpClient::tokenResponse() const {
+    const QByteArray user = m_server.user.toUtf8();
+    const QByteArray bearer = "auth=Bearer " + m_server.accessToken.toUtf8() + "\x01\x01";
+    if (!m_oauthBearer)
+        return "user=" + user + '\x01' + bearer;
+    QByteArray saslName = user;
+    saslName.replace("=", "=3D").replace(",", "=2C");
+    return "n,a=" + saslName + ",\x01" + bearer;
+}
+
+// False when the reply ends the sign-in with a refusal.
+bool SmtpClient::handleSignInReply(const SmtpReply& reply) {
+    switch (m_step) {
+        case Step::AuthLogin:
+            if (reply.code != 334)
+                return false;
+            command(m_server.user.toUtf8().toBase64(), Step::AuthUser, m_timeouts.command);
+            return true;
+        case Step::AuthUser:
+            if (reply.code != 334)
+                return false;
+            command(m_server.password.toUtf8().toBase64(), Step::AuthPassword, m_timeouts.command);
+            return true;
+        case Step::AuthToken:
+            if (reply.code == 334) {
+                // The server's error report: the exchange ends with an empty response (XOAUTH2)
+                // or a lone ^A (RFC 7628), and the refusal follows.
+                command(m_oauthBearer ? QByteArray("\x01").toBase64() : QByteArray(),
+                        Step::AuthTokenError, m_timeouts.command);
+                return true;
+            }
+            break;
+        case Step::AuthTokenError:
+            return false;
+        default:
+            break;
+    }
+    if (reply.code != 235)
+        return false;
+    m_authenticated = true;
+    sendMailFrom();
+    return true;
 }
 
 void SmtpClient::sendMailFrom() {
@@ -703,6 +816,11 @@ QString SmtpClient::currentCommand() const {
             return QStringLiteral("the user name");
         case Step::AuthPassword:
             return QStringLiteral("the password");
+        case Step::AuthPlain:
+            return QStringLiteral("AUTH PLAIN");
+        case Step::AuthToken:
+        case Step::AuthTokenError:
+            return QStringLiteral("the OAuth 2.0 sign-in");
         case Step::MailFrom:
             return QStringLiteral("MAIL FROM:<%1>").arg(m_message.from.address);
         case Step::RcptTo:
@@ -735,17 +853,50 @@ void SmtpClient::onTimeout() {
     else
         text = QStringLiteral("The mail server did not answer %1 within %2 seconds.")
                    .arg(currentCommand(), seconds(int(m_timer.interval())));
-    failConnection(text);
+    failNetwork(text);
 }
 
 void SmtpClient::failReply(const SmtpReply& reply) {
-    const bool login = m_step == Step::AuthUser || m_step == Step::AuthPassword;
+    const SmtpAdvice::Stage stage = adviceStage();
+    const bool login = m_step == Step::AuthUser || m_step == Step::AuthPassword ||
+                       m_step == Step::AuthPlain || m_step == Step::AuthTokenError ||
+                       (m_step == Step::AuthToken && reply.code >= 500);
+    m_tokenRefused = stage == SmtpAdvice::Stage::TokenLogin && SmtpAdvice::refusesSignIn(reply);
     const QString text =
         login ? QStringLiteral("The mail server refused the login: %1.").arg(quoted(reply.text()))
               : QStringLiteral("The mail server answered %1 with %2.")
                     .arg(currentCommand(), quoted(reply.text()));
     m_step = Step::Idle;  // the server ended the transaction; the connection stays usable
-    finishOperation(false, text);
+    finishOperation(false, withAdvice(text, SmtpAdvice::forReply(stage, reply)));
+}
+
+SmtpAdvice::Stage SmtpClient::adviceStage() const {
+    switch (m_step) {
+        case Step::AuthLogin:
+        case Step::AuthUser:
+        case Step::AuthPassword:
+        case Step::AuthPlain:
+            return SmtpAdvice::Stage::Login;
+        case Step::AuthToken:
+        case Step::AuthTokenError:
+            return SmtpAdvice::Stage::TokenLogin;
+        case Step::MailFrom:
+            return SmtpAdvice::Stage::Sender;
+        case Step::RcptTo:
+            return SmtpAdvice::Stage::Recipient;
+        default:
+            return SmtpAdvice::Stage::Other;
+    }
+}
+
+QString SmtpClient::withAdvice(const QString& text, const QString& advice) {
+    return advice.isEmpty() ? text : text + QLatin1Char(' ') + advice;
+}
+
+// Not after the whole message went out: whether to send again is then the caller's question.
+void SmtpClient::failNetwork(const QString& text) {
+    const bool unanswered = m_operation == Operation::Send && m_step == Step::DataEnd;
+    failConnection(unanswered ? text : withAdvice(text, SmtpAdvice::forNetwork()));
 }
 
 void SmtpClient::failConnection(const QString& text) {

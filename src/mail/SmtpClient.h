@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "mail/MailMessage.h"
+#include "mail/SmtpAdvice.h"
 #include "mail/SmtpReply.h"
 #include "mail/SmtpServer.h"
 #include "mail/SmtpTimeouts.h"
@@ -25,10 +26,12 @@ class MessageStream;
 // disconnected(). One message at a time; a connection stays open between messages
 // and authenticates at most once.
 //
-// On the wire, per message: RSET; AUTH LOGIN when the server asks for it to be used, the
-// server offers it and this connection has not logged in yet; MAIL FROM; one RCPT TO per
-// recipient; DATA; the message; ".". A password never crosses an unencrypted connection unless
-// the account's security is None.
+// On the wire, per message: RSET; the sign-in when the account asks for it and this connection
+// has not signed in yet (with a password: AUTH LOGIN, or AUTH PLAIN where only that is offered;
+// with OAuth 2.0: AUTH XOAUTH2, or AUTH OAUTHBEARER where only that is offered); MAIL FROM; one
+// RCPT TO per recipient; DATA; the message; ".". Neither a password nor a token crosses an
+// unencrypted connection unless the account's security is None. A message larger than the
+// server's SIZE is refused before RSET.
 class SmtpClient : public QObject {
     Q_OBJECT
   public:
@@ -37,6 +40,8 @@ class SmtpClient : public QObject {
 
     // Takes effect at the next connection.
     void setServer(const SmtpServer& server) { m_server = server; }
+    // A fresh bearer token for the next sign-in, on this connection or the next.
+    void setAccessToken(const QString& token) { m_server.accessToken = token; }
     SmtpServer server() const { return m_server; }
     void setTimeouts(const SmtpTimeouts& timeouts) { m_timeouts = timeouts; }
     // Certificate authorities trusted besides the system's store; tests add their own here.
@@ -48,6 +53,9 @@ class SmtpClient : public QObject {
     // before the server's reply came (closed, timed out, garbled or cancelled): the server may
     // have taken the message, and RFC 1047 leaves no way to ask.
     bool messageMayHaveArrived() const { return m_mayHaveArrived; }
+    // True when the last send failed because the server refused the bearer token: a fresh
+    // token may get through.
+    bool tokenRefused() const { return m_tokenRefused; }
 
     void connectToServer();
     // Connects first when needed.
@@ -83,6 +91,9 @@ class SmtpClient : public QObject {
         AuthLogin,
         AuthUser,
         AuthPassword,
+        AuthPlain,
+        AuthToken,
+        AuthTokenError,
         MailFrom,
         RcptTo,
         Data,
@@ -108,12 +119,18 @@ class SmtpClient : public QObject {
     void sendHello(const char* verb);
     void afterHello();
     bool offers(const QString& keyword, const QString& value = QString()) const;
+    qint64 sizeLimit() const;
     void connectDone();
 
     // One message.
     QString checkMessage(const MailMessage& message) const;
     static QStringList allAddresses(const MailMessage& message);
+    qint64 leastMessageBytes() const;
     void sendRset();
+    void signIn();
+    void signInByToken();
+    QByteArray tokenResponse() const;
+    bool handleSignInReply(const SmtpReply& reply);
     void handleSendReply(const SmtpReply& reply);
     void sendMailFrom();
     void sendNextRecipient();
@@ -129,6 +146,9 @@ class SmtpClient : public QObject {
     QString currentCommand() const;
     void failReply(const SmtpReply& reply);
     void failConnection(const QString& text);
+    void failNetwork(const QString& text);
+    SmtpAdvice::Stage adviceStage() const;
+    static QString withAdvice(const QString& text, const QString& advice);
     void noteUnansweredEnd();
     void finishSoon(const QString& text);
     void refuseBusy();
@@ -154,8 +174,11 @@ class SmtpClient : public QObject {
     bool m_encrypted = false;
     bool m_authenticated = false;
     bool m_mayHaveArrived = false;
+    bool m_tokenRefused = false;
+    bool m_oauthBearer = false;  // the token went by OAUTHBEARER, not XOAUTH2
     SmtpReplyReader m_replies;
     QStringList m_extensions;
+    qint64 m_sizeLimit = 0;
     QStringList m_sslErrors;
 
     MailMessage m_message;

@@ -1,5 +1,6 @@
 #include "settings/MailAccounts.h"
 
+#include "settings/AccountPresets.h"
 #include "util/Prompts.h"
 
 MailAccounts::MailAccounts(QObject* parent) : QObject(parent) {}
@@ -26,6 +27,11 @@ QString MailAccounts::selectedName() const {
 
 void MailAccounts::setEditorFields(const EmailAccountType& fields) {
     m_editor = fields;
+}
+
+void MailAccounts::chooseProvider(const QString& provider) {
+    AccountPresets::apply(m_editor, provider);
+    emit editorChanged();
 }
 
 void MailAccounts::select(int index) {

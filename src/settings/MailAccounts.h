@@ -37,6 +37,9 @@ class MailAccounts : public QObject {
     QString nameLabel() const { return QStringLiteral("Name: ") + m_editor.FromName; }
     QString emailLabel() const { return QStringLiteral("E-mail: ") + m_editor.FromEmail; }
 
+    // The provider chosen in the editor: a preset fills the editor's fields.
+    void chooseProvider(const QString& provider);
+
     // Selects an entry of the account list (-1 or an index that names no account: none)
     // without switching accounts.
     void select(int index);

@@ -44,6 +44,11 @@ SmtpSecurity securityOf(const QString& text) {
     return index < 0 ? SmtpSecurity::StartTlsWhenOffered : static_cast<SmtpSecurity>(index);
 }
 
+SmtpSignIn signInOf(const QString& text) {
+    const int index = static_cast<int>(SmtpSignInTexts().indexOf(text));
+    return index < 0 ? SmtpSignIn::Password : static_cast<SmtpSignIn>(index);
+}
+
 }  // namespace
 
 DialogSettings SettingsReader::readDialog(SettingsStore& store, PasswordVault& vault) {
@@ -102,6 +107,14 @@ EmailAccountType SettingsReader::readAccount(SettingsStore& store, PasswordVault
     if (const auto security = value("SMTPSecurity_")) {
         a.Security = securityOf(security->toString());
     }
+    if (const auto signIn = value("SMTPSignInMethod_")) {
+        a.SignIn = signInOf(signIn->toString());
+    }
+    setIfPresent(a.OAuthProvider, value("OAuthProvider_"));
+    setIfPresent(a.OAuthAuthorizeURL, value("OAuthAuthorizeURL_"));
+    setIfPresent(a.OAuthTokenURL, value("OAuthTokenURL_"));
+    setIfPresent(a.OAuthClientID, value("OAuthClientID_"));
+    setIfPresent(a.OAuthScope, value("OAuthScope_"));
     QString storedPassword;
     setIfPresent(storedPassword, value("SMTPPassword_"));
     a.SMTPPassword = vault.load(n, storedPassword, a.SMTPSavePassword);

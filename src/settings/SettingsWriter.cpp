@@ -39,6 +39,12 @@ void writeAccount(OrderedWriter& w, const QString& name, const EmailAccountType&
     w.account("Signature_", n, a.Signature);
     w.account("SMTPPort_", n, a.SMTPPort);
     w.account("SMTPSecurity_", n, SmtpSecurityTexts().value(static_cast<int>(a.Security)));
+    w.account("SMTPSignInMethod_", n, SmtpSignInTexts().value(static_cast<int>(a.SignIn)));
+    w.account("OAuthProvider_", n, a.OAuthProvider);
+    w.account("OAuthAuthorizeURL_", n, a.OAuthAuthorizeURL);
+    w.account("OAuthTokenURL_", n, a.OAuthTokenURL);
+    w.account("OAuthClientID_", n, a.OAuthClientID);
+    w.account("OAuthScope_", n, a.OAuthScope);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "settings/AccountPresets.h"
+
 namespace {
 
 // The record keeps CR LF between lines; the text control works with LF.
@@ -89,6 +91,7 @@ void TfrmEmailProperties::build() {
     grid->addWidget(mmSignature, 7, 0, 1, 4);
     grid->addWidget(cbSMTPAuthenticate, 8, 0, 1, 2);
     grid->addWidget(cbSMTPSavePassword, 8, 2, 1, 2);
+    buildSignIn(grid, 9);
 
     auto* buttons = new QDialogButtonBox(this);
     bnOK = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
@@ -115,6 +118,70 @@ void TfrmEmailProperties::build() {
     connect(edAccount, &QLineEdit::textChanged, this, &TfrmEmailProperties::edAccountChange);
 }
 
+// The sign-in method, the provider presets and, for OAuth 2.0, the endpoints, client ID,
+// scope and "Sign in…".
+void TfrmEmailProperties::buildSignIn(QGridLayout* grid, int row) {
+    cbSignIn = new QComboBox(this);
+    cbSignIn->addItems(SmtpSignInTexts());
+    cbProvider = new QComboBox(this);
+    cbProvider->addItems(AccountPresets::names());
+    edAuthorizeURL = new QLineEdit(this);
+    edTokenURL = new QLineEdit(this);
+    edClientID = new QLineEdit(this);
+    edScope = new QLineEdit(this);
+    lbSignInNotice = new QLabel(this);
+    lbSignInNotice->setWordWrap(true);
+    bnSignIn = new QPushButton(QStringLiteral("Sign &in…"), this);
+    const struct {
+        const char* text;
+        QWidget* field;
+    } rows[] = {{"Sign-in method", cbSignIn},
+                {"Provider", cbProvider},
+                {"Authorization endpoint", edAuthorizeURL},
+                {"Token endpoint", edTokenURL},
+                {"Client ID", edClientID},
+                {"Scope", edScope}};
+    for (const auto& r : rows) {
+        QLabel* l = label(QString::fromUtf8(r.text));
+        l->setBuddy(r.field);
+        r.field->setAccessibleName(QString::fromUtf8(r.text));
+        grid->addWidget(l, row, 0);
+        grid->addWidget(r.field, row++, 1, 1, 3);
+    }
+    lbSignInNotice->setAccessibleName(QStringLiteral("Sign-in notice"));
+    bnSignIn->setAccessibleName(QStringLiteral("Sign in"));
+    grid->addWidget(lbSignInNotice, row, 0, 1, 3);
+    grid->addWidget(bnSignIn, row, 3);
+    connect(cbSignIn, &QComboBox::currentIndexChanged, this, &TfrmEmailProperties::fieldsToModel);
+    connect(cbProvider, &QComboBox::activated, this,
+            [this] { m_accounts.chooseProvider(cbProvider->currentText()); });
+    for (QLineEdit* e : {edAuthorizeURL, edTokenURL, edClientID, edScope}) {
+        connect(e, &QLineEdit::textChanged, this, &TfrmEmailProperties::fieldsToModel);
+    }
+    connect(bnSignIn, &QPushButton::clicked, this, &TfrmEmailProperties::signInRequested);
+}
+
+void TfrmEmailProperties::updateSignInControls() {
+    const EmailAccountType& a = m_accounts.editorFields();
+    const bool signsIn = m_accounts.editorEnabled() && cbSMTPAuthenticate->isChecked();
+    const bool byToken = signsIn && a.SignIn == SmtpSignIn::OAuth2;
+    const bool typed = AccountPresets::typedIn(cbProvider->currentText());
+    cbSignIn->setEnabled(signsIn);
+    cbProvider->setEnabled(m_accounts.editorEnabled());
+    for (QLineEdit* e : {edAuthorizeURL, edTokenURL, edScope}) {
+        e->setEnabled(byToken && typed);
+    }
+    edClientID->setEnabled(byToken);
+    bnSignIn->setEnabled(byToken);
+    // A token takes the password's place.
+    edSMTPPassword->setEnabled(signsIn && !byToken);
+    m_passwordLabel->setEnabled(signsIn && !byToken);
+    cbSMTPSavePassword->setEnabled(signsIn && !byToken);
+    const QString notice = byToken ? AccountPresets::notice(a) : QString();
+    lbSignInNotice->setText(notice);
+    lbSignInNotice->setVisible(!notice.isEmpty());
+}
+
 void TfrmEmailProperties::fieldsFromModel() {
     const QScopedValueRollback filling(m_filling, true);
     const EmailAccountType& a = m_accounts.editorFields();
@@ -130,13 +197,22 @@ void TfrmEmailProperties::fieldsFromModel() {
     cbSecurity->setCurrentIndex(static_cast<int>(a.Security));
     cbSMTPAuthenticate->setChecked(a.SMTPAuthenticate);
     cbSMTPSavePassword->setChecked(a.SMTPSavePassword);
+    cbSignIn->setCurrentIndex(static_cast<int>(a.SignIn));
+    const int provider = static_cast<int>(AccountPresets::names().indexOf(a.OAuthProvider));
+    cbProvider->setCurrentIndex(provider >= 0 ? provider : cbProvider->count() - 1);
+    edAuthorizeURL->setText(a.OAuthAuthorizeURL);
+    edTokenURL->setText(a.OAuthTokenURL);
+    edClientID->setText(a.OAuthClientID);
+    edScope->setText(a.OAuthScope);
+    updateSignInControls();
 }
 
 void TfrmEmailProperties::fieldsToModel() {
     if (m_filling) {
         return;
     }
-    EmailAccountType a;
+    // Starting from the model keeps what no control shows, such as the chosen provider.
+    EmailAccountType a = m_accounts.editorFields();
     a.SMTPServer = edSMTPServer->text();
     a.SMTPUser = edSMTPUser->text();
     a.SMTPPassword = edSMTPPassword->text();
@@ -147,7 +223,13 @@ void TfrmEmailProperties::fieldsToModel() {
     a.Security = static_cast<SmtpSecurity>(std::max(0, cbSecurity->currentIndex()));
     a.SMTPAuthenticate = cbSMTPAuthenticate->isChecked();
     a.SMTPSavePassword = cbSMTPSavePassword->isChecked();
+    a.SignIn = static_cast<SmtpSignIn>(std::max(0, cbSignIn->currentIndex()));
+    a.OAuthAuthorizeURL = edAuthorizeURL->text();
+    a.OAuthTokenURL = edTokenURL->text();
+    a.OAuthClientID = edClientID->text();
+    a.OAuthScope = edScope->text();
     m_accounts.setEditorFields(a);
+    updateSignInControls();
 }
 
 void TfrmEmailProperties::UpdateEnableStatus() {
@@ -160,6 +242,7 @@ void TfrmEmailProperties::UpdateEnableStatus() {
              cbSecurity, cbSMTPAuthenticate, cbSMTPSavePassword}) {
         w->setEnabled(enabled);
     }
+    updateSignInControls();
 }
 
 void TfrmEmailProperties::cbSMTPAuthenticateClick() {
@@ -168,6 +251,7 @@ void TfrmEmailProperties::cbSMTPAuthenticateClick() {
                                                       edSMTPPassword, m_passwordLabel}) {
         w->setEnabled(on);
     }
+    updateSignInControls();
 }
 
 void TfrmEmailProperties::edAccountChange() {

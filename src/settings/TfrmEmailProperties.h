@@ -5,6 +5,7 @@
 #include "settings/MailAccounts.h"
 
 class QCheckBox;
+class QGridLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -40,12 +41,22 @@ class TfrmEmailProperties : public QDialog {
     QComboBox* cbSecurity = nullptr;
     QCheckBox* cbSMTPAuthenticate = nullptr;
     QCheckBox* cbSMTPSavePassword = nullptr;
+    QComboBox* cbSignIn = nullptr;
+    QComboBox* cbProvider = nullptr;
+    QLineEdit* edAuthorizeURL = nullptr;
+    QLineEdit* edTokenURL = nullptr;
+    QLineEdit* edClientID = nullptr;
+    QLineEdit* edScope = nullptr;
+    QLabel* lbSignInNotice = nullptr;
+    QPushButton* bnSignIn = nullptr;
     QPushButton* bnOK = nullptr;
     QPushButton* bnCancel = nullptr;
 
   signals:
     // Closed with OK while "Save password" is checked.
     void savePasswordChosen();
+    // "Sign in…": the OAuth 2.0 sign-in of the account the editor holds.
+    void signInRequested();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -53,6 +64,8 @@ class TfrmEmailProperties : public QDialog {
 
   private:
     void build();
+    void buildSignIn(QGridLayout* grid, int row);
+    void updateSignInControls();
     QLabel* label(const QString& text);
     void fieldsFromModel();
     void fieldsToModel();

@@ -17,7 +17,9 @@ struct FailureCase {
 
 const FailureCase kCases[] = {
     {"ConnectionRefused", nullptr, false, 1000,
-     "Could not connect to 127.0.0.1 port %1: Connection refused.", true},
+     "Could not connect to 127.0.0.1 port %1: Connection refused. This may be temporary: check "
+     "the network connection and try sending again later.",
+     true},
     {"AuthenticationRefused", "password=535 5.7.8 Bad credentials", true, 1000,
      "The mail server refused the login: \"535 5.7.8 Bad credentials\".", false},
     {"RecipientRefused", "rcpt=550 5.1.1 No such user", false, 1000,

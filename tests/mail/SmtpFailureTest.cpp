@@ -18,11 +18,22 @@ enum class After {
 };
 
 struct FailureCase {
-    const char* fail;      // the scripted server's --fail argument
-    bool big;              // send the 20 MB message (to fill the socket buffers)
-    const char* expected;  // the error text
+    const char* fail;  // the scripted server's --fail argument
+    bool big;          // send the 20 MB message (to fill the socket buffers)
+    QString expected;  // the error text
     After after;
 };
+
+// The words after the server's: whether sending again can help, and what a refusal means.
+const QString kPermanent =
+    QStringLiteral(" The refusal is permanent: sending again will not help until this is changed.");
+const QString kTemporary = QStringLiteral(" The failure is temporary: try sending again later.");
+const QString kNetwork = QStringLiteral(
+    " This may be temporary: check the network connection and try sending again later.");
+const QString kWrongOrRefusedPassword = QStringLiteral(
+    " Either the user name or password is wrong, or the service no longer accepts the account "
+    "password: use OAuth 2.0 sign-in (the account's \"Sign-in method\") or an app password "
+    "made in the account's security settings.");
 
 // A generous bound on every reply, so a slow machine never turns a prompt answer into a
 // failure; only the step a row makes silent waits the half second its text names.
@@ -45,63 +56,107 @@ SmtpTimeouts timeoutsFor(const QString& fail) {
     return t;
 }
 
+const QString kPasswordRefused = QStringLiteral(
+    " The service no longer accepts the account password: use OAuth 2.0 sign-in (the account's "
+    "\"Sign-in method\") or an app password made in the account's security settings.");
+const QString kSwitchedOff = QStringLiteral(
+    " The organisation has switched off password sign-in for SMTP: use OAuth 2.0 sign-in (the "
+    "account's \"Sign-in method\"), or ask its administrator to allow SMTP sign-in for this "
+    "mailbox.");
+const QString kRelay = QStringLiteral(
+    " The server does not let this account send to that address: check that the account signs "
+    "in and that the sender address belongs to it.");
+
 const FailureCase kCases[] = {
     // error replies
     {"greeting=554 5.3.2 Go away", false,
-     "The mail server answered the greeting with \"554 5.3.2 Go away\".", After::Closed},
+     "The mail server answered the greeting with \"554 5.3.2 Go away\"." + kPermanent,
+     After::Closed},
     {"ehlo=421 4.3.2 Shutting down", false,
-     "The mail server answered EHLO with \"421 4.3.2 Shutting down\".", After::Closed},
+     "The mail server answered EHLO with \"421 4.3.2 Shutting down\"." + kTemporary, After::Closed},
     {"rset=451 4.3.0 Try later", false,
-     "The mail server answered RSET with \"451 4.3.0 Try later\".", After::Usable},
+     "The mail server answered RSET with \"451 4.3.0 Try later\"." + kTemporary, After::Usable},
     {"auth=504 5.5.4 Unrecognized", false,
-     "The mail server answered AUTH LOGIN with \"504 5.5.4 Unrecognized\".", After::Usable},
+     "The mail server answered AUTH LOGIN with \"504 5.5.4 Unrecognized\"." + kPermanent,
+     After::Usable},
     {"password=535 5.7.8 Bad credentials", false,
-     "The mail server refused the login: \"535 5.7.8 Bad credentials\".", After::Usable},
+     "The mail server refused the login: \"535 5.7.8 Bad credentials\"." + kWrongOrRefusedPassword +
+         kPermanent,
+     After::Usable},
     {"mail=550 5.1.0 Sender rejected", false,
-     "The mail server answered MAIL FROM:<ann@example.com> with \"550 5.1.0 Sender rejected\".",
+     "The mail server answered MAIL FROM:<ann@example.com> with \"550 5.1.0 Sender rejected\"." +
+         kPermanent,
      After::Usable},
     {"rcpt=550 5.1.1 No such user", false,
-     "The mail server answered RCPT TO:<bob@example.org> with \"550 5.1.1 No such user\".",
+     "The mail server answered RCPT TO:<bob@example.org> with \"550 5.1.1 No such user\"." +
+         kPermanent,
      After::Usable},
     {"data=554 5.5.1 No valid recipients", false,
-     "The mail server answered DATA with \"554 5.5.1 No valid recipients\".", After::Usable},
+     "The mail server answered DATA with \"554 5.5.1 No valid recipients\"." + kPermanent,
+     After::Usable},
     {"end=552 5.3.4 Message too big", false,
-     "The mail server answered the end of the message with \"552 5.3.4 Message too big\".",
+     "The mail server answered the end of the message with \"552 5.3.4 Message too big\"." +
+         kPermanent,
+     After::Usable},
+    // the services' own refusals, with what to do about them
+    {"password=535 5.7.139 Authentication unsuccessful, basic authentication is disabled", false,
+     "The mail server refused the login: \"535 5.7.139 Authentication unsuccessful, basic "
+     "authentication is disabled\"." +
+         kPasswordRefused + kPermanent,
+     After::Usable},
+    {"password=534 5.7.9 Application-specific password required", false,
+     "The mail server refused the login: \"534 5.7.9 Application-specific password "
+     "required\"." +
+         kPasswordRefused + kPermanent,
+     After::Usable},
+    {"password=550 5.7.30 Basic authentication is not supported for Client Submission", false,
+     "The mail server refused the login: \"550 5.7.30 Basic authentication is not supported for "
+     "Client Submission\"." +
+         kSwitchedOff + kPermanent,
+     After::Usable},
+    {"rcpt=554 5.7.1 <bob@example.org>: Relay access denied", false,
+     "The mail server answered RCPT TO:<bob@example.org> with \"554 5.7.1 <bob@example.org>: "
+     "Relay access denied\"." +
+         kRelay + kPermanent,
      After::Usable},
     // dropped connections
-    {"greeting=drop", false, "The mail server closed the connection before answering the greeting.",
+    {"greeting=drop", false,
+     "The mail server closed the connection before answering the greeting." + kNetwork,
      After::Closed},
-    {"ehlo=drop", false, "The mail server closed the connection before answering EHLO.",
+    {"ehlo=drop", false, "The mail server closed the connection before answering EHLO." + kNetwork,
      After::Closed},
-    {"user=drop", false, "The mail server closed the connection before answering the user name.",
+    {"user=drop", false,
+     "The mail server closed the connection before answering the user name." + kNetwork,
      After::Closed},
     {"mail=drop", false,
-     "The mail server closed the connection before answering MAIL FROM:<ann@example.com>.",
+     "The mail server closed the connection before answering MAIL FROM:<ann@example.com>." +
+         kNetwork,
      After::Closed},
     {"rcpt=drop", false,
-     "The mail server closed the connection before answering RCPT TO:<bob@example.org>.",
+     "The mail server closed the connection before answering RCPT TO:<bob@example.org>." + kNetwork,
      After::Closed},
-    {"data=drop", false, "The mail server closed the connection before answering DATA.",
+    {"data=drop", false, "The mail server closed the connection before answering DATA." + kNetwork,
      After::Closed},
-    {"message=drop", true, "The mail server closed the connection during the message.",
+    {"message=drop", true, "The mail server closed the connection during the message." + kNetwork,
      After::Closed},
     {"end=drop", false,
      "The mail server closed the connection before answering the end of the message.",
      After::Closed},
     // servers that stop answering
-    {"greeting=silent", false, "The mail server did not answer the greeting within 0.5 seconds.",
+    {"greeting=silent", false,
+     "The mail server did not answer the greeting within 0.5 seconds." + kNetwork, After::Closed},
+    {"ehlo=silent", false, "The mail server did not answer EHLO within 0.5 seconds." + kNetwork,
      After::Closed},
-    {"ehlo=silent", false, "The mail server did not answer EHLO within 0.5 seconds.",
+    {"rset=silent", false, "The mail server did not answer RSET within 0.5 seconds." + kNetwork,
      After::Closed},
-    {"rset=silent", false, "The mail server did not answer RSET within 0.5 seconds.",
-     After::Closed},
-    {"password=silent", false, "The mail server did not answer the password within 0.5 seconds.",
-     After::Closed},
+    {"password=silent", false,
+     "The mail server did not answer the password within 0.5 seconds." + kNetwork, After::Closed},
     {"rcpt=silent", false,
-     "The mail server did not answer RCPT TO:<bob@example.org> within 0.5 seconds.", After::Closed},
-    {"data=silent", false, "The mail server did not answer DATA within 0.5 seconds.",
+     "The mail server did not answer RCPT TO:<bob@example.org> within 0.5 seconds." + kNetwork,
      After::Closed},
-    {"message=silent", true, "The mail server took no message data for 0.5 seconds.",
+    {"data=silent", false, "The mail server did not answer DATA within 0.5 seconds." + kNetwork,
+     After::Closed},
+    {"message=silent", true, "The mail server took no message data for 0.5 seconds." + kNetwork,
      After::Closed},
     {"end=silent", false,
      "The mail server did not answer the end of the message within 0.5 seconds.", After::Closed},
@@ -123,7 +178,7 @@ TEST(SmtpFailure, eachStepAndKindOfFailureEndsWithItsErrorAndAClosedConnection) 
                           : SampleMessage::withoutAttachments());
         EXPECT_FALSE(probe.waitFinished());
         EXPECT_EQ(probe.finishes, 1);
-        EXPECT_EQ(probe.errorText, QString::fromUtf8(c.expected));
+        EXPECT_EQ(probe.errorText, c.expected);
         EXPECT_EQ(probe.workBegins, probe.workEnds);
         EXPECT_EQ(client.isConnected(), c.after == After::Usable);
 
@@ -135,6 +190,33 @@ TEST(SmtpFailure, eachStepAndKindOfFailureEndsWithItsErrorAndAClosedConnection) 
         EXPECT_EQ(server.log().contains("QUIT"), c.after == After::Usable);
         EXPECT_TRUE(server.messageFiles().isEmpty());
     }
+}
+
+TEST(SmtpFailure, aMessageOverTheServersSizeLimitIsNotSentAtAll) {
+    // 10 MiB; the message's twenty 2 MiB attachments take 27.4 MiB in base64.
+    PythonServer server("scripted_smtp_server.py", {"--auth", "--size", "10485760"});
+    ASSERT_TRUE(server.started());
+    SmtpClient client;
+    client.setServer(SmtpTestSupport::server(server.port(), SmtpSecurity::None, true));
+    ClientProbe probe(&client);
+
+    client.send(SmtpTestSupport::twentyMegabytes());
+    EXPECT_FALSE(probe.waitFinished());
+    EXPECT_EQ(probe.errorText, "The message is 27.4 MB; 127.0.0.1 accepts at most 10 MB.");
+    EXPECT_EQ(probe.workBegins, 0);
+    client.disconnectFromServer();
+    EXPECT_TRUE(probe.waitDisconnected());
+    EXPECT_TRUE(server.waitForLogLine("CLOSE"));
+    const QStringList log = server.log();
+    ASSERT_EQ(log.size(), 4) << log.join(" | ").toStdString();
+    EXPECT_EQ(log[0], "CONNECT");
+    EXPECT_TRUE(log[1].startsWith("EHLO "));
+    EXPECT_EQ(log.mid(2), (QStringList{"QUIT", "CLOSE"}));
+
+    // Under the limit, the same server takes a small message.
+    client.send(SampleMessage::withoutAttachments());
+    EXPECT_TRUE(probe.waitFinished()) << probe.errorText.toStdString();
+    EXPECT_EQ(server.messageFiles().size(), 1);
 }
 
 TEST(SmtpFailure, aRefusedConnectionSaysSo) {
@@ -149,7 +231,8 @@ TEST(SmtpFailure, aRefusedConnectionSaysSo) {
     EXPECT_FALSE(probe.waitFinished());
     EXPECT_EQ(probe.errorText, QStringLiteral("Could not connect to 127.0.0.1 port %1: Connection "
                                               "refused.")
-                                   .arg(port));
+                                       .arg(port) +
+                                   kNetwork);
     EXPECT_EQ(probe.statuses, QStringList({"Connecting to 127.0.0.1."}));
 }
 

@@ -45,9 +45,15 @@ const HostileCase kCases[] = {
      "The mail server's reply to the greeting is too long (more than 32 KB).", false, false},
     // Within the limits, but longer than a message box should show.
     {"rset=long:550:50", 5000,
-     "The mail server answered RSET with \"" + eLines(3) + QStringLiteral(" …\"."), false, true},
+     "The mail server answered RSET with \"" + eLines(3) +
+         QStringLiteral(" …\". The refusal is permanent: sending again will not help until this "
+                        "is changed."),
+     false, true},
     // Every byte comes well within the time-out, the reply never.
-    {"ehlo=trickle", 1500, "The mail server did not answer EHLO within 1.5 seconds.", true, false},
+    {"ehlo=trickle", 1500,
+     "The mail server did not answer EHLO within 1.5 seconds. This may be temporary: check the "
+     "network connection and try sending again later.",
+     true, false},
 };
 
 }  // namespace

@@ -128,7 +128,8 @@ TEST(SmtpTls, aCertificateThatFailsVerificationStopsTheSendAndSaysWhy) {
         const Outcome outcome =
             sendOnce(server, c.security, c.trustTestCa, SampleMessage::withoutAttachments());
         EXPECT_FALSE(outcome.sent);
-        EXPECT_TRUE(outcome.error.startsWith("The server's certificate was not accepted: "))
+        EXPECT_TRUE(outcome.error.startsWith(
+            QStringLiteral("The certificate of localhost was not accepted: ")))
             << outcome.error.toStdString();
         EXPECT_TRUE(outcome.error.contains(c.reason)) << outcome.error.toStdString();
         EXPECT_EQ(server.log(), QStringList());  // no login, no message
@@ -167,6 +168,9 @@ TEST(SmtpTls, aRefusedLoginGivesTheServersReply) {
     EXPECT_FALSE(outcome.sent);
     EXPECT_EQ(outcome.error,
               "The mail server refused the login: \"535 5.7.8 Authentication credentials "
-              "invalid\".");
+              "invalid\". Either the user name or password is wrong, or the service no longer "
+              "accepts the account password: use OAuth 2.0 sign-in (the account's \"Sign-in "
+              "method\") or an app password made in the account's security settings. The refusal "
+              "is permanent: sending again will not help until this is changed.");
     EXPECT_EQ(server.log(), QStringList({"AUTH LOGIN ann refused tls=True"}));
 }

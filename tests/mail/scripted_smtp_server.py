@@ -32,6 +32,7 @@ parser.add_argument("--fail", default="")
 parser.add_argument("--fail-times", type=int, default=None)
 parser.add_argument("--auth", action="store_true", help="offer AUTH LOGIN")
 parser.add_argument("--starttls", action="store_true", help="offer STARTTLS, then refuse it")
+parser.add_argument("--size", type=int, default=None, help="offer SIZE with this limit")
 parser.add_argument("--no-ehlo", action="store_true", help="refuse EHLO with 502")
 parser.add_argument("--tls-cert")
 parser.add_argument("--tls-key")
@@ -141,6 +142,8 @@ class Session(socketserver.StreamRequestHandler):
             lines.append("STARTTLS")
         if args.auth:
             lines.append("AUTH PLAIN LOGIN")
+        if args.size is not None:
+            lines.append(f"SIZE {args.size}")
         lines.append("8BITMIME")
         text = "\r\n".join("250-" + l for l in lines[:-1]) + "\r\n250 " + lines[-1]
         return text

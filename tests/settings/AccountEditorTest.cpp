@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 
 #include "DialogFixture.h"
@@ -77,6 +78,78 @@ TEST_F(AccountEditor, AuthenticateEnablesUserPasswordAndSavePassword) {
             EXPECT_EQ(editor->edSMTPPassword->echoMode(), QLineEdit::Password);
         },
         false);
+}
+
+TEST_F(AccountEditor, AProviderPresetFillsServerAndEndpointsAndSaysWhatTheBuildLacks) {
+    startWithAccounts();
+    QSignalSpy signIn(editor.get(), &TfrmEmailProperties::signInRequested);
+    runEditor(
+        [&] {
+            editor->cbSMTPAuthenticate->click();
+            EXPECT_FALSE(editor->bnSignIn->isEnabled());
+            editor->cbSignIn->setCurrentIndex(static_cast<int>(SmtpSignIn::OAuth2));
+            editor->cbProvider->setCurrentIndex(0);
+            emit editor->cbProvider->activated(0);
+            EXPECT_EQ(editor->cbProvider->currentText(), "Gmail");
+            EXPECT_EQ(editor->edSMTPServer->text(), "smtp.gmail.com");
+            EXPECT_EQ(editor->sePort->value(), 587);
+            EXPECT_EQ(editor->cbSecurity->currentText(), "STARTTLS required");
+            EXPECT_EQ(editor->edAuthorizeURL->text(),
+                      "https://accounts.google.com/o/oauth2/v2/auth");
+            EXPECT_EQ(editor->edTokenURL->text(), "https://oauth2.googleapis.com/token");
+            EXPECT_EQ(editor->edScope->text(), "https://mail.google.com/");
+            // A preset's endpoints are not typed; the client ID may be, per account.
+            EXPECT_FALSE(editor->edTokenURL->isEnabled());
+            EXPECT_TRUE(editor->edClientID->isEnabled());
+            EXPECT_FALSE(editor->edSMTPPassword->isEnabled());
+            // The test build is given no client IDs.
+            EXPECT_EQ(editor->lbSignInNotice->text(),
+                      "This build of Shotwire has no OAuth 2.0 client ID for Gmail: type the "
+                      "client ID your organisation registered for it, or use an app password.");
+            editor->edClientID->setText("1234.apps.example");
+            EXPECT_EQ(editor->lbSignInNotice->text(), "");
+            editor->bnSignIn->click();
+        },
+        true);
+    EXPECT_EQ(signIn.size(), 1);
+    const EmailAccountType& saved = accounts().record(1);
+    EXPECT_EQ(saved.SignIn, SmtpSignIn::OAuth2);
+    EXPECT_EQ(saved.OAuthProvider, "Gmail");
+    EXPECT_EQ(saved.OAuthClientID, "1234.apps.example");
+    EXPECT_EQ(saved.SMTPServer, "smtp.gmail.com");
+    EXPECT_TRUE(saved.SMTPAuthenticate);
+}
+
+TEST_F(AccountEditor, ACustomProviderTakesTypedEndpointsAndEveryControlHasAName) {
+    startWithAccounts();
+    runEditor(
+        [&] {
+            editor->cbSMTPAuthenticate->click();
+            editor->cbSignIn->setCurrentIndex(static_cast<int>(SmtpSignIn::OAuth2));
+            const int custom = editor->cbProvider->findText("Custom");
+            ASSERT_EQ(custom, editor->cbProvider->count() - 1);
+            editor->cbProvider->setCurrentIndex(custom);
+            emit editor->cbProvider->activated(custom);
+            EXPECT_EQ(editor->edSMTPServer->text(), "smtp1.example");  // kept
+            EXPECT_TRUE(editor->edTokenURL->isEnabled());
+            editor->edAuthorizeURL->setText("https://login.example/authorize");
+            editor->edTokenURL->setText("https://login.example/token");
+            editor->edScope->setText("smtp offline_access");
+            editor->edClientID->setText("shotwire");
+            for (QWidget* w : std::initializer_list<QWidget*>{
+                     editor->cbSignIn, editor->cbProvider, editor->edAuthorizeURL,
+                     editor->edTokenURL, editor->edClientID, editor->edScope, editor->bnSignIn,
+                     editor->lbSignInNotice}) {
+                EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
+            }
+        },
+        true);
+    const EmailAccountType& saved = accounts().record(1);
+    EXPECT_EQ(saved.OAuthProvider, "Custom");
+    EXPECT_EQ(saved.OAuthAuthorizeURL, "https://login.example/authorize");
+    EXPECT_EQ(saved.OAuthTokenURL, "https://login.example/token");
+    EXPECT_EQ(saved.OAuthScope, "smtp offline_access");
+    EXPECT_EQ(saved.OAuthClientID, "shotwire");
 }
 
 TEST_F(AccountEditor, OkRenamesAndStoresTheFieldsCancelPutsThemBack) {

@@ -144,6 +144,18 @@ TEST_F(DialogReading, WrongTypedAccountFieldsStayClearedAndTheRestIsRead) {
     EXPECT_EQ(a.FromEmail, QStringLiteral("a@example.org"));
     EXPECT_EQ(a.SMTPPort, 25);
     EXPECT_EQ(a.Security, SmtpSecurity::StartTlsWhenOffered);
+    EXPECT_EQ(a.SignIn, SmtpSignIn::Password);
+}
+
+TEST_F(DialogReading, AnUnknownSignInMethodReadsAsPassword) {
+    put(QStringLiteral("AccountCount"), 2);
+    account(0, QStringLiteral("A"), QStringLiteral("smtp.a"));
+    account(1, QStringLiteral("B"), QStringLiteral("smtp.b"));
+    put(QStringLiteral("SMTPSignInMethod_0"), QStringLiteral("OAuth 2.0"));
+    put(QStringLiteral("SMTPSignInMethod_1"), QStringLiteral("Kerberos"));
+    const DialogSettings s = read();
+    EXPECT_EQ(s.accounts.value(0).SignIn, SmtpSignIn::OAuth2);
+    EXPECT_EQ(s.accounts.value(1).SignIn, SmtpSignIn::Password);
 }
 
 TEST_F(DialogReading, ValuesOfTheDialogArePassedOnWhenPresent) {

@@ -35,6 +35,12 @@ class SettingsWriting : public SettingsFixture {
         EmailAccountType work;
         work.SMTPServer = QStringLiteral("mail.work.example");
         work.SMTPPassword = QStringLiteral("typed-each-time");
+        work.SignIn = SmtpSignIn::OAuth2;
+        work.OAuthProvider = QStringLiteral("Custom");
+        work.OAuthAuthorizeURL = QStringLiteral("https://login.work.example/authorize");
+        work.OAuthTokenURL = QStringLiteral("https://login.work.example/token");
+        work.OAuthClientID = QStringLiteral("shotwire-desktop");
+        work.OAuthScope = QStringLiteral("https://mail.work.example/smtp offline_access");
         v.accounts = {home, work};
         v.accountSelected = 1;
         v.values.hotKey = QStringLiteral("Ctrl+Alt+S");
@@ -108,6 +114,13 @@ TEST_F(SettingsWriting, TheFileHoldsEveryValueInItsStoredForm) {
              "FromName_0=Ann",
              "FromEmail_0=ann@home.example",
              "Signature_0=Ann\\r\\n-- \\r\\nsent with care",
+             "SMTPSignInMethod_0=Password",
+             "SMTPSignInMethod_1=OAuth 2.0",
+             "OAuthProvider_1=Custom",
+             "OAuthAuthorizeURL_1=https://login.work.example/authorize",
+             "OAuthTokenURL_1=https://login.work.example/token",
+             "OAuthClientID_1=shotwire-desktop",
+             "OAuthScope_1=https://mail.work.example/smtp offline_access",
              "SWFolder=/home/user/shots/",
              "Format=2",
              "PenWidth=2",
