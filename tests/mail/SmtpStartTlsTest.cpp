@@ -54,13 +54,17 @@ TEST(SmtpStartTls, failuresAroundTheHandshakeStopTheSendBeforeAnyPassword) {
         const char* error;
     } cases[] = {
         {"starttls=454 4.7.0 TLS not available", SmtpSecurity::StartTlsWhenOffered,
-         "The mail server answered STARTTLS with \"454 4.7.0 TLS not available\"."},
+         "The mail server answered STARTTLS with \"454 4.7.0 TLS not available\". The failure "
+         "is temporary: try sending again later."},
         {"starttls=454 4.7.0 TLS not available", SmtpSecurity::StartTlsRequired,
-         "The mail server answered STARTTLS with \"454 4.7.0 TLS not available\"."},
+         "The mail server answered STARTTLS with \"454 4.7.0 TLS not available\". The failure "
+         "is temporary: try sending again later."},
         {"tls=drop", SmtpSecurity::StartTlsRequired,
-         "The mail server closed the connection before answering the TLS handshake."},
+         "The mail server closed the connection before answering the TLS handshake. This may be "
+         "temporary: check the network connection and try sending again later."},
         {"tls=silent", SmtpSecurity::StartTlsRequired,
-         "The mail server did not answer the TLS handshake within 0.5 seconds."},
+         "The mail server did not answer the TLS handshake within 0.5 seconds. This may be "
+         "temporary: check the network connection and try sending again later."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fail);
