@@ -4,6 +4,7 @@
 
 #include "mail/GMimeRuntime.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
@@ -57,9 +58,12 @@ QString quotedText(const MailAddress& mailbox) {
 QString AddressList::mailboxText(const MailAddress& mailbox) {
     if (mailbox.address.isEmpty() && mailbox.name.isEmpty())
         return QString();
-    // A bare word is read as the start of the next mailbox's display name when a list follows
-    // ("anna, Bob <b@x>" reads as one mailbox): an address without a domain keeps its brackets.
-    if (mailbox.name.isEmpty() && !mailbox.address.contains(QLatin1Char('@')))
+    // A bare address that is not a plain local@domain is read, when a list follows, as the
+    // start of the next mailbox's display name ("anna, Bob <b@x>" reads as one mailbox): it
+    // keeps its angle brackets.
+    static const QRegularExpression plain(
+        QStringLiteral("^[^\\s<>(),;:\"\\[\\]\\\\@]+@[^\\s<>(),;:\"\\[\\]\\\\@]+$"));
+    if (mailbox.name.isEmpty() && !plain.match(mailbox.address).hasMatch())
         return QLatin1Char('<') + mailbox.address + QLatin1Char('>');
     GMimeRuntime::ensureStarted();
     InternetAddress* entry = newMailbox(mailbox);

@@ -46,6 +46,8 @@ const ListCase kLists[] = {
      "\"Roe, Ann\" <ann@example.com>, bob@example.org, Jörg Müller <joerg@example.de>"},
     // A bare word before a list's next mailbox would be read as part of that mailbox's name.
     {{{"", "anna"}, {"g, Bob", "bob@example.com"}}, "<anna>, \"g, Bob\" <bob@example.com>"},
+    {{{"", "\"a, b\"@example.org"}, {"", "c@example.org"}},
+     "<\"a, b\"@example.org>, c@example.org"},
     {{{"Roe, Ann", "ann@example.com"},
       {"", "bob@example.com"},
       {"O'Neil, \"Pat\"", "pat@example.com"},
