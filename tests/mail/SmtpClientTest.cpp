@@ -7,6 +7,7 @@
 #include "PythonServer.h"
 #include "SampleMessage.h"
 #include "SmtpTestSupport.h"
+#include "TestCertificates.h"
 #include "common/TempDir.h"
 #include "mail/SmtpClient.h"
 
@@ -115,29 +116,51 @@ TEST(SmtpClient, logsInOnlyWhenAskedAndOffered) {
     }
 }
 
+// Over a plain connection and over STARTTLS alike: one connection, one login, one RSET per
+// message, one QUIT.
 TEST(SmtpClient, twoMessagesOverOneConnectionLogInOnce) {
-    PythonServer server(kScripted, {"--auth"});
-    ASSERT_TRUE(server.started());
-    TempDir dir;
-    SmtpClient client;
-    client.setServer(SmtpTestSupport::server(server.port(), SmtpSecurity::None, true));
-    ClientProbe probe(&client);
-    client.send(SampleMessage::withoutAttachments());
-    ASSERT_TRUE(probe.waitFinished()) << probe.errorText.toStdString();
-    EXPECT_TRUE(client.isConnected());
-    client.send(SmtpTestSupport::withAttachments(dir.path()));
-    ASSERT_TRUE(probe.waitFinished()) << probe.errorText.toStdString();
-    client.disconnectFromServer();
-    ASSERT_TRUE(probe.waitDisconnected());
-    ASSERT_TRUE(server.waitForLogLine("CLOSE"));
+    const TestCertificates& certificates = TestCertificates::instance();
+    ASSERT_TRUE(certificates.ok());
+    const struct {
+        const char* name;
+        QStringList serverArguments;
+        SmtpSecurity security;
+        int handshakes;
+    } cases[] = {
+        {"plain", {"--auth"}, SmtpSecurity::None, 0},
+        {"STARTTLS",
+         {"--auth", "--starttls", "--tls-cert", certificates.localhostCertificate(), "--tls-key",
+          certificates.key()},
+         SmtpSecurity::StartTlsRequired,
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PythonServer server(kScripted, c.serverArguments);
+        ASSERT_TRUE(server.started());
+        TempDir dir;
+        SmtpClient client;
+        client.setServer(SmtpTestSupport::server(server.port(), c.security, true, "localhost"));
+        client.addCaCertificates({certificates.authority()});
+        ClientProbe probe(&client);
+        client.send(SampleMessage::withoutAttachments());
+        ASSERT_TRUE(probe.waitFinished()) << probe.errorText.toStdString();
+        EXPECT_TRUE(client.isConnected());
+        client.send(SmtpTestSupport::withAttachments(dir.path()));
+        ASSERT_TRUE(probe.waitFinished()) << probe.errorText.toStdString();
+        client.disconnectFromServer();
+        ASSERT_TRUE(probe.waitDisconnected());
+        ASSERT_TRUE(server.waitForLogLine("CLOSE"));
 
-    const QStringList log = server.log();
-    EXPECT_EQ(log.count("CONNECT"), 1);
-    EXPECT_EQ(log.count("RSET"), 2);
-    EXPECT_EQ(log.count("AUTH LOGIN"), 1);
-    EXPECT_EQ(log.count("QUIT"), 1);
-    EXPECT_EQ(server.messageFiles().size(), 2);
-    EXPECT_EQ(probe.statuses.count("Connected."), 1);
+        const QStringList log = server.log();
+        EXPECT_EQ(log.count("CONNECT"), 1);
+        EXPECT_EQ(log.count("TLS"), c.handshakes);
+        EXPECT_EQ(log.count("RSET"), 2);
+        EXPECT_EQ(log.count("AUTH LOGIN"), 1);
+        EXPECT_EQ(log.count("QUIT"), 1);
+        EXPECT_EQ(server.messageFiles().size(), 2);
+        EXPECT_EQ(probe.statuses.count("Connected."), 1);
+    }
 }
 
 TEST(SmtpClient, aNewConnectionLogsInAgain) {

@@ -77,31 +77,6 @@ TEST(SmtpTls, startTlsAndImplicitTlsSendWithTheTestAuthority) {
     }
 }
 
-TEST(SmtpTls, twoMessagesOverOneSecureConnectionLogInOnce) {
-    ASSERT_TRUE(TestCertificates::instance().ok());
-    PythonServer server(kAiosmtpd, localhostTls("starttls"));
-    ASSERT_TRUE(server.started());
-    SmtpClient client;
-    client.setServer(
-        SmtpTestSupport::server(server.port(), SmtpSecurity::StartTlsRequired, true, "localhost"));
-    client.addCaCertificates({TestCertificates::instance().authority()});
-    ClientProbe probe(&client);
-    client.send(SampleMessage::withoutAttachments());
-    ASSERT_TRUE(probe.waitFinished()) << probe.errorText.toStdString();
-    client.send(SampleMessage::withoutAttachments());
-    ASSERT_TRUE(probe.waitFinished()) << probe.errorText.toStdString();
-    client.disconnectFromServer();
-    ASSERT_TRUE(probe.waitDisconnected());
-
-    const QStringList log = server.log();
-    ASSERT_EQ(log.size(), 3);
-    EXPECT_TRUE(log[0].startsWith("AUTH LOGIN ann ok"));
-    const QString peer = log[1].section(" peer=", 1);
-    EXPECT_TRUE(log[1].startsWith("MESSAGE 1 "));
-    EXPECT_TRUE(log[2].startsWith("MESSAGE 2 "));
-    EXPECT_EQ(log[2].section(" peer=", 1), peer);  // the same client port: one connection
-}
-
 TEST(SmtpTls, aCertificateThatFailsVerificationStopsTheSendAndSaysWhy) {
     ASSERT_TRUE(TestCertificates::instance().ok());
     const TestCertificates& certificates = TestCertificates::instance();
