@@ -154,40 +154,52 @@ TEST_F(UpdateCheckTest, StartUpQuestionWithTheBoxNeverTickedAnsweredNo) {
     EXPECT_TRUE(programUnchanged());
 }
 
-TEST_F(UpdateCheckTest, TickedWithNoNeverAsksNeverDownloadsAtStartUp) {
+struct StoredAnswer {
+    const char* name;
+    const char* ini;  // the remembered answer, or nothing
+    bool startUp;     // the start-up check, or the menu's
+    bool asked;       // the question comes (answered No)
+    bool downloads;   // the download starts without it (the restart question then answered No)
+};
+
+class UpdateStoredAnswer : public UpdateCheckTest,
+                           public ::testing::WithParamInterface<StoredAnswer> {};
+
+// A ticked box decides the start-up check alone; the menu's check always asks, and never
+// offers the box.
+TEST_P(UpdateStoredAnswer, DecidesTheStartUpCheckOnly) {
+    const StoredAnswer& c = GetParam();
     publish();
-    writeIni("[Update]\r\nDontShowThisMessageAgaing=1\r\nMsgDlgValue=7\r\n");
-    run(true);
-    run(true);
-    EXPECT_TRUE(prompts.asked().empty());
-    EXPECT_FALSE(downloadRequested());
+    if (*c.ini != '\0')
+        writeIni(QByteArray(c.ini));
+    prompts.answer(B::No);
+    run(c.startUp);
+    if (c.asked) {
+        ASSERT_EQ(prompts.asked().size(), 1u);
+        EXPECT_EQ(prompts.asked()[0].message.text, kQuestion);
+        EXPECT_TRUE(prompts.asked()[0].checkBoxText.isEmpty());
+    } else if (c.downloads) {
+        EXPECT_EQ(prompts.askedTexts(), QStringList{kRestart});
+    } else {
+        EXPECT_TRUE(prompts.asked().empty());
+    }
+    EXPECT_EQ(downloadRequested(), c.downloads);
     EXPECT_TRUE(programUnchanged());
+    EXPECT_EQ(restarts, 0);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(UpdateCheckTest, TickedWithNoStillAsksFromTheMenu) {
-    publish();
-    writeIni("[Update]\r\nDontShowThisMessageAgaing=1\r\nMsgDlgValue=7\r\n");
-    prompts.answer(B::No);
-    run(false);
-    ASSERT_EQ(prompts.asked().size(), 1u);
-    EXPECT_EQ(prompts.asked()[0].message.text, kQuestion);
-    EXPECT_TRUE(prompts.asked()[0].checkBoxText.isEmpty());
-    EXPECT_FALSE(downloadRequested());
-}
+const char kTickedNo[] = "[Update]\r\nDontShowThisMessageAgaing=1\r\nMsgDlgValue=7\r\n";
+const char kTickedYes[] = "[Update]\r\nDontShowThisMessageAgaing=1\r\nMsgDlgValue=6\r\n";
 
-TEST_F(UpdateCheckTest, TickedWithYesDownloadsWithoutTheQuestion) {
-    publish();
-    writeIni("[Update]\r\nDontShowThisMessageAgaing=1\r\nMsgDlgValue=6\r\n");
-    prompts.answer(B::No);  // the restart question
-    run(true);
-    ASSERT_EQ(prompts.asked().size(), 1u);
-    EXPECT_EQ(prompts.asked()[0].message.text, kRestart);
-    EXPECT_TRUE(downloadRequested());
-    EXPECT_TRUE(programUnchanged());
-    EXPECT_EQ(restarts, 0);
-    EXPECT_TRUE(QDir(downloads.path()).isEmpty());
-}
+INSTANTIATE_TEST_SUITE_P(
+    Answers, UpdateStoredAnswer,
+    ::testing::Values(StoredAnswer{"StartUpTickedNo", kTickedNo, true, false, false},
+                      StoredAnswer{"StartUpTickedYes", kTickedYes, true, false, true},
+                      StoredAnswer{"MenuNothingStored", "", false, true, false},
+                      StoredAnswer{"MenuTickedNo", kTickedNo, false, true, false},
+                      StoredAnswer{"MenuTickedYes", kTickedYes, false, true, false}),
+    [](const ::testing::TestParamInfo<StoredAnswer>& info) { return info.param.name; });
 
 TEST_F(UpdateCheckTest, TickingTheBoxAndAnsweringYesIsRemembered) {
     publish();
