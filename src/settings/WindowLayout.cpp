@@ -89,11 +89,9 @@ bool WindowLayout::restore(QWidget* window, const QString& layoutKey, Kept kept)
         r.setSize(window->size());
     }
     r = keptOnScreen(r, screenFor(window, r.topLeft()));
-    if (kept == Kept::PositionOnly) {
-        window->move(r.topLeft());
-    } else {
-        window->setGeometry(r);
-    }
+    // The place is stored as the window's geometry (without its frame); move() would place
+    // the frame there, and the window would creep by the frame's size at every show.
+    window->setGeometry(r);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 
@@ -11,8 +12,11 @@
 #include "annotate/AnnotateController.h"
 #include "annotate/TImagePages.h"
 #include "annotate/TfrmComment.h"
+#include "common/TempDir.h"
 #include "settings/DrawingStyleDialog.h"
 #include "settings/Settings.h"
+#include "settings/SettingsStore.h"
+#include "settings/WindowLayout.h"
 #include "util/ColorValue.h"
 
 namespace {
@@ -138,22 +142,36 @@ TEST(TfrmComment, SetTextFillsTheFieldWithoutSoftBreaks) {
 
 namespace {
 
-TEST(TfrmComment, OpensInTheMiddleOfTheScreenUntilPlacedElsewhere) {
+TEST(TfrmComment, OpensInTheMiddleOfTheScreenUntilAPlaceIsRemembered) {
     QWidget owner;
     owner.setGeometry(10, 10, 200, 150);
     owner.show();
+    TempDir dir;
+    SettingsStore store(std::make_unique<QSettings>(dir.file("layout.ini"), QSettings::IniFormat));
+    WindowLayout layouts(store);
     Settings settings;
-    TfrmComment editor(settings, &owner);
-    editor.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
-    const QPoint middle = editor.screen()->availableGeometry().center();
-    // The window may settle its size by a few pixels after it was placed.
-    EXPECT_LE((editor.geometry().center() - middle).manhattanLength(), 8)
-        << "placed at " << editor.pos().x() << "," << editor.pos().y();
-    editor.hide();
-    editor.move(30, 40);
-    editor.show();
-    EXPECT_EQ(editor.pos(), QPoint(30, 40)) << "a remembered place wins";
+    {
+        TfrmComment editor(settings, &owner);
+        layouts.attach(&editor, QStringLiteral("CommentForm"), WindowLayout::Kept::PositionOnly);
+        editor.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+        const QPoint middle = editor.screen()->availableGeometry().center();
+        // The window may settle its size by a few pixels after it was placed.
+        EXPECT_LE((editor.geometry().center() - middle).manhattanLength(), 8)
+            << "placed at " << editor.pos().x() << "," << editor.pos().y();
+        // Where the user leaves it is remembered as it hides, and wins over the middle.
+        editor.move(60, 70);
+        editor.hide();
+        editor.show();
+        EXPECT_EQ(editor.pos(), QPoint(60, 70));
+        editor.hide();
+    }
+    // The next start's editor opens where the last one was left.
+    TfrmComment next(settings, &owner);
+    layouts.attach(&next, QStringLiteral("CommentForm"), WindowLayout::Kept::PositionOnly);
+    next.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&next));
+    EXPECT_EQ(next.pos(), QPoint(60, 70));
 }
 
 }  // namespace
