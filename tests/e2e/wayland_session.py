@@ -194,6 +194,9 @@ class WaylandSession:
                 shutil.copy(os.path.join(folder, name), target)
                 os.chown(target, self.user.pw_uid, self.user.pw_gid)
                 os.chmod(target, 0o755)
+        suppressions = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
+        shutil.copy(suppressions, self.path("bin", "lsan.supp"))
+        os.chmod(self.path("bin", "lsan.supp"), 0o644)
         self.binary = self.path("bin", os.path.basename(binary))
         return self.binary
 
@@ -203,6 +206,9 @@ class WaylandSession:
     def program_env(self):
         env = dict(self.env)
         env["QT_QPA_PLATFORM"] = "wayland"
+        # Read only by a sanitizer build of the program.
+        env["LSAN_OPTIONS"] = "suppressions=%s:print_suppressions=0" % self.path("bin",
+                                                                                "lsan.supp")
         for name in ("WLR_BACKENDS", "WLR_LIBINPUT_NO_DEVICES", "WLR_RENDERER"):
             env.pop(name)
         return env
