@@ -282,6 +282,12 @@ class Session:
         x, y, w, h = found[0]
         self.xdotool("mousemove", str(x + w // 2), str(y + h // 2), "click", "1")
 
+    def choose_menu(self, menu, item, window="Shotwire"):
+        """Opens the menu bar's menu of that title in the window and clicks its item of that
+        name, both found by their accessible names."""
+        self.click_accessible(menu, "menu item", window=window)
+        self.click_accessible(item, "menu item", window=window)
+
     def terminate(self, proc, sig=signal.SIGTERM, timeout=10):
         proc.send_signal(sig)
         return proc.wait(timeout=timeout)

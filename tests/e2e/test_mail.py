@@ -87,15 +87,11 @@ class MailTest(unittest.TestCase):
         self.assertGreater(whites, len(box) // 2, "the callout is not in the sent picture")
 
     @staticmethod
-    def use_menu(s, keys):
-        """The main window's menu bar from the keyboard: Alt, then the keys, then Return."""
+    def choose_menu(s, menu, item):
+        """A command of the main window's menu bar, found by the names a screen reader
+        hears."""
         s.xdotool("windowactivate", "--sync", str(s.main_window()))
-        time.sleep(0.3)
-        s.xdotool("key", "alt")
-        time.sleep(0.3)
-        s.xdotool("key", *keys)
-        time.sleep(0.3)
-        s.xdotool("key", "Return")
+        s.choose_menu(menu, item)
 
     def local_server(self):
         """The SMTP server of one test, stopped and removed when it ends."""
@@ -155,7 +151,7 @@ class MailTest(unittest.TestCase):
             self.assertTrue(s.wait_for_document(1))
             s.draw_callout("Look here")
 
-            self.use_menu(s, ["Right", "Right", "Down"])  # EMail, "Send current image"
+            self.choose_menu(s, "EMail", "Send current image")
             self.answer_recipients_with_bob(s)
             outbox = wait_until(lambda: s.window_named("^Manage Outbox$"), 30)
             self.assertTrue(outbox, "the Outbox manager did not open after the send")
@@ -190,13 +186,11 @@ class MailTest(unittest.TestCase):
             # Saved, closed and loaded again, the document still carries the callout: sent
             # once more, its picture shows it again.
             mine = s.path("home", "report.sw")
-            self.use_menu(s, ["Down", "Down", "Down"])  # File, "Save image"
+            self.choose_menu(s, "File", "Save image")
             self.answer_file_dialog(s, "Save image to file", mine)
             self.assertTrue(wait_until(lambda: safe_callouts(mine) == ["Look here"], 10),
                             "the saved document lacks the callout")
-            # Edit, past "Undo Add callout" ("Redo" is greyed, which the keys pass over), then
-            # "Delete tab".
-            self.use_menu(s, ["Right", "Down", "Down"])
+            self.choose_menu(s, "Edit", "Delete tab")
             question = wait_until(lambda: len(s.visible_windows()) > 1, 10)
             self.assertTrue(question, "no question before deleting the tab")
             s.xdotool("key", "alt+y")
@@ -207,7 +201,7 @@ class MailTest(unittest.TestCase):
             s.xdotool("key", "l")  # "&Load image"
             self.answer_file_dialog(s, "Load image from file", mine)
             time.sleep(0.5)
-            self.use_menu(s, ["Right", "Right", "Down"])  # EMail, "Send current image"
+            self.choose_menu(s, "EMail", "Send current image")
             outbox = wait_until(lambda: s.window_named("^Manage Outbox$"), 30)
             self.assertTrue(outbox, "the second send did not reach the Outbox")
             names = sql(db, "SELECT AttachmentFileName FROM Attachment a JOIN Outbox o "
@@ -231,7 +225,7 @@ class MailTest(unittest.TestCase):
             db, proc = self.grab_with_bob_in_the_book(s)
             self.assertTrue(s.wait_for_document(1))
 
-            self.use_menu(s, ["Right", "Right", "Down"])  # EMail, "Send current image"
+            self.choose_menu(s, "EMail", "Send current image")
             self.answer_recipients_with_bob(s)
             outbox = wait_until(lambda: s.window_named("^Manage Outbox$"), 30)
             self.assertTrue(outbox, "the first send did not reach the Outbox")
@@ -241,7 +235,7 @@ class MailTest(unittest.TestCase):
             # Another program holds the write lock: the store gives up after its busy
             # time-out, says so, and the Outbox does not open as if the message were queued.
             lock = WriteLock(db)
-            self.use_menu(s, ["Right", "Right", "Down"])
+            self.choose_menu(s, "EMail", "Send current image")
             # The window waits out the store's busy time-out before the box comes.
             wait_until(lambda: len(s.visible_windows()) > 1, 30)
             refused = s.box_saying("The message was not queued in the Outbox.", 10)
@@ -257,7 +251,7 @@ class MailTest(unittest.TestCase):
             self.assertTrue(wait_until(lambda: len(s.visible_windows()) == 1, 10))
 
             # The recipients and the tab were kept: the second try queues the message.
-            self.use_menu(s, ["Right", "Right", "Down"])
+            self.choose_menu(s, "EMail", "Send current image")
             outbox = wait_until(lambda: s.window_named("^Manage Outbox$"), 30)
             self.assertTrue(outbox, "the second try did not reach the Outbox")
             self.assertEqual(sql(db, "SELECT COUNT(*) FROM Outbox"), "2")
