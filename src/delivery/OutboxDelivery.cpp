@@ -88,7 +88,10 @@ void OutboxDelivery::sendNextQueued() {
         id = firstQueued();
     }
     if (!id || m_sentThisRun.contains(*id)) {
-        disconnectAndEnd(QString());
+        // A queue that could not be read is not an empty one: the user must hear of it.
+        disconnectAndEnd(m_queueFailure.isEmpty()
+                             ? QString()
+                             : QStringLiteral("The Outbox could not be read.\r") + m_queueFailure);
         return;
     }
     setCancelEnabled(true);
@@ -121,7 +124,8 @@ void OutboxDelivery::sendQueued(qint64 id) {
 }
 
 std::optional<qint64> OutboxDelivery::firstQueued() {
-    for (qint64 id : store().queuedIds()) {
+    m_queueFailure.clear();
+    for (qint64 id : store().queuedIds(&m_queueFailure)) {
         if (!m_passedOver.contains(id)) {
             return id;
         }

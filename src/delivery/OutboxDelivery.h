@@ -47,4 +47,6 @@ class OutboxDelivery : public MailSender {
     QSet<qint64> m_sentThisRun;
     // Delivered rows the user chose not to send again in the running Send All.
     QSet<qint64> m_passedOver;
+    // Why the queue could not be read, when it could not.
+    QString m_queueFailure;
 };

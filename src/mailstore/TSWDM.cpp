@@ -369,7 +369,7 @@ bool TSWDM::outboxHolds(qint64 id) {
     return row.next();
 }
 
-QList<qint64> TSWDM::queuedIds() {
+QList<qint64> TSWDM::queuedIds(QString* failure) {
     QList<qint64> ids;
     try {
         requireTables(MailTable::Outbox);
@@ -379,8 +379,11 @@ QList<qint64> TSWDM::queuedIds() {
         while (rows.next()) {
             ids << rows.value(0).toLongLong();
         }
-    } catch (const ShotwireError&) {
+    } catch (const ShotwireError& error) {
         ids.clear();
+        if (failure != nullptr) {
+            *failure = QString::fromUtf8(error.what());
+        }
     }
     return ids;
 }

@@ -74,8 +74,8 @@ class TSWDM {
     QString markPossiblyDelivered(qint64 id, DeliveredLedger::Finish finish);
     bool wasDelivered(qint64 id);
     // The Outbox's IDs in the order the rows were added, as its grid shows them; none when
-    // the table cannot be read.
-    QList<qint64> queuedIds();
+    // the table cannot be read, and then why in *failure.
+    QList<qint64> queuedIds(QString* failure = nullptr);
     // Completes the moves and deletes that failed after delivery, where the database takes
     // them now. Returns how each completed one finished.
     QList<DeliveredLedger::Finish> completeDeliveries();

@@ -377,3 +377,26 @@ TEST_F(OutboxDeliveryTest, AuthenticateWithAServerThatOffersNoLoginSendsWithoutI
 }
 
 }  // namespace
+
+namespace {
+
+// A queue that cannot be read is not an empty one: Send All says so instead of ending as if
+// there were nothing to send.
+TEST_F(OutboxDeliveryTest, SendAllOverAnOutboxThatCannotBeReadSaysSo) {
+    PythonServer& server = goodServer();
+    queue("one");
+    cli("ALTER TABLE Outbox RENAME TO OutboxGone");
+    prompts.answer(Prompts::Button::Ok);
+
+    delivery->sendAll();
+    ASSERT_TRUE(waitIdle(*delivery));
+
+    ASSERT_EQ(prompts.askedTexts().size(), 1) << prompts.askedTexts().join('|').toStdString();
+    EXPECT_TRUE(prompts.askedTexts()[0].startsWith("The Outbox could not be read.\r"))
+        << prompts.askedTexts()[0].toStdString();
+    EXPECT_EQ(prompts.asked()[0].message.kind, Prompts::Kind::Error);
+    EXPECT_TRUE(server.messageFiles().isEmpty());
+    EXPECT_FALSE(sending.isSending());
+}
+
+}  // namespace
