@@ -218,7 +218,12 @@ TEST_P(WebUpdateRefusal, StopsWithTheReasonAndKeepsNothing) {
         << c.name << ": " << events.lastText.toStdString();
     EXPECT_EQ(events.restarts, 0) << c.name;
     EXPECT_TRUE(downloadsEmpty()) << c.name;
-    EXPECT_EQ(server.requests().size(), c.downloads ? 2 : 1) << c.name;
+    // Qt may send a download again once when the server closes a kept-alive connection under
+    // it, so the program file counts as asked for or not, not how often.
+    const QStringList requests = server.requests();
+    EXPECT_EQ(requests.count(QStringLiteral("/update/swupdate.INF")), 1) << c.name;
+    EXPECT_EQ(requests.size() > 1, c.downloads)
+        << c.name << ": " << requests.join(' ').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WebUpdateRefusal, ::testing::Range(0, int(refusals().size())),
