@@ -133,16 +133,6 @@ QPoint AnnotateCommands::cropOffset(const TImageTab& tab) {
     return tab.CropOffset();
 }
 
-void AnnotateCommands::shiftComments(TImageTab& tab, const QPoint& by) {
-    for (const auto& c : tab.Comments) {
-        c->TipX += by.x();
-        c->TipY += by.y();
-        c->TextX += by.x();
-        c->TextY += by.y();
-        c->CalcGeometry();
-    }
-}
-
 void AnnotateCommands::cropImage(bool withSender) {
     TImageTab* tab = m_host.CurrentTab();
     if (tab == nullptr || tab->CleanImage.isNull()) {
@@ -172,7 +162,7 @@ void AnnotateCommands::replacePicture(TImageTab& tab, const QString& text, QImag
                             shift};
     tab.CleanImage = std::move(clean);
     tab.SetCropOffset(cropOffset);
-    shiftComments(tab, shift);
+    tab.ShiftComments(shift);
     tab.Redraw();
     tab.History.Stack().push(new CropEdit(tab, text, std::move(before)));
 }

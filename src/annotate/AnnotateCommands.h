@@ -49,7 +49,6 @@ class AnnotateCommands {
   private:
     // Erases the comment's old area and draws it again where it is now, above the others.
     void redrawRebuilt(TImageTab& tab, int index, const QRect& oldArea);
-    static void shiftComments(TImageTab& tab, const QPoint& by);
     // The clean picture becomes `clean`, the comments move by `shift`, and the change is
     // recorded under `text`.
     static void replacePicture(TImageTab& tab, const QString& text, QImage clean, QPoint cropOffset,

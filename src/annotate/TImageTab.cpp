@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "annotate/ImageView.h"
+#include "annotate/TComment.h"
 #include "util/PictureMemory.h"
 
 TImageTab::TImageTab(QWidget* sheet) : Sheet(sheet) {
@@ -61,4 +62,14 @@ QPoint TImageTab::CropOffset() const {
 void TImageTab::SetCropOffset(QPoint offset) {
     m_cropOffset = offset;
     m_cropPicture = UncroppedImage.cacheKey();
+}
+
+void TImageTab::ShiftComments(QPoint by) {
+    for (const auto& c : Comments) {
+        c->TipX += by.x();
+        c->TipY += by.y();
+        c->TextX += by.x();
+        c->TextY += by.y();
+        c->CalcGeometry();
+    }
 }

@@ -43,6 +43,9 @@ class TImageTab {
     // picture was taken. It belongs to that very picture; a new one starts at (0, 0).
     QPoint CropOffset() const;
     void SetCropOffset(QPoint offset);
+    // Moves every comment, tip and text, by `by`: a crop and its undoing keep them over the
+    // same pixels.
+    void ShiftComments(QPoint by);
 
     TCommentList Comments;     // owned, in creation order
     QWidget* Sheet = nullptr;  // the page, not owned

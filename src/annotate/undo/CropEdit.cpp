@@ -3,20 +3,6 @@
 #include "annotate/TComment.h"
 #include "annotate/TImageTab.h"
 
-namespace {
-
-void ShiftComments(TImageTab& tab, QPoint by) {
-    for (const auto& c : tab.Comments) {
-        c->TipX += by.x();
-        c->TipY += by.y();
-        c->TextX += by.x();
-        c->TextY += by.y();
-        c->CalcGeometry();
-    }
-}
-
-}  // namespace
-
 CropEdit::CropEdit(TImageTab& tab, const QString& text, Before before)
     : TabEdit(tab, text, Counts::NotAsChange),
       m_clean(std::move(before.clean)),
@@ -39,7 +25,7 @@ void CropEdit::Swap(QPoint shift) {
     std::swap(tab.Image, m_shown);
     tab.SetCropOffset(m_cropOffset);
     m_cropOffset = offset;
-    ShiftComments(tab, shift);
+    tab.ShiftComments(shift);
     // The kept picture is right while the comments look as they did when it was put aside; a
     // legend edit meanwhile may have changed a text.
     const bool right =
