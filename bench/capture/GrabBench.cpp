@@ -159,6 +159,56 @@ void BM_TenthGrabNineTabsOpen(benchmark::State& state) {
     SetScreenLabel(state);
 }
 
+// Ten grabs in a row, each started 0.1 s after the one before, every tab kept open: a user
+// pressing the hot key again and again. The figure is the slowest grab against the median of
+// the ten (the goal: none slower than twice the median).
+void BM_TenGrabsTenthOfASecondApart(benchmark::State& state) {
+    std::vector<double> all;
+    double worstRatio = 0;
+    int unready = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        g_program->closeAllTabs();
+        g_program->userPause();
+        std::vector<double> run;
+        QElapsedTimer pace;
+        pace.start();
+        for (int i = 0; i < 10; ++i) {
+            while (pace.nsecsElapsed() < qint64{i} * 100'000'000) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                QThread::usleep(500);
+            }
+            if (auto* x11 = dynamic_cast<X11ScreenBackend*>(&g_program->grab.backend());
+                x11 && x11->readySegments() == 0) {
+                ++unready;
+            }
+            QElapsedTimer one;
+            one.start();
+            if (!g_program->command.grab(CaptureArea::WholeScreen)) {
+                state.SkipWithError("the grab failed");
+                break;
+            }
+            run.push_back(one.nsecsElapsed() / 1e6);
+        }
+        state.ResumeTiming();
+        std::vector<double> sorted = run;
+        std::sort(sorted.begin(), sorted.end());
+        const double median = (sorted[4] + sorted[5]) / 2;
+        worstRatio = std::max(worstRatio, sorted.back() / median);
+        all.insert(all.end(), run.begin(), run.end());
+    }
+    std::sort(all.begin(), all.end());
+    state.counters["grab_median_ms"] = all[all.size() / 2];
+    state.counters["grab_max_ms"] = all.back();
+    state.counters["worst_max_over_median"] = worstRatio;
+    // Grabs that found no shared-memory buffer ready and copied the slow way.
+    state.counters["no_buffer_ready"] = unready;
+    state.counters["slower_than_2x"] = static_cast<double>(std::count_if(
+        all.begin(), all.end(), [&](double v) { return v > 2 * all[all.size() / 2]; }));
+    g_program->closeAllTabs();
+    SetScreenLabel(state);
+}
+
 // The first grab of a program just started: a new grab component (its screen buffers made in
 // the background), pressed a moment later (pause) or at once (0), as `--grab` at start does.
 void BM_FirstGrabAfterStart(benchmark::State& state) {
@@ -327,6 +377,10 @@ void ConfigureLong(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_HotKeyToTabPicture)->Apply(Configure);
 BENCHMARK(BM_TenthGrabNineTabsOpen)->Apply(ConfigureLong);
+BENCHMARK(BM_TenGrabsTenthOfASecondApart)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 BENCHMARK(BM_FirstGrabAfterStart)->Arg(1)->Arg(0)->Apply(ConfigureLong);
 BENCHMARK(BM_HotKeyToRegionOverlay)->Arg(0)->Arg(1)->Apply(Configure);
 BENCHMARK(BM_ScreenCopy)->Apply(Configure);

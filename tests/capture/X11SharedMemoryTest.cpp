@@ -161,6 +161,26 @@ TEST_F(X11SharedMemoryTest, AHeldPictureKeepsItsPixelsAndAReleasedSegmentIsReuse
     EXPECT_EQ(FirstDifference(first, desktop, 1), "");
 }
 
+// Grabs in quick succession with their tabs kept open: once a grab has handed back to the event
+// loop, the spares are made again without waiting for more of it, so a grab a tenth of a second
+// later finds one ready instead of copying the slow way.
+TEST_F(X11SharedMemoryTest, TheSparesAreMadeAgainOnceAGrabReturnsToTheEventLoop) {
+    X11ScreenBackend backend(display.connection(), display.root());
+    ASSERT_TRUE(backend.usesSharedMemory());
+    WaitForSpares(backend);
+    const QImage first = backend.CopyRect(desktop);  // both held, as by two open tabs
+    const QImage second = backend.CopyRect(desktop);
+    ASSERT_EQ(backend.readySegments(), 0);
+    QCoreApplication::processEvents();
+    // The event loop does not run from here on; the limit only keeps a broken pool from
+    // hanging the test.
+    for (int i = 0; i < 500 && backend.readySegments() < X11ShmPictures::kSpare; ++i) {
+        QThread::msleep(10);
+    }
+    EXPECT_EQ(backend.readySegments(), X11ShmPictures::kSpare);
+    EXPECT_NE(first.constBits(), second.constBits());
+}
+
 TEST_F(X11SharedMemoryTest, APictureOutlivesItsBackend) {
     constexpr std::uint32_t kSeed = 0x123456;
     paintPattern(kSeed);

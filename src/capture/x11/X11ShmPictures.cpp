@@ -160,9 +160,9 @@ void X11ShmPictures::refill() {
     });
 }
 
-void X11ShmPictures::refillSoon() {
+void X11ShmPictures::refillSoon(int delayMs) {
     const std::weak_ptr<X11ShmPictures> weak = weak_from_this();
-    QTimer::singleShot(kRefillDelayMs, [weak] {
+    QTimer::singleShot(delayMs, [weak] {
         if (const std::shared_ptr<X11ShmPictures> pool = weak.lock()) {
             pool->refill();
         }
@@ -214,8 +214,9 @@ int X11ShmPictures::readyCount() {
 QImage X11ShmPictures::copy(const QRect& area, QImage::Format format,
                             bool (*accepts)(xcb_connection_t*, std::uint8_t)) {
     const std::size_t stride = static_cast<std::size_t>(area.width()) * 4;
-    // The spares are made again a moment after this grab, whatever it finds.
-    refillSoon();
+    // The spares are made again once this grab is done, whatever it finds: the grab runs on
+    // the event loop's thread, so the timer fires only after its encoding and its tab.
+    refillSoon(0);
     Segment* segment = take(stride * static_cast<std::size_t>(area.height()));
     if (!segment) {
         return QImage();

@@ -14,14 +14,15 @@
 // travels through the socket and nothing is copied again. Each picture lives in a segment of
 // its own that the new tab keeps; when the tab lets it go the segment comes back for the next
 // grab. Fresh memory costs more here than the copy itself, so spare segments are made and
-// touched on both sides (ours and the server's) in the background, one at a time and a moment
-// after a grab (not while its picture is being encoded). A grab that finds no spare ready
-// (right after the start) gets a null picture and copies the ordinary way.
+// touched on both sides (ours and the server's) in the background, one at a time: a moment after
+// the start, and after a grab as soon as its own work (encoding, the new tab) is done, so a
+// user pressing again a tenth of a second later finds one ready. A grab that finds no spare
+// ready (right after the start) gets a null picture and copies the ordinary way.
 class X11ShmPictures : public std::enable_shared_from_this<X11ShmPictures> {
   public:
     // Segments ready between grabs.
     static constexpr int kSpare = 2;
-    // How long after the start or a grab the spares are made.
+    // How long after the start the spares are made.
     static constexpr int kRefillDelayMs = 400;
 
     // Null when the server offers no MIT-SHM. `bytes` is the size of a segment (the whole
@@ -40,8 +41,9 @@ class X11ShmPictures : public std::enable_shared_from_this<X11ShmPictures> {
 
     // Makes the missing spare segments in the background, starting now.
     void refill();
-    // The same after kRefillDelayMs, from the calling thread's event loop.
-    void refillSoon();
+    // The same after the delay, from the calling thread's event loop: 0 means when it next
+    // runs.
+    void refillSoon(int delayMs = kRefillDelayMs);
     // The connection is about to go: segments still held by pictures are then only unmapped.
     void disconnect();
     // Segments ready for the next grab (tests and benchmarks wait for it).
