@@ -1,8 +1,12 @@
 // Writing and reading an image document against the bare TurboJPEG encode plus decode of the
-// same pixels, and the time from OpenImageDocument to a tab whose picture is ready.
+// same pixels, and the time from OpenImageDocument to a tab whose picture is ready. A saved
+// document waits for the disk, so its fair yardstick also writes and fsyncs the JPEG's bytes:
+// BM_SavedDocumentAgainstFairYardstick times the two in turns and gives their ratio.
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QPainter>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -15,6 +19,11 @@
 #include "settings/Settings.h"
 #include "util/ColorValue.h"
 #include "util/TempFolder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -105,6 +114,68 @@ void BM_RawTurboJpegEncodeDecodeFreshPicture(benchmark::State& state) {
     tjDestroy(decompressor);
 }
 
+// The yardstick of a saved document: encode, decode into a new picture (as a reader that
+// hands it on must), and the JPEG's bytes written to a file and fsynced.
+void FairYardstick(tjhandle compressor, tjhandle decompressor, const QImage& picture,
+                   const QByteArray& path) {
+    unsigned char* jpeg = nullptr;
+    unsigned long size = 0;
+    tjCompress2(compressor, picture.constBits(), picture.width(),
+                static_cast<int>(picture.bytesPerLine()), picture.height(), TJPF_BGRX, &jpeg, &size,
+                TJSAMP_420, kQuality, 0);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const bool written =
+        fd >= 0 && ::write(fd, jpeg, size) == static_cast<ssize_t>(size) && ::fsync(fd) == 0;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    QImage decoded(picture.size(), QImage::Format_RGB32);
+    tjDecompress2(decompressor, jpeg, size, decoded.bits(), decoded.width(),
+                  static_cast<int>(decoded.bytesPerLine()), decoded.height(), TJPF_BGRX, 0);
+    tjFree(jpeg);
+    benchmark::DoNotOptimize(decoded.constBits());
+    if (!written) {
+        qFatal("the yardstick could not write %s", path.constData());
+    }
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// A saved (fsynced) document written and read back, and the fair yardstick, in turns so the
+// load of the machine falls on both alike. The figure: the ratio of their medians.
+void BM_SavedDocumentAgainstFairYardstick(benchmark::State& state) {
+    TImageTab tab;
+    tab.CleanImage = ScreenLikePicture(SizeOf(state).width(), SizeOf(state).height());
+    AddComments(tab);
+    const QString path = g_dir->filePath(QStringLiteral("bench-saved.sw"));
+    const QByteArray yardstickPath = QFile::encodeName(g_dir->filePath(QStringLiteral("raw.jpg")));
+    tjhandle compressor = tjInitCompress();
+    tjhandle decompressor = tjInitDecompress();
+    std::vector<double> ours;
+    std::vector<double> yardstick;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        ImageDocument::WriteImageDocument(tab, path, kQuality);
+        TImageTab loaded;
+        ImageDocument::ReadImageDocument(loaded, path);
+        benchmark::DoNotOptimize(loaded.Image.constBits());
+        ours.push_back(timer.nsecsElapsed() / 1e6);
+        timer.restart();
+        FairYardstick(compressor, decompressor, tab.CleanImage, yardstickPath);
+        yardstick.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    tjDestroy(compressor);
+    tjDestroy(decompressor);
+    state.counters["saved_median_ms"] = Median(ours);
+    state.counters["yardstick_median_ms"] = Median(yardstick);
+    state.counters["ratio"] = Median(ours) / Median(yardstick);
+}
+
 void BM_WriteAndReadDocument(benchmark::State& state) {
     TImageTab tab;
     tab.CleanImage = ScreenLikePicture(SizeOf(state).width(), SizeOf(state).height());
@@ -178,6 +249,7 @@ void BM_OpenImageDocument(benchmark::State& state) {
 #define SHOTWIRE_SIZES Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_RawTurboJpegEncodeDecode)->SHOTWIRE_SIZES;
 BENCHMARK(BM_RawTurboJpegEncodeDecodeFreshPicture)->SHOTWIRE_SIZES;
+BENCHMARK(BM_SavedDocumentAgainstFairYardstick)->SHOTWIRE_SIZES->Iterations(21)->UseRealTime();
 BENCHMARK(BM_WriteAndReadDocument)->SHOTWIRE_SIZES;
 BENCHMARK(BM_WriteAndReadWorkingDocument)->SHOTWIRE_SIZES;
 BENCHMARK(BM_WriteDocument)->SHOTWIRE_SIZES;

@@ -11,7 +11,8 @@ class QIODevice;
 // Replaces a file in one step: the bytes go to a new file beside the target and only then take
 // the target's name, so a crash never leaves half a file under the name. Files the user keeps
 // are also on the disk before the rename; scratch files (working documents in the private
-// temporary folder, which the program deletes at exit) skip that wait.
+// temporary folder, which the program deletes at exit) skip that wait. A synced write waits
+// for the disk twice, no more: the new file's bytes, then the folder's entry after the rename.
 class AtomicFile {
   public:
     enum class Durability { Synced, Scratch };

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <cerrno>
@@ -6,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "DiskWaits.h"
 #include "annotate/TImageTab.h"
 #include "common/TempDir.h"
 #include "documents/AtomicFile.h"
@@ -79,6 +81,27 @@ TEST(DocumentDurability, SavesWaitForTheDiskWorkingDocumentsDoNot) {
         EXPECT_EQ(watch.calls(), c.synced ? 2 : 0);
         EXPECT_NE(ReadAll(path), QByteArray("<missing>"));
     }
+}
+
+// Counted at the C library, below every layer: a wait a library adds on its own shows too.
+TEST(DocumentDurability, ASaveWaitsForTheDiskTwiceAndAWorkingDocumentNever) {
+    TempDir temp;
+    TImageTab tab;
+    tab.CleanImage = Picture();
+    const QString path = temp.file(QStringLiteral("doc.sw"));
+    for (const bool replacing : {false, true}) {
+        SCOPED_TRACE(replacing ? "over the last save" : "a new file");
+        int before = DiskWaits::count();
+        ImageDocument::WriteImageDocument(tab, path, 50);
+        // The new file's bytes before the rename, then the folder's entry after it.
+        EXPECT_EQ(DiskWaits::count() - before, 2);
+        before = DiskWaits::count();
+        ImageDocument::WriteCaptureDocument(temp.file(QStringLiteral("working.sw")), Picture(), 50);
+        EXPECT_EQ(DiskWaits::count() - before, 0);
+    }
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files),
+              (QStringList{QStringLiteral("doc.sw"), QStringLiteral("working.sw")}))
+        << "no temporary file left beside them";
 }
 
 TEST(DocumentDurability, AFailedFlushKeepsTheOldFileAndAScratchWriteNeverAsks) {

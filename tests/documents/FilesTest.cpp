@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <cerrno>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "common/TempDir.h"
 #include "documents/AtomicFile.h"
@@ -40,6 +43,22 @@ TEST(AtomicFile, ReplacesTheWholeFile) {
     AtomicFile::Write(path, QByteArray("new"));
     EXPECT_EQ(ReadAll(path), QByteArray("new"));
     EXPECT_EQ(Entries(temp.path()), QStringList{"doc.sw"});
+}
+
+TEST(AtomicFile, AReplacedFileKeepsItsModeAndALinkKeepsPointingAtTheNewBytes) {
+    TempDir temp;
+    const QString path = temp.file(QStringLiteral("doc.sw"));
+    WriteAll(path, QByteArray("old"));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    const QString link = temp.file(QStringLiteral("link.sw"));
+    ASSERT_TRUE(QFile::link(path, link));
+    AtomicFile::Write(link, QByteArray("new"));
+    EXPECT_EQ(ReadAll(path), QByteArray("new"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link itself stays";
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(Entries(temp.path()), (QStringList{"doc.sw", "link.sw"}));
 }
 
 TEST(AtomicFile, FailedWriteLeavesTheOldFileIntact) {
