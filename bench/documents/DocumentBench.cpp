@@ -115,20 +115,24 @@ void BM_RawTurboJpegEncodeDecodeFreshPicture(benchmark::State& state) {
 }
 
 // The yardstick of a saved document: encode, decode into a new picture (as a reader that
-// hands it on must), and the JPEG's bytes written to a file and fsynced.
-void FairYardstick(tjhandle compressor, tjhandle decompressor, const QImage& picture,
-                   const QByteArray& path) {
+// hands it on must), and the JPEG's bytes written to a file and fsynced. Gives the time of the
+// write and fsync.
+double FairYardstick(tjhandle compressor, tjhandle decompressor, const QImage& picture,
+                     const QByteArray& path) {
     unsigned char* jpeg = nullptr;
     unsigned long size = 0;
     tjCompress2(compressor, picture.constBits(), picture.width(),
                 static_cast<int>(picture.bytesPerLine()), picture.height(), TJPF_BGRX, &jpeg, &size,
                 TJSAMP_420, kQuality, 0);
+    QElapsedTimer disk;
+    disk.start();
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     const bool written =
         fd >= 0 && ::write(fd, jpeg, size) == static_cast<ssize_t>(size) && ::fsync(fd) == 0;
     if (fd >= 0) {
         ::close(fd);
     }
+    const double diskMs = disk.nsecsElapsed() / 1e6;
     QImage decoded(picture.size(), QImage::Format_RGB32);
     tjDecompress2(decompressor, jpeg, size, decoded.bits(), decoded.width(),
                   static_cast<int>(decoded.bytesPerLine()), decoded.height(), TJPF_BGRX, 0);
@@ -137,6 +141,7 @@ void FairYardstick(tjhandle compressor, tjhandle decompressor, const QImage& pic
     if (!written) {
         qFatal("the yardstick could not write %s", path.constData());
     }
+    return diskMs;
 }
 
 double Median(std::vector<double> values) {
@@ -156,17 +161,21 @@ void BM_SavedDocumentAgainstFairYardstick(benchmark::State& state) {
     tjhandle compressor = tjInitCompress();
     tjhandle decompressor = tjInitDecompress();
     std::vector<double> ours;
+    std::vector<double> oursWrite;
     std::vector<double> yardstick;
+    std::vector<double> yardstickDisk;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         ImageDocument::WriteImageDocument(tab, path, kQuality);
+        oursWrite.push_back(timer.nsecsElapsed() / 1e6);
         TImageTab loaded;
         ImageDocument::ReadImageDocument(loaded, path);
         benchmark::DoNotOptimize(loaded.Image.constBits());
         ours.push_back(timer.nsecsElapsed() / 1e6);
         timer.restart();
-        FairYardstick(compressor, decompressor, tab.CleanImage, yardstickPath);
+        yardstickDisk.push_back(
+            FairYardstick(compressor, decompressor, tab.CleanImage, yardstickPath));
         yardstick.push_back(timer.nsecsElapsed() / 1e6);
     }
     tjDestroy(compressor);
@@ -174,6 +183,10 @@ void BM_SavedDocumentAgainstFairYardstick(benchmark::State& state) {
     state.counters["saved_median_ms"] = Median(ours);
     state.counters["yardstick_median_ms"] = Median(yardstick);
     state.counters["ratio"] = Median(ours) / Median(yardstick);
+    // Where the time goes: our write (encode, the two waits for the disk) and the yardstick's
+    // write and fsync.
+    state.counters["saved_write_ms"] = Median(oursWrite);
+    state.counters["yardstick_write_fsync_ms"] = Median(yardstickDisk);
 }
 
 void BM_WriteAndReadDocument(benchmark::State& state) {
