@@ -25,27 +25,33 @@ class AccessibilityTest(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         return result.stdout
 
+    def draw_arrow(self, session, window):
+        """Presses on the picture and drags out an arrow, as test_recovery's callouts do."""
+        session.xdotool("windowactivate", "--sync", str(window))
+        time.sleep(0.5)
+        session.xdotool("mousemove", "--window", str(window), "400", "350")
+        session.xdotool("mousedown", "1")
+        for step in range(1, 6):
+            session.xdotool("mousemove", "--window", str(window), str(400 + 40 * step),
+                            str(350 + 20 * step))
+            time.sleep(0.05)
+        session.xdotool("mouseup", "1")
+
     def test_a_screen_reader_reads_everything_without_warnings(self):
         with test_grab.GrabSession(WIDTH, HEIGHT, accessible=True) as s:
             proc = s.start_in_tray()
             s.press("ctrl+a")
             self.assertTrue(wait_until(lambda: s.visible_windows(), 20), "no main window")
-            # The Outbox manager: a grid with no rows in a fresh mail database.
-            s.click_accessible("Manage Outbox")
-            self.assertTrue(wait_until(lambda: s.window_named("^Manage Outbox$"), 20))
-            print(self.walk(s))
-            s.close_window(s.window_named("^Manage Outbox$")[0])
-            window = s.visible_windows()[0]
-            s.run(["xdotool", "windowactivate", "--sync", str(window)])
-            x, y = WIDTH // 2, HEIGHT // 2
-            s.xdotool("mousemove", str(x - 120), str(y - 60), "mousedown", "1")
-            s.xdotool("mousemove", str(x - 60), str(y - 30))
-            s.xdotool("mousemove", str(x), str(y), "mouseup", "1")
+            self.draw_arrow(s, s.visible_windows()[0])
             self.assertTrue(wait_until(lambda: s.window_named("^Comment$"), 20),
                             "the Comment editor did not open")
             print(self.walk(s))
             s.press("Escape")
-            wait_until(lambda: not s.window_named("^Comment$"), 10)
+            self.assertTrue(wait_until(lambda: not s.window_named("^Comment$"), 10))
+            # The Outbox manager: a grid with no rows in a fresh mail database.
+            s.click_accessible("Manage Outbox")
+            self.assertTrue(wait_until(lambda: s.window_named("^Manage Outbox$"), 20))
+            print(self.walk(s))
             s.terminate(proc)
             errors = proc.stderr.read()
         self.assertNotIn("QAccessibleTable::child", errors)
