@@ -164,6 +164,8 @@ void BM_TenthGrabNineTabsOpen(benchmark::State& state) {
 // the ten (the goal: none slower than twice the median).
 void BM_TenGrabsTenthOfASecondApart(benchmark::State& state) {
     std::vector<double> all;
+    std::vector<double> copies;
+    std::vector<double> writes;
     double worstRatio = 0;
     int unready = 0;
     for (auto _ : state) {
@@ -189,6 +191,8 @@ void BM_TenGrabsTenthOfASecondApart(benchmark::State& state) {
                 break;
             }
             run.push_back(one.nsecsElapsed() / 1e6);
+            copies.push_back(g_program->command.lastTimings().copy);
+            writes.push_back(g_program->command.lastTimings().write);
         }
         state.ResumeTiming();
         std::vector<double> sorted = run;
@@ -203,6 +207,13 @@ void BM_TenGrabsTenthOfASecondApart(benchmark::State& state) {
     state.counters["worst_max_over_median"] = worstRatio;
     // Grabs that found no shared-memory buffer ready and copied the slow way.
     state.counters["no_buffer_ready"] = unready;
+    // Where the slowest grab's time went: the screen copy, or the encoding and the write.
+    std::sort(copies.begin(), copies.end());
+    std::sort(writes.begin(), writes.end());
+    state.counters["copy_median_ms"] = copies[copies.size() / 2];
+    state.counters["copy_max_ms"] = copies.back();
+    state.counters["encode_write_median_ms"] = writes[writes.size() / 2];
+    state.counters["encode_write_max_ms"] = writes.back();
     state.counters["slower_than_2x"] = static_cast<double>(std::count_if(
         all.begin(), all.end(), [&](double v) { return v > 2 * all[all.size() / 2]; }));
     g_program->closeAllTabs();
