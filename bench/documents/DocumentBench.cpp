@@ -164,6 +164,7 @@ void BM_SavedDocumentAgainstFairYardstick(benchmark::State& state) {
     std::vector<double> oursWrite;
     std::vector<double> yardstick;
     std::vector<double> yardstickDisk;
+    std::vector<double> painting;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -173,6 +174,10 @@ void BM_SavedDocumentAgainstFairYardstick(benchmark::State& state) {
         ImageDocument::ReadImageDocument(loaded, path);
         benchmark::DoNotOptimize(loaded.Image.constBits());
         ours.push_back(timer.nsecsElapsed() / 1e6);
+        // The comments painted on the shown picture, again, into memory already touched.
+        timer.restart();
+        loaded.Redraw();
+        painting.push_back(timer.nsecsElapsed() / 1e6);
         timer.restart();
         yardstickDisk.push_back(
             FairYardstick(compressor, decompressor, tab.CleanImage, yardstickPath));
@@ -187,6 +192,7 @@ void BM_SavedDocumentAgainstFairYardstick(benchmark::State& state) {
     // write and fsync.
     state.counters["saved_write_ms"] = Median(oursWrite);
     state.counters["yardstick_write_fsync_ms"] = Median(yardstickDisk);
+    state.counters["comment_painting_ms"] = Median(painting);
 }
 
 void BM_WriteAndReadDocument(benchmark::State& state) {
