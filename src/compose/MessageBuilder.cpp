@@ -59,7 +59,7 @@ void MessageBuilder::bnSendClick(int tag, const MailFields& fields) {
     if (m_building) {
         return;
     }
-    const EmailAccountType& account = m_settings.accounts().editorFields();
+    const EmailAccountType& account = m_settings.accounts().sendingAccount();
     if (account.FromEmail.isEmpty() || account.SMTPServer.isEmpty()) {
         m_prompts.error(account.FromEmail.isEmpty() ? QStringLiteral("Enter Your Email Address.")
                                                     : QStringLiteral("Enter SMTP server name."));
@@ -94,7 +94,7 @@ bool MessageBuilder::BuildMessage(int kind, const MailFields& fields) {
     if (m_building || !senderReady()) {
         return false;
     }
-    const EmailAccountType& account = m_settings.accounts().editorFields();
+    const EmailAccountType& account = m_settings.accounts().sendingAccount();
     m_message.from = {account.FromName, account.FromEmail};
     if (!recipientsReady()) {
         return false;
@@ -104,7 +104,7 @@ bool MessageBuilder::BuildMessage(int kind, const MailFields& fields) {
 }
 
 bool MessageBuilder::senderReady() {
-    while (m_settings.accounts().editorFields().FromEmail.isEmpty()) {
+    while (m_settings.accounts().sendingAccount().FromEmail.isEmpty()) {
         m_prompts.error(QStringLiteral("\"Email address\" field not defined."));
         if (!m_senderSetup || !m_senderSetup->editSenderAddress()) {
             return false;
@@ -216,7 +216,7 @@ void MessageBuilder::storeMessage(const PackagingResult& result) {
     }
     m_message.parts = parts;
     m_message.subject = m_fields.subject;
-    m_message.body = bodyLines(m_fields.text, m_settings.accounts().editorFields().Signature);
+    m_message.body = bodyLines(m_fields.text, m_settings.accounts().sendingAccount().Signature);
     emit drawModeRequested();
     QString failure;
     const std::optional<qint64> id =
