@@ -83,9 +83,11 @@ QString PackagingRun::open(PackagingRequest& request) {
 
 void PackagingRun::start(const PackagingRequest& request) {
     m_cursor = std::make_unique<WaitCursor>();
-    qCDebug(lcCompose).noquote() << "packing" << request.pictures.size() << "pictures into"
-                                 << (request.sfxTarget.isEmpty() ? request.zipPath
-                                                                 : request.sfxTarget);
+    // The archive's name comes from the subject, which stays out of a log.
+    const char* into = !request.sfxTarget.isEmpty() ? "a self-extracting file"
+                       : !request.zipPath.isEmpty() ? "a zip"
+                                                    : "JPEG files";
+    qCDebug(lcCompose) << "packing" << request.pictures.size() << "pictures into" << into;
     m_watcher.setFuture(m_packaging.start(request));
 }
 
