@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QByteArrayView>
 #include <QFile>
 #include <QLoggingCategory>
 
@@ -8,39 +7,17 @@
 #include "PythonServer.h"
 #include "SampleMessage.h"
 #include "SmtpTestSupport.h"
+#include "common/LogCapture.h"
 #include "common/TempDir.h"
 #include "mail/SmtpClient.h"
 #include "mail/SmtpLog.h"
 
 namespace {
 
-// What the "shotwire.smtp" category writes while the object lives, under the given rules
-// (QT_LOGGING_RULES takes the same text).
-class SmtpLogCapture {
+// What the "shotwire.smtp" category writes under the given rules.
+class SmtpLogCapture : public LogCapture {
   public:
-    explicit SmtpLogCapture(const QString& rules) {
-        s_lines = &m_lines;
-        QLoggingCategory::setFilterRules(rules);
-        m_previous = qInstallMessageHandler(&SmtpLogCapture::handle);
-    }
-    ~SmtpLogCapture() {
-        qInstallMessageHandler(m_previous);
-        QLoggingCategory::setFilterRules(QString());
-        s_lines = nullptr;
-    }
-    const QStringList& lines() const { return m_lines; }
-    QString text() const { return m_lines.join(QLatin1Char('\n')); }
-
-  private:
-    static void handle(QtMsgType, const QMessageLogContext& context, const QString& message) {
-        if (s_lines != nullptr && QByteArrayView(context.category) == "shotwire.smtp") {
-            s_lines->append(message);
-        }
-    }
-
-    static inline QStringList* s_lines = nullptr;
-    QStringList m_lines;
-    QtMessageHandler m_previous = nullptr;
+    explicit SmtpLogCapture(const QString& rules) : LogCapture("shotwire.smtp", rules) {}
 };
 
 const QString kToken = QStringLiteral("ya29.a0AfB_byC-9x~Yq/7+Zr=");
