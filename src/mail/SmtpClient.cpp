@@ -331,7 +331,10 @@ void SmtpClient::onReadyRead() {
             }
             answerDue = false;
             m_replyDue = false;
-            qCDebug(lcSmtp).noquote() << "S:" << reply.text();
+            // Line by line and whole, so the log shows every extension EHLO offered; the
+            // reader has already bounded the reply's lines and bytes.
+            for (const QString& line : reply.lines)
+                qCDebug(lcSmtp).noquote() << "S:" << reply.code << line;
             handleReply(reply);
         }
         if (socket != m_socket || m_replies.problem() == SmtpReplyReader::Problem::None)
