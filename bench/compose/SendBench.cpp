@@ -200,7 +200,7 @@ void BM_BuildMessageTenTabsFormat1(benchmark::State& state) {
     QEventLoop loop;
     QObject::connect(&builder, &MessageBuilder::finished, &loop, &QEventLoop::quit);
     for (auto _ : state) {
-        if (!builder.BuildMessage(1, fields)) {
+        if (!builder.BuildMessage(PackagingRun::Tabs::All, fields)) {
             state.SkipWithError("the build did not start");
             break;
         }

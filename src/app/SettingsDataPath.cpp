@@ -1,6 +1,7 @@
 #include "app/SettingsDataPath.h"
 
 #include "settings/Settings.h"
+#include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
 
 SettingsDataPath::SettingsDataPath(Settings& settings, SettingsStore& store)
@@ -14,6 +15,6 @@ void SettingsDataPath::writeDataPath(const QString& folder) {
     Settings::Values v = m_settings.values();
     v.dataPath = folder;
     m_settings.commit(v);
-    m_store.writeString(QStringLiteral("DataPath"), folder);
+    m_store.writeString(SettingsKeys::kDataPath, folder);
     m_store.flush();
 }

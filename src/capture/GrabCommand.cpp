@@ -7,6 +7,7 @@
 #include <QMetaObject>
 
 #include "capture/CaptureDocumentName.h"
+#include "capture/CaptureLog.h"
 #include "capture/DeferredScreenCopy.h"
 #include "capture/ModalDialogs.h"
 #include "capture/RegionOverlay.h"
@@ -68,6 +69,7 @@ void GrabCommand::pictureArrived(const QImage& picture, const QString& failure) 
     if (picture.isNull()) {
         m_running = false;
         if (!failure.isEmpty()) {
+            qCWarning(lcCapture).noquote() << "grab failed:" << failure;
             Prompts::instance().warning(failure, QStringLiteral("Shotwire"));
         }
         return;

@@ -1,14 +1,12 @@
 #include "compose/MessageBuilder.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include "annotate/TImagePages.h"
 #include "annotate/TImageTab.h"
 #include "compose/ArchiveName.h"
 #include "compose/AttachmentList.h"
-#include "compose/JpegNames.h"
+#include "compose/ComposeLog.h"
 #include "compose/RecipientsField.h"
 #include "compose/SenderSetup.h"
 #include "mailstore/TSWDM.h"
@@ -16,18 +14,11 @@
 #include "util/Paths.h"
 #include "util/Prompts.h"
 #include "util/ShotwireError.h"
-#include "util/TempFolder.h"
-#include "util/WaitCursor.h"
 
 namespace {
 
 const QString kSfxFailed =
     QStringLiteral("Unable to create SFX archive. Make sure ztv_zip.sfx is in the program folder.");
-
-// Format 3 ("Viewer") only arrives from a stored setting and attaches a zip.
-int effectiveFormat(int format) {
-    return format == 0 || format == 2 ? format : 1;
-}
 
 QStringList textLines(const QString& text) {
     QString lines = text;
@@ -45,21 +36,19 @@ MessageBuilder::MessageBuilder(TImagePages& pages, RecipientsField& recipients, 
       m_settings(settings),
       m_store(store),
       m_prompts(prompts),
-      m_stubFolder(QCoreApplication::applicationDirPath()) {
-    connect(&m_packaging, &ImagePackaging::ZIPProgress, this,
-            [this](int, int byArchive) { emit progress(byArchive); });
-    connect(&m_watcher, &QFutureWatcher<PackagingResult>::finished, this, &MessageBuilder::packed);
+      m_run(pages, settings, QStringLiteral("message")) {
+    connect(&m_run, &PackagingRun::progress, this, &MessageBuilder::progress);
+    connect(&m_run, &PackagingRun::busyChanged, this, &MessageBuilder::busyChanged);
+    connect(&m_run, &PackagingRun::packed, this, &MessageBuilder::packed);
 }
 
-MessageBuilder::~MessageBuilder() {
-    m_watcher.waitForFinished();
-}
+MessageBuilder::~MessageBuilder() = default;
 
 void MessageBuilder::bnSendClick(int tag, const MailFields& fields) {
-    if (m_building) {
+    if (isBuilding()) {
         return;
     }
-    const EmailAccountType& account = m_settings.accounts().editorFields();
+    const EmailAccountType& account = m_settings.accounts().sendingAccount();
     if (account.FromEmail.isEmpty() || account.SMTPServer.isEmpty()) {
         m_prompts.error(account.FromEmail.isEmpty() ? QStringLiteral("Enter Your Email Address.")
                                                     : QStringLiteral("Enter SMTP server name."));
@@ -73,10 +62,10 @@ void MessageBuilder::bnSendClick(int tag, const MailFields& fields) {
         m_prompts.error(QStringLiteral("There are no images to send."));
         return;
     }
-    int kind = 2;
+    PackagingRun::Tabs chosen = PackagingRun::Tabs::Current;
     if (tabs >= 2) {
-        kind = tag == 2 ? 2 : 1;
-        if (kind == 2 && m_pages.EmailPageActive()) {
+        chosen = tag == 2 ? PackagingRun::Tabs::Current : PackagingRun::Tabs::All;
+        if (chosen == PackagingRun::Tabs::Current && m_pages.EmailPageActive()) {
             m_prompts.error(
                 QStringLiteral("You need to select the tab of the image you want to send."));
             return;
@@ -85,26 +74,26 @@ void MessageBuilder::bnSendClick(int tag, const MailFields& fields) {
         m_pages.ActivateTab(0);
     }
     m_openOutbox = true;
-    if (!BuildMessage(kind, fields)) {
+    if (!BuildMessage(chosen, fields)) {
         m_openOutbox = false;
     }
 }
 
-bool MessageBuilder::BuildMessage(int kind, const MailFields& fields) {
-    if (m_building || !senderReady()) {
+bool MessageBuilder::BuildMessage(PackagingRun::Tabs tabs, const MailFields& fields) {
+    if (isBuilding() || !senderReady()) {
         return false;
     }
-    const EmailAccountType& account = m_settings.accounts().editorFields();
+    const EmailAccountType& account = m_settings.accounts().sendingAccount();
     m_message.from = {account.FromName, account.FromEmail};
     if (!recipientsReady()) {
         return false;
     }
     m_message.recipients = m_recipients.recipients();
-    return startPackaging(kind, fields);
+    return startPackaging(tabs, fields);
 }
 
 bool MessageBuilder::senderReady() {
-    while (m_settings.accounts().editorFields().FromEmail.isEmpty()) {
+    while (m_settings.accounts().sendingAccount().FromEmail.isEmpty()) {
         m_prompts.error(QStringLiteral("\"Email address\" field not defined."));
         if (!m_senderSetup || !m_senderSetup->editSenderAddress()) {
             return false;
@@ -123,60 +112,45 @@ bool MessageBuilder::recipientsReady() {
     return true;
 }
 
-bool MessageBuilder::startPackaging(int kind, const MailFields& fields) {
-    QList<TImageTab*> tabs;
-    if (kind == 1) {
-        for (int i = 0; i < m_pages.TabCount(); ++i) {
-            tabs.append(&m_pages.Tab(i));
-        }
-    } else if (TImageTab* current = m_pages.CurrentTab()) {
-        tabs.append(current);
-    }
-    if (tabs.isEmpty()) {
+bool MessageBuilder::startPackaging(PackagingRun::Tabs tabs, const MailFields& fields) {
+    PackagingRequest request = m_run.requestFromTabs(tabs, &TImageTab::FileName);
+    if (request.pictures.isEmpty()) {
         return false;
     }
-    setBuilding(true);
     m_fields = fields;
     // From here the clean-up runs however the build ends.
-    const QString base = m_tempFolder.isEmpty() ? TempFolder::TempFolderPath() : m_tempFolder;
-    m_folder = std::make_unique<QTemporaryDir>(Paths::IncludeBackslash(base) +
-                                               QStringLiteral("message-XXXXXX"));
-    PackagingRequest request;
-    QStringList documents;
-    for (TImageTab* tab : tabs) {
-        request.pictures.append(tab->Image);
-        documents.append(tab->FileName);
-    }
-    request.names = JpegNames::UniqueJpegNames(documents);
-    request.quality = m_settings.jpegQuality();
-    const int format = effectiveFormat(m_settings.values().format);
     try {
-        if (!m_folder->isValid()) {
-            throw ShotwireError(m_folder->errorString());
+        const QString folderError = m_run.open(request);
+        if (!folderError.isEmpty()) {
+            throw ShotwireError(folderError);
         }
-        request.folder = m_folder->path();
-        if (format > 0) {
-            request.zipPath = ArchiveName::archivePath(request.folder, fields.subject);
-            emit statusText(QStringLiteral("Zipping..."));
-        }
-        if (format == 2) {
-            request.sfxTarget = Paths::ReplaceExtension(request.zipPath, QStringLiteral("exe"));
-            request.stubPath =
-                Paths::IncludeBackslash(m_stubFolder) + QStringLiteral("ztv_zip.sfx");
-        }
+        aim(request);
     } catch (const ShotwireError& e) {
         cleanUp();
         m_prompts.error(e.message());
         end(false);
         return true;
     }
-    m_cursor = std::make_unique<WaitCursor>();
-    m_watcher.setFuture(m_packaging.start(request));
+    m_run.start(request);
     return true;
 }
 
-void MessageBuilder::packed() {
-    const PackagingResult result = m_watcher.result();
+// The message's files as the stored "Format" asks: JPEGs, a zip named after the subject, or
+// a self-extracting file beside it.
+void MessageBuilder::aim(PackagingRequest& request) {
+    const PackagingRun::Format format = PackagingRun::formatOfSetting(m_settings.values().format);
+    if (format == PackagingRun::Format::Jpegs) {
+        return;
+    }
+    request.zipPath = ArchiveName::archivePath(request.folder, m_fields.subject);
+    emit statusText(QStringLiteral("Zipping..."));
+    if (format == PackagingRun::Format::SelfExtracting) {
+        request.sfxTarget = Paths::ReplaceExtension(request.zipPath, QStringLiteral("exe"));
+        request.stubPath = m_run.stubPath();
+    }
+}
+
+void MessageBuilder::packed(const PackagingResult& result) {
     bool completed = true;
     if (!result.error.isEmpty()) {
         completed = false;
@@ -190,6 +164,7 @@ void MessageBuilder::packed() {
             storeMessage(result);
         } catch (const ShotwireError& e) {
             completed = false;
+            qCWarning(lcCompose).noquote() << "not queued:" << e.message();
             m_prompts.error(e.message());
         }
         cleanUp();
@@ -216,7 +191,7 @@ void MessageBuilder::storeMessage(const PackagingResult& result) {
     }
     m_message.parts = parts;
     m_message.subject = m_fields.subject;
-    m_message.body = bodyLines(m_fields.text, m_settings.accounts().editorFields().Signature);
+    m_message.body = bodyLines(m_fields.text, m_settings.accounts().sendingAccount().Signature);
     emit drawModeRequested();
     QString failure;
     const std::optional<qint64> id =
@@ -238,14 +213,5 @@ QStringList MessageBuilder::bodyLines(const QString& text, const QString& signat
 
 void MessageBuilder::cleanUp() {
     emit statusText(QString());
-    m_folder.reset();  // the JPEGs and archives of this message with their folder
-    m_cursor.reset();
-    setBuilding(false);
-}
-
-void MessageBuilder::setBuilding(bool building) {
-    if (m_building != building) {
-        m_building = building;
-        emit busyChanged(building);
-    }
+    m_run.close();  // the JPEGs and archives of this message with their folder
 }

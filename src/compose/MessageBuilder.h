@@ -1,23 +1,19 @@
 #pragma once
 
-#include <QFutureWatcher>
 #include <QObject>
 #include <QString>
-#include <memory>
 
-#include "compose/ImagePackaging.h"
 #include "compose/MailFields.h"
+#include "compose/PackagingRun.h"
 #include "mail/MailMessage.h"
 
 class Prompts;
-class QTemporaryDir;
 class QWidget;
 class RecipientsField;
 class SenderSetup;
 class Settings;
 class TImagePages;
 class TSWDM;
-class WaitCursor;
 
 // The send command: turns the images of the pages into one message and stores it in the
 // Outbox. Encoding and packing run on worker threads while the window stays live; the
@@ -32,19 +28,19 @@ class MessageBuilder : public QObject {
     // Not owned; without it the account questions only stop the command.
     void setSenderSetup(SenderSetup* setup) { m_senderSetup = setup; }
     // Where "ztv_zip.sfx" is looked for: the program's folder unless set.
-    void setStubFolder(const QString& folder) { m_stubFolder = folder; }
+    void setStubFolder(const QString& folder) { m_run.setStubFolder(folder); }
     // Each message's files go into a private folder made inside this one.
-    void setTempFolder(const QString& folder) { m_tempFolder = folder; }
+    void setTempFolder(const QString& folder) { m_run.setTempFolder(folder); }
     void setDialogParent(QWidget* parent) { m_dialogParent = parent; }
-    bool isBuilding() const { return m_building; }
+    bool isBuilding() const { return m_run.isBusy(); }
     // The message of the last build (recipients, sender, subject, body, parts).
     const MailMessage& message() const { return m_message; }
 
     // tag 1: all images, 2: the current one, 0: the button, which sends the only image.
     void bnSendClick(int tag, const MailFields& fields);
-    // Kind 1 all images, 2 the current one. False when the user gave up at the sender
-    // address or the address book; true once the build is under way, and finished() follows.
-    bool BuildMessage(int kind, const MailFields& fields);
+    // False when the user gave up at the sender address or the address book; true once the
+    // build is under way, and finished() follows.
+    bool BuildMessage(PackagingRun::Tabs tabs, const MailFields& fields);
 
     // The body: the text's lines, the signature's lines, one empty line.
     static QStringList bodyLines(const QString& text, const QString& signature);
@@ -63,12 +59,12 @@ class MessageBuilder : public QObject {
   private:
     bool senderReady();
     bool recipientsReady();
-    bool startPackaging(int kind, const MailFields& fields);
-    void packed();
+    bool startPackaging(PackagingRun::Tabs tabs, const MailFields& fields);
+    void aim(PackagingRequest& request);
+    void packed(const PackagingResult& result);
     void storeMessage(const PackagingResult& result);
     void cleanUp();
     void end(bool completed);
-    void setBuilding(bool building);
 
     TImagePages& m_pages;
     RecipientsField& m_recipients;
@@ -77,14 +73,8 @@ class MessageBuilder : public QObject {
     Prompts& m_prompts;
     SenderSetup* m_senderSetup = nullptr;
     QWidget* m_dialogParent = nullptr;
-    QString m_stubFolder;
-    QString m_tempFolder;
     MailMessage m_message;
     MailFields m_fields;
-    ImagePackaging m_packaging;
-    QFutureWatcher<PackagingResult> m_watcher;
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<WaitCursor> m_cursor;
-    bool m_building = false;
+    PackagingRun m_run;
     bool m_openOutbox = false;
 };

@@ -1,38 +1,22 @@
 #include "compose/ZipAllCommand.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include "annotate/TImagePages.h"
 #include "annotate/TImageTab.h"
-#include "compose/JpegNames.h"
-#include "settings/Settings.h"
-#include "util/Paths.h"
 #include "util/Prompts.h"
-#include "util/TempFolder.h"
-#include "util/WaitCursor.h"
 
 ZipAllCommand::ZipAllCommand(TImagePages& pages, Settings& settings, Prompts& prompts,
                              QObject* parent)
     : QObject(parent),
       m_pages(pages),
-      m_settings(settings),
       m_prompts(prompts),
-      m_stubFolder(QCoreApplication::applicationDirPath()) {
-    connect(&m_packaging, &ImagePackaging::ZIPProgress, this,
-            [this](int, int byArchive) { emit progress(byArchive); });
-    connect(&m_watcher, &QFutureWatcher<PackagingResult>::finished, this, &ZipAllCommand::packed);
+      m_run(pages, settings, QStringLiteral("zipall")) {
+    connect(&m_run, &PackagingRun::progress, this, &ZipAllCommand::progress);
+    connect(&m_run, &PackagingRun::packed, this, &ZipAllCommand::packed);
 }
 
-ZipAllCommand::~ZipAllCommand() {
-    m_watcher.waitForFinished();
-}
-
-QString ZipAllCommand::tempFolder() const {
-    return Paths::IncludeBackslash(m_tempFolder.isEmpty() ? TempFolder::TempFolderPath()
-                                                          : m_tempFolder);
-}
+ZipAllCommand::~ZipAllCommand() = default;
 
 bool ZipAllCommand::MakeSFX1FileExists(const QString& fileName) {
     Prompts::Message question;
@@ -43,53 +27,56 @@ bool ZipAllCommand::MakeSFX1FileExists(const QString& fileName) {
     return m_prompts.message(question) == Prompts::Button::Yes;
 }
 
-void ZipAllCommand::bnZipAndExitClick() {
-    if (m_running || m_pages.TabCount() == 0) {
-        return;
-    }
-    const std::optional<QString> chosen = m_prompts.saveFile(
+// The archive the user names, a zip or a self-extracting file by its extension; nothing when
+// the user cancels or will not overwrite.
+std::optional<PackagingRun::Format> ZipAllCommand::chooseArchive(QString& chosen) {
+    const std::optional<QString> name = m_prompts.saveFile(
         {QStringLiteral("Create archive file"), QString(),
          QStringLiteral("WinZip files|*.zip|SelfExtracted files|*.exe"), QString()});
-    if (!chosen || chosen->isEmpty()) {
-        return;
+    if (!name || name->isEmpty()) {
+        return std::nullopt;
     }
-    const bool selfExtracting = chosen->toUpper().endsWith(QStringLiteral(".EXE"));
+    chosen = *name;
+    if (!chosen.toUpper().endsWith(QStringLiteral(".EXE"))) {
+        return PackagingRun::Format::Zip;
+    }
     // Asked before the work rather than after it: a No then costs nothing.
-    if (selfExtracting && QFile::exists(*chosen) && !MakeSFX1FileExists(*chosen)) {
+    if (QFile::exists(chosen) && !MakeSFX1FileExists(chosen)) {
+        return std::nullopt;
+    }
+    return PackagingRun::Format::SelfExtracting;
+}
+
+void ZipAllCommand::bnZipAndExitClick() {
+    if (m_run.isBusy() || m_pages.TabCount() == 0) {
         return;
     }
-    PackagingRequest request;
-    QStringList documents;
-    for (int i = 0; i < m_pages.TabCount(); ++i) {
-        request.pictures.append(m_pages.Tab(i).Image);
-        documents.append(m_pages.Tab(i).BitmapFileName);
+    QString chosen;
+    const std::optional<PackagingRun::Format> format = chooseArchive(chosen);
+    if (!format) {
+        return;
     }
-    request.names = JpegNames::UniqueJpegNames(documents);
-    request.quality = m_settings.jpegQuality();
-    request.zipPath = *chosen;
-    if (selfExtracting) {
-        m_tempZip = tempFolder() + QStringLiteral("sw_tmpzip.zip");
+    PackagingRequest request =
+        m_run.requestFromTabs(PackagingRun::Tabs::All, &TImageTab::BitmapFileName);
+    request.zipPath = chosen;
+    if (*format == PackagingRun::Format::SelfExtracting) {
+        m_tempZip = m_run.tempFolder() + QStringLiteral("sw_tmpzip.zip");
         QFile::remove(m_tempZip);
         request.zipPath = m_tempZip;
-        request.sfxTarget = *chosen;
-        request.stubPath = Paths::IncludeBackslash(m_stubFolder) + QStringLiteral("ztv_zip.sfx");
+        request.sfxTarget = chosen;
+        request.stubPath = m_run.stubPath();
     }
-    m_running = true;
-    m_folder = std::make_unique<QTemporaryDir>(tempFolder() + QStringLiteral("zipall-XXXXXX"));
-    if (!m_folder->isValid()) {
-        const QString error = m_folder->errorString();
+    const QString folderError = m_run.open(request);
+    if (!folderError.isEmpty()) {
         cleanUp();
-        m_prompts.error(error);
+        m_prompts.error(folderError);
         emit finished(false);
         return;
     }
-    request.folder = m_folder->path();
-    m_cursor = std::make_unique<WaitCursor>();
-    m_watcher.setFuture(m_packaging.start(request));
+    m_run.start(request);
 }
 
-void ZipAllCommand::packed() {
-    const PackagingResult result = m_watcher.result();
+void ZipAllCommand::packed(const PackagingResult& result) {
     cleanUp();
     if (!result.error.isEmpty()) {
         m_prompts.error(result.error);
@@ -104,7 +91,5 @@ void ZipAllCommand::cleanUp() {
     if (!m_tempZip.isEmpty()) {
         QFile::remove(std::exchange(m_tempZip, {}));
     }
-    m_folder.reset();
-    m_cursor.reset();
-    m_running = false;
+    m_run.close();
 }

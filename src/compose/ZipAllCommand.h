@@ -1,17 +1,14 @@
 #pragma once
 
-#include <QFutureWatcher>
 #include <QObject>
 #include <QString>
-#include <memory>
+#include <optional>
 
-#include "compose/ImagePackaging.h"
+#include "compose/PackagingRun.h"
 
 class Prompts;
-class QTemporaryDir;
 class Settings;
 class TImagePages;
-class WaitCursor;
 
 // "Zip All": every image tab as a JPEG, packed into a zip or a self-extracting file that the
 // user names. The documents are neither changed nor marked saved.
@@ -22,9 +19,9 @@ class ZipAllCommand : public QObject {
                   QObject* parent = nullptr);
     ~ZipAllCommand() override;
 
-    void setStubFolder(const QString& folder) { m_stubFolder = folder; }
-    void setTempFolder(const QString& folder) { m_tempFolder = folder; }
-    bool isRunning() const { return m_running; }
+    void setStubFolder(const QString& folder) { m_run.setStubFolder(folder); }
+    void setTempFolder(const QString& folder) { m_run.setTempFolder(folder); }
+    bool isRunning() const { return m_run.isBusy(); }
 
     void bnZipAndExitClick();
     // Asked when the archive to make exists already; true on Yes.
@@ -36,19 +33,12 @@ class ZipAllCommand : public QObject {
     void finished(bool made);
 
   private:
-    QString tempFolder() const;
-    void packed();
+    std::optional<PackagingRun::Format> chooseArchive(QString& chosen);
+    void packed(const PackagingResult& result);
     void cleanUp();
 
     TImagePages& m_pages;
-    Settings& m_settings;
     Prompts& m_prompts;
-    QString m_stubFolder;
-    QString m_tempFolder;
     QString m_tempZip;
-    ImagePackaging m_packaging;
-    QFutureWatcher<PackagingResult> m_watcher;
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<WaitCursor> m_cursor;
-    bool m_running = false;
+    PackagingRun m_run;
 };

@@ -3,7 +3,7 @@
 #include "settings/Settings.h"
 
 SmtpServer DeliverySettings::server(const Settings& settings) {
-    const EmailAccountType& fields = settings.accounts().editorFields();
+    const EmailAccountType& fields = settings.accounts().sendingAccount();
     SmtpServer server;
     server.host = fields.SMTPServer.trimmed();
     server.port = static_cast<quint16>(fields.SMTPPort);

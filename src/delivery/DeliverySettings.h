@@ -7,7 +7,7 @@ class Settings;
 // The settings a send reads, taken where the send starts so Properties changes apply.
 class DeliverySettings {
   public:
-    // The selected account's server as the account editor holds it.
+    // The current account's server as last saved, not as the open account editor shows it.
     static SmtpServer server(const Settings& settings);
     static bool moveToSentItems(const Settings& settings);
 };

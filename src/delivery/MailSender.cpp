@@ -127,7 +127,7 @@ void MailSender::refreshTokenThen(std::function<void(const QString& error)> then
 }
 
 void MailSender::withToken(bool fresh, std::function<void(const QString& error)> then) {
-    const EmailAccountType& account = m_settings.accounts().editorFields();
+    const EmailAccountType& account = m_settings.accounts().sendingAccount();
     if (!account.SMTPAuthenticate || account.SignIn != SmtpSignIn::OAuth2) {
         then(QString());
         return;

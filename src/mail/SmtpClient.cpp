@@ -14,6 +14,7 @@
 #include "mail/MessageStream.h"
 #include "mail/OutgoingMessage.h"
 #include "mail/SmtpAdvice.h"
+#include "mail/SmtpLog.h"
 
 namespace {
 
@@ -261,6 +262,8 @@ void SmtpClient::connectToNextAddress() {
         return;  // a handler cancelled
     createSocket();
     m_step = Step::Connecting;
+    qCDebug(lcSmtp).noquote() << "connecting to" << address.toString() << "port" << m_server.port
+                              << "as" << m_server.host;
     startTimer(m_timeouts.connect);
     if (m_server.security == SmtpSecurity::SslTls)
         m_socket->connectToHostEncrypted(address.toString(), m_server.port, m_server.host);
@@ -328,6 +331,10 @@ void SmtpClient::onReadyRead() {
             }
             answerDue = false;
             m_replyDue = false;
+            // Line by line and whole, so the log shows every extension EHLO offered; the
+            // reader has already bounded the reply's lines and bytes.
+            for (const QString& line : reply.lines)
+                qCDebug(lcSmtp).noquote() << "S:" << reply.code << line;
             handleReply(reply);
         }
         if (socket != m_socket || m_replies.problem() == SmtpReplyReader::Problem::None)
@@ -776,6 +783,7 @@ void SmtpClient::endData() {
     if (m_tail != "\r\n")
         m_socket->write("\r\n");
     m_socket->write(".\r\n");
+    qCDebug(lcSmtp) << "C: <message data> .";
     m_step = Step::DataEnd;
     m_replyDue = true;
     startTimer(m_timeouts.dataEnd);
@@ -786,8 +794,28 @@ void SmtpClient::endData() {
 void SmtpClient::command(const QByteArray& line, Step next, int timeout) {
     m_step = next;
     m_replyDue = true;
+    qCDebug(lcSmtp).noquote() << "C:" << loggedCommand(line);
     m_socket->write(line + "\r\n");
     startTimer(timeout);
+}
+
+// A log may be mailed to anyone, so what signs in stays out of it: the user name, the password
+// and the token (and their base64, which is no disguise) show as withheld, the mechanism stays.
+QString SmtpClient::loggedCommand(const QByteArray& line) const {
+    switch (m_step) {
+        case Step::AuthUser:
+            return QStringLiteral("<user name withheld>");
+        case Step::AuthPassword:
+            return QStringLiteral("<password withheld>");
+        case Step::AuthPlain:
+        case Step::AuthToken:
+            return QString::fromLatin1(line.split(' ').mid(0, 2).join(' ')) +
+                   QStringLiteral(" <withheld>");
+        case Step::AuthTokenError:
+            return QStringLiteral("<withheld>");
+        default:
+            return QString::fromUtf8(line);
+    }
 }
 
 void SmtpClient::startTimer(int milliseconds) {
@@ -927,6 +955,8 @@ void SmtpClient::finishSoon(const QString& text) {
 }
 
 void SmtpClient::finishOperation(bool success, const QString& text) {
+    if (!success)
+        qCWarning(lcSmtp).noquote() << "failed:" << text;
     if (m_working) {
         m_working = false;
         emit workEnd();

@@ -141,6 +141,7 @@ class SmtpClient : public QObject {
 
     // Shared.
     void command(const QByteArray& line, Step next, int timeout);
+    QString loggedCommand(const QByteArray& line) const;
     void startTimer(int milliseconds);
     void onTimeout();
     QString currentCommand() const;

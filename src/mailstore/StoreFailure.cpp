@@ -4,6 +4,7 @@
 #include <QSqlError>
 
 #include "mailstore/StoreError.h"
+#include "mailstore/StoreLog.h"
 
 namespace {
 
@@ -38,6 +39,13 @@ QString readOnly(const QString& folder) {
 }  // namespace
 
 QString StoreFailure::describe(const QSqlError& error, const QString& folder) {
+    const QString told = sentence(error, folder);
+    qCWarning(lcStore).noquote() << "SQLite" << error.nativeErrorCode() << engineText(error) << "->"
+                                 << told;
+    return told;
+}
+
+QString StoreFailure::sentence(const QSqlError& error, const QString& folder) {
     switch (primaryCode(error)) {
         case kBusy:
         case kLocked:
@@ -67,6 +75,7 @@ QString StoreFailure::describe(const ShotwireError& error, const QString& folder
     if (const auto* store = dynamic_cast<const StoreError*>(&error)) {
         return describe(store->sqlError(), folder);
     }
+    qCWarning(lcStore).noquote() << error.message();
     return error.message();
 }
 

@@ -17,4 +17,7 @@ class StoreFailure {
     // Why the folder cannot hold the database at all (not set, gone, a file); "" when it is
     // a folder.
     static QString folderProblem(const QString& folder);
+
+  private:
+    static QString sentence(const QSqlError& error, const QString& folder);
 };

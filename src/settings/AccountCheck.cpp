@@ -4,7 +4,7 @@
 
 bool AccountCheck::CheckSMTPandFrom(Settings& settings,
                                     const std::function<void()>& showProperties) {
-    const EmailAccountType& a = settings.accounts().editorFields();
+    const EmailAccountType& a = settings.accounts().sendingAccount();
     if (!a.SMTPServer.isEmpty() && !a.FromEmail.isEmpty()) {
         return false;
     }

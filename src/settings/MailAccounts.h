@@ -6,8 +6,10 @@
 #include "settings/EmailAccounts.h"
 
 // The mail accounts as the program works with them: the account names (the account list),
-// their records, the selected entry, and the account editor's fields, which always hold the
-// selected account and are what the sending code reads. Windows only show this state.
+// their records, the selected entry, and the account editor's fields, the working copy of the
+// selected account. Sending reads the current account's record, which the editor's fields
+// reach only when they are saved (OK, a switch of account, an add), so a half-typed server
+// or address in an open editor never goes out. Windows only show this state.
 class MailAccounts : public QObject {
     Q_OBJECT
   public:
@@ -25,6 +27,10 @@ class MailAccounts : public QObject {
     QString selectedName() const;
     int currentAccountIndex() const { return m_currentAccountIndex; }
     bool renamingAccount() const { return m_renamingAccount; }
+
+    // The account a send uses: the current account's record as last saved from the editor;
+    // an empty record when there is no current account.
+    const EmailAccountType& sendingAccount() const { return m_records.at(m_currentAccountIndex); }
 
     // The editor's working copy of the selected account.
     const EmailAccountType& editorFields() const { return m_editor; }

@@ -1,6 +1,7 @@
 #include "settings/MainStart.h"
 
 #include "settings/Settings.h"
+#include "settings/SettingsKeys.h"
 #include "settings/SettingsReader.h"
 #include "settings/SettingsTable.h"
 #include "settings/TfrmProperties.h"
@@ -25,10 +26,10 @@ MainStart::Values MainStart::InitMain(SettingsStore& store, Settings& settings,
     live.format = v.format;
     live.swFolder = v.swFolder;
     live.drawing = v.drawing;
-    live.dataPath = SettingsTable::read(store, QStringLiteral("DataPath")).toString();
-    live.redactColor = SettingsTable::read(store, QStringLiteral("RedactColor")).value<uint32_t>();
-    live.redactStyle = SettingsTable::read(store, QStringLiteral("RedactStyle")).toString();
-    live.hotKeyHelpShown = SettingsTable::read(store, QStringLiteral("HotKeyHelpShown")).toBool();
+    live.dataPath = SettingsTable::read(store, SettingsKeys::kDataPath).toString();
+    live.redactColor = SettingsTable::read(store, SettingsKeys::kRedactColor).value<uint32_t>();
+    live.redactStyle = SettingsTable::read(store, SettingsKeys::kRedactStyle).toString();
+    live.hotKeyHelpShown = SettingsTable::read(store, SettingsKeys::kHotKeyHelpShown).toBool();
     settings.commit(live);
     return v;
 }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "settings/SettingsKeys.h"
 #include "settings/SettingsTable.h"
 #include "util/Paths.h"
 
@@ -61,21 +62,21 @@ DialogSettings SettingsReader::readDialog(SettingsStore& store, PasswordVault& v
     }
     out.keyOpened = true;
     out.writable = store.isWritable();
-    out.jpegQuality = presentInt(store, QStringLiteral("JPEG compression quality"));
-    out.hotKey = presentText(store, QStringLiteral("HotKey"));
-    out.captureMode = presentText(store, QStringLiteral("CaptureMode"));
-    out.startMinimized = presentBool(store, QStringLiteral("StartMinimized"));
-    out.autoAddLegend = presentBool(store, QStringLiteral("AutoAddLegend"));
-    out.moveToSentItems = presentBool(store, QStringLiteral("MoveToSentItems"));
+    out.jpegQuality = presentInt(store, SettingsKeys::kJpegQuality);
+    out.hotKey = presentText(store, SettingsKeys::kHotKey);
+    out.captureMode = presentText(store, SettingsKeys::kCaptureMode);
+    out.startMinimized = presentBool(store, SettingsKeys::kStartMinimized);
+    out.autoAddLegend = presentBool(store, SettingsKeys::kAutoAddLegend);
+    out.moveToSentItems = presentBool(store, SettingsKeys::kMoveToSentItems);
     readAccounts(store, vault, out);
     return out;
 }
 
 void SettingsReader::readAccounts(SettingsStore& store, PasswordVault& vault, DialogSettings& out) {
-    out.storedAccountCount = SettingsTable::read(store, QStringLiteral("AccountCount")).toInt();
+    out.storedAccountCount = SettingsTable::read(store, SettingsKeys::kAccountCount).toInt();
     for (int n = 0; n < out.storedAccountCount; ++n) {
         const auto name =
-            presentText(store, SettingsTable::accountName(QStringLiteral("EmailAccount_"), n));
+            presentText(store, SettingsTable::accountName(SettingsKeys::kAccountName, n));
         if (!name) {
             continue;  // skipped together with its record, so both stay paired
         }
@@ -86,37 +87,37 @@ void SettingsReader::readAccounts(SettingsStore& store, PasswordVault& vault, Di
         return;
     }
     // A stored index that names no listed account selects none.
-    const int selected = SettingsTable::read(store, QStringLiteral("AccountSelected")).toInt();
+    const int selected = SettingsTable::read(store, SettingsKeys::kAccountSelected).toInt();
     out.accountSelected = selected >= 0 && selected < out.accountNames.size() ? selected : -1;
 }
 
 EmailAccountType SettingsReader::readAccount(SettingsStore& store, PasswordVault& vault, int n) {
-    const auto value = [&](const char* prefix) {
-        const QString name = SettingsTable::accountName(QString::fromLatin1(prefix), n);
+    const auto value = [&](QLatin1StringView prefix) {
+        const QString name = SettingsTable::accountName(prefix, n);
         return present(store, name);
     };
     EmailAccountType a;
-    setIfPresent(a.SMTPServer, value("SMTPServer_"));
-    setIfPresent(a.SMTPUser, value("SMTPUser_"));
-    setIfPresent(a.SMTPSavePassword, value("SMTPSavePassword_"));
-    setIfPresent(a.SMTPAuthenticate, value("SMTPAuthenticate_"));
-    setIfPresent(a.FromName, value("FromName_"));
-    setIfPresent(a.FromEmail, value("FromEmail_"));
-    setIfPresent(a.Signature, value("Signature_"));
-    setIfPresent(a.SMTPPort, value("SMTPPort_"));
-    if (const auto security = value("SMTPSecurity_")) {
+    setIfPresent(a.SMTPServer, value(SettingsKeys::kSmtpServer));
+    setIfPresent(a.SMTPUser, value(SettingsKeys::kSmtpUser));
+    setIfPresent(a.SMTPSavePassword, value(SettingsKeys::kSmtpSavePassword));
+    setIfPresent(a.SMTPAuthenticate, value(SettingsKeys::kSmtpAuthenticate));
+    setIfPresent(a.FromName, value(SettingsKeys::kFromName));
+    setIfPresent(a.FromEmail, value(SettingsKeys::kFromEmail));
+    setIfPresent(a.Signature, value(SettingsKeys::kSignature));
+    setIfPresent(a.SMTPPort, value(SettingsKeys::kSmtpPort));
+    if (const auto security = value(SettingsKeys::kSmtpSecurity)) {
         a.Security = securityOf(security->toString());
     }
-    if (const auto signIn = value("SMTPSignInMethod_")) {
+    if (const auto signIn = value(SettingsKeys::kSmtpSignInMethod)) {
         a.SignIn = signInOf(signIn->toString());
     }
-    setIfPresent(a.OAuthProvider, value("OAuthProvider_"));
-    setIfPresent(a.OAuthAuthorizeURL, value("OAuthAuthorizeURL_"));
-    setIfPresent(a.OAuthTokenURL, value("OAuthTokenURL_"));
-    setIfPresent(a.OAuthClientID, value("OAuthClientID_"));
-    setIfPresent(a.OAuthScope, value("OAuthScope_"));
+    setIfPresent(a.OAuthProvider, value(SettingsKeys::kOAuthProvider));
+    setIfPresent(a.OAuthAuthorizeURL, value(SettingsKeys::kOAuthAuthorizeUrl));
+    setIfPresent(a.OAuthTokenURL, value(SettingsKeys::kOAuthTokenUrl));
+    setIfPresent(a.OAuthClientID, value(SettingsKeys::kOAuthClientId));
+    setIfPresent(a.OAuthScope, value(SettingsKeys::kOAuthScope));
     QString storedPassword;
-    setIfPresent(storedPassword, value("SMTPPassword_"));
+    setIfPresent(storedPassword, value(SettingsKeys::kSmtpPassword));
     a.SMTPPassword = vault.load(n, storedPassword, a.SMTPSavePassword);
     return a;
 }
@@ -126,24 +127,24 @@ MainSettings SettingsReader::readMain(SettingsStore& store, const QString& progr
         return writeFirstStart(store, programFolder);
     }
     MainSettings out;
-    out.storedSWFolder = presentText(store, QStringLiteral("SWFolder"));
+    out.storedSWFolder = presentText(store, SettingsKeys::kSwFolder);
     const bool folderExists =
         out.storedSWFolder && !out.storedSWFolder->isEmpty() && QDir(*out.storedSWFolder).exists();
     out.swFolder = Paths::IncludeBackslash(folderExists ? *out.storedSWFolder : programFolder);
-    out.format = SettingsTable::read(store, QStringLiteral("Format")).toInt();
-    out.penWidthIndex = SettingsTable::read(store, QStringLiteral("PenWidth")).toInt();
-    out.lineColor = SettingsTable::read(store, QStringLiteral("LineColor")).value<uint32_t>();
-    out.fontColor = SettingsTable::read(store, QStringLiteral("FontColor")).value<uint32_t>();
+    out.format = SettingsTable::read(store, SettingsKeys::kFormat).toInt();
+    out.penWidthIndex = SettingsTable::read(store, SettingsKeys::kPenWidth).toInt();
+    out.lineColor = SettingsTable::read(store, SettingsKeys::kLineColor).value<uint32_t>();
+    out.fontColor = SettingsTable::read(store, SettingsKeys::kFontColor).value<uint32_t>();
     out.fontBackgroundColor =
-        SettingsTable::read(store, QStringLiteral("FontBackgroundColor")).value<uint32_t>();
-    if (const auto name = presentText(store, QStringLiteral("FontName"))) {
+        SettingsTable::read(store, SettingsKeys::kFontBackgroundColor).value<uint32_t>();
+    if (const auto name = presentText(store, SettingsKeys::kFontName)) {
         out.fontName = *name;
         out.fontChoice =
             name->isEmpty() ? MainSettings::FontChoice::Keep : MainSettings::FontChoice::Select;
-    } else if (store.contains(QStringLiteral("FontName"))) {
+    } else if (store.contains(SettingsKeys::kFontName)) {
         out.fontChoice = MainSettings::FontChoice::First;
     }
-    out.fontSize = SettingsTable::read(store, QStringLiteral("FontSize")).toInt();
+    out.fontSize = SettingsTable::read(store, SettingsKeys::kFontSize).toInt();
     return out;
 }
 
@@ -158,13 +159,13 @@ MainSettings SettingsReader::writeFirstStart(SettingsStore& store, const QString
     out.fontChoice = MainSettings::FontChoice::Select;
     out.fontName = firstStartFontName();
     const QList<std::pair<QString, QVariant>> defaults{
-        {QStringLiteral("PenWidth"), out.penWidthIndex},
-        {QStringLiteral("LineColor"), QVariant::fromValue(out.lineColor)},
-        {QStringLiteral("FontColor"), QVariant::fromValue(out.fontColor)},
-        {QStringLiteral("FontBackgroundColor"), QVariant::fromValue(out.fontBackgroundColor)},
-        {QStringLiteral("FontName"), out.fontName},
-        {QStringLiteral("FontSize"), out.fontSize},
-        {QStringLiteral("Format"), out.format},
+        {SettingsKeys::kPenWidth, out.penWidthIndex},
+        {SettingsKeys::kLineColor, QVariant::fromValue(out.lineColor)},
+        {SettingsKeys::kFontColor, QVariant::fromValue(out.fontColor)},
+        {SettingsKeys::kFontBackgroundColor, QVariant::fromValue(out.fontBackgroundColor)},
+        {SettingsKeys::kFontName, out.fontName},
+        {SettingsKeys::kFontSize, out.fontSize},
+        {SettingsKeys::kFormat, out.format},
     };
     for (const auto& [name, value] : defaults) {
         if (!SettingsTable::write(store, name, value)) {

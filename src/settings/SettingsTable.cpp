@@ -1,5 +1,6 @@
 #include "settings/SettingsTable.h"
 
+#include "settings/SettingsKeys.h"
 #include "util/ColorValue.h"
 
 #include <algorithm>
@@ -11,65 +12,65 @@ using Type = SettingsTable::Type;
 using ReadBy = SettingsTable::ReadBy;
 using OutOfRange = SettingsTable::OutOfRange;
 
-Entry text(const char* name, const QString& def, ReadBy by, bool account = false) {
-    return {QString::fromLatin1(name), Type::String, def, by, account};
+Entry text(QLatin1StringView name, const QString& def, ReadBy by, bool account = false) {
+    return {QString(name), Type::String, def, by, account};
 }
 
-Entry integer(const char* name, int def, ReadBy by, qint64 min, qint64 max,
+Entry integer(QLatin1StringView name, int def, ReadBy by, qint64 min, qint64 max,
               OutOfRange rule = OutOfRange::Default, bool account = false) {
-    return {QString::fromLatin1(name), Type::Integer, def, by, account, min, max, rule};
+    return {QString(name), Type::Integer, def, by, account, min, max, rule};
 }
 
-Entry boolean(const char* name, bool def, ReadBy by, bool account = false) {
-    return {QString::fromLatin1(name), Type::Boolean, def, by, account};
+Entry boolean(QLatin1StringView name, bool def, ReadBy by, bool account = false) {
+    return {QString(name), Type::Boolean, def, by, account};
 }
 
-Entry colour(const char* name, uint32_t def) {
-    return {QString::fromLatin1(name), Type::Colour, QVariant::fromValue(def), ReadBy::Main};
+Entry colour(QLatin1StringView name, uint32_t def) {
+    return {QString(name), Type::Colour, QVariant::fromValue(def), ReadBy::Main};
 }
 
 std::vector<Entry> makeEntries() {
     const ReadBy dialog = ReadBy::Dialog;
     const ReadBy main = ReadBy::Main;
     return {
-        integer("JPEG compression quality", 50, dialog, 1, 100),
-        text("HotKey", QStringLiteral("Ctrl+A"), dialog),
-        text("CaptureMode", QStringLiteral("Whole Screen"), dialog),
-        boolean("StartMinimized", true, dialog),
-        boolean("AutoAddLegend", false, dialog),
-        boolean("MoveToSentItems", true, dialog),
-        integer("AccountCount", 0, dialog, 0, 100, OutOfRange::Clamp),
+        integer(SettingsKeys::kJpegQuality, 50, dialog, 1, 100),
+        text(SettingsKeys::kHotKey, QStringLiteral("Ctrl+A"), dialog),
+        text(SettingsKeys::kCaptureMode, QStringLiteral("Whole Screen"), dialog),
+        boolean(SettingsKeys::kStartMinimized, true, dialog),
+        boolean(SettingsKeys::kAutoAddLegend, false, dialog),
+        boolean(SettingsKeys::kMoveToSentItems, true, dialog),
+        integer(SettingsKeys::kAccountCount, 0, dialog, 0, 100, OutOfRange::Clamp),
         // An index that names no listed account selects none; the reader checks that.
-        integer("AccountSelected", 0, dialog, INT32_MIN, INT32_MAX),
-        text("EmailAccount_", QString(), dialog, true),
-        text("SMTPServer_", QString(), dialog, true),
-        text("SMTPUser_", QString(), dialog, true),
-        text("SMTPPassword_", QString(), dialog, true),
-        boolean("SMTPSavePassword_", false, dialog, true),
-        boolean("SMTPAuthenticate_", false, dialog, true),
-        text("FromName_", QString(), dialog, true),
-        text("FromEmail_", QString(), dialog, true),
-        text("Signature_", QString(), dialog, true),
-        integer("SMTPPort_", 25, dialog, 1, 65535, OutOfRange::Default, true),
-        text("SMTPSecurity_", QStringLiteral("STARTTLS when offered"), dialog, true),
-        text("SMTPSignInMethod_", QStringLiteral("Password"), dialog, true),
-        text("OAuthProvider_", QString(), dialog, true),
-        text("OAuthAuthorizeURL_", QString(), dialog, true),
-        text("OAuthTokenURL_", QString(), dialog, true),
-        text("OAuthClientID_", QString(), dialog, true),
-        text("OAuthScope_", QString(), dialog, true),
-        text("SWFolder", QString(), main),
-        integer("Format", 1, main, 0, 3),
-        integer("PenWidth", 0, main, 0, 4),
-        colour("LineColor", ColorValue::clBlack),
-        colour("FontColor", ColorValue::clBlack),
-        colour("FontBackgroundColor", ColorValue::clWhite),
-        text("FontName", QString(), main),
-        integer("FontSize", 10, main, 1, 999),
-        text("DataPath", QString(), ReadBy::DataModule),
-        colour("RedactColor", ColorValue::clBlack),
-        text("RedactStyle", QStringLiteral("Box"), main),
-        boolean("HotKeyHelpShown", false, main),
+        integer(SettingsKeys::kAccountSelected, 0, dialog, INT32_MIN, INT32_MAX),
+        text(SettingsKeys::kAccountName, QString(), dialog, true),
+        text(SettingsKeys::kSmtpServer, QString(), dialog, true),
+        text(SettingsKeys::kSmtpUser, QString(), dialog, true),
+        text(SettingsKeys::kSmtpPassword, QString(), dialog, true),
+        boolean(SettingsKeys::kSmtpSavePassword, false, dialog, true),
+        boolean(SettingsKeys::kSmtpAuthenticate, false, dialog, true),
+        text(SettingsKeys::kFromName, QString(), dialog, true),
+        text(SettingsKeys::kFromEmail, QString(), dialog, true),
+        text(SettingsKeys::kSignature, QString(), dialog, true),
+        integer(SettingsKeys::kSmtpPort, 25, dialog, 1, 65535, OutOfRange::Default, true),
+        text(SettingsKeys::kSmtpSecurity, QStringLiteral("STARTTLS when offered"), dialog, true),
+        text(SettingsKeys::kSmtpSignInMethod, QStringLiteral("Password"), dialog, true),
+        text(SettingsKeys::kOAuthProvider, QString(), dialog, true),
+        text(SettingsKeys::kOAuthAuthorizeUrl, QString(), dialog, true),
+        text(SettingsKeys::kOAuthTokenUrl, QString(), dialog, true),
+        text(SettingsKeys::kOAuthClientId, QString(), dialog, true),
+        text(SettingsKeys::kOAuthScope, QString(), dialog, true),
+        text(SettingsKeys::kSwFolder, QString(), main),
+        integer(SettingsKeys::kFormat, 1, main, 0, 3),
+        integer(SettingsKeys::kPenWidth, 0, main, 0, 4),
+        colour(SettingsKeys::kLineColor, ColorValue::clBlack),
+        colour(SettingsKeys::kFontColor, ColorValue::clBlack),
+        colour(SettingsKeys::kFontBackgroundColor, ColorValue::clWhite),
+        text(SettingsKeys::kFontName, QString(), main),
+        integer(SettingsKeys::kFontSize, 10, main, 1, 999),
+        text(SettingsKeys::kDataPath, QString(), ReadBy::DataModule),
+        colour(SettingsKeys::kRedactColor, ColorValue::clBlack),
+        text(SettingsKeys::kRedactStyle, QStringLiteral("Box"), main),
+        boolean(SettingsKeys::kHotKeyHelpShown, false, main),
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include <QVariant>
 
+#include "settings/SettingsKeys.h"
 #include "settings/SettingsTable.h"
 
 namespace {
@@ -14,8 +15,8 @@ class OrderedWriter {
     void operator()(const QString& name, const QVariant& value) {
         m_ok = m_ok && SettingsTable::write(m_store, name, value);
     }
-    void account(const char* prefix, int n, const QVariant& value) {
-        (*this)(SettingsTable::accountName(QString::fromLatin1(prefix), n), value);
+    void account(QLatin1StringView prefix, int n, const QVariant& value) {
+        (*this)(SettingsTable::accountName(prefix, n), value);
     }
     bool ok() const { return m_ok; }
 
@@ -26,25 +27,27 @@ class OrderedWriter {
 
 void writeAccount(OrderedWriter& w, const QString& name, const EmailAccountType& a, int n,
                   PasswordVault& vault) {
-    w.account("EmailAccount_", n, name);
-    w.account("SMTPServer_", n, a.SMTPServer);
-    w.account("SMTPUser_", n, a.SMTPUser);
-    w.account("FromName_", n, a.FromName);
-    w.account("FromEmail_", n, a.FromEmail);
-    w.account("SMTPSavePassword_", n, a.SMTPSavePassword);
-    w.account("SMTPAuthenticate_", n, a.SMTPAuthenticate);
+    w.account(SettingsKeys::kAccountName, n, name);
+    w.account(SettingsKeys::kSmtpServer, n, a.SMTPServer);
+    w.account(SettingsKeys::kSmtpUser, n, a.SMTPUser);
+    w.account(SettingsKeys::kFromName, n, a.FromName);
+    w.account(SettingsKeys::kFromEmail, n, a.FromEmail);
+    w.account(SettingsKeys::kSmtpSavePassword, n, a.SMTPSavePassword);
+    w.account(SettingsKeys::kSmtpAuthenticate, n, a.SMTPAuthenticate);
     if (w.ok()) {
-        w.account("SMTPPassword_", n, vault.store(n, a));
+        w.account(SettingsKeys::kSmtpPassword, n, vault.store(n, a));
     }
-    w.account("Signature_", n, a.Signature);
-    w.account("SMTPPort_", n, a.SMTPPort);
-    w.account("SMTPSecurity_", n, SmtpSecurityTexts().value(static_cast<int>(a.Security)));
-    w.account("SMTPSignInMethod_", n, SmtpSignInTexts().value(static_cast<int>(a.SignIn)));
-    w.account("OAuthProvider_", n, a.OAuthProvider);
-    w.account("OAuthAuthorizeURL_", n, a.OAuthAuthorizeURL);
-    w.account("OAuthTokenURL_", n, a.OAuthTokenURL);
-    w.account("OAuthClientID_", n, a.OAuthClientID);
-    w.account("OAuthScope_", n, a.OAuthScope);
+    w.account(SettingsKeys::kSignature, n, a.Signature);
+    w.account(SettingsKeys::kSmtpPort, n, a.SMTPPort);
+    w.account(SettingsKeys::kSmtpSecurity, n,
+              SmtpSecurityTexts().value(static_cast<int>(a.Security)));
+    w.account(SettingsKeys::kSmtpSignInMethod, n,
+              SmtpSignInTexts().value(static_cast<int>(a.SignIn)));
+    w.account(SettingsKeys::kOAuthProvider, n, a.OAuthProvider);
+    w.account(SettingsKeys::kOAuthAuthorizeUrl, n, a.OAuthAuthorizeURL);
+    w.account(SettingsKeys::kOAuthTokenUrl, n, a.OAuthTokenURL);
+    w.account(SettingsKeys::kOAuthClientId, n, a.OAuthClientID);
+    w.account(SettingsKeys::kOAuthScope, n, a.OAuthScope);
 }
 
 }  // namespace
@@ -58,38 +61,38 @@ bool SettingsWriter::write(SettingsStore& store, const Settings& settings, Passw
     const bool writeMainValues = !v.swFolder.isEmpty();
     OrderedWriter w(store);
     if (writeMainValues) {
-        w(QStringLiteral("SWFolder"), v.swFolder);
+        w(SettingsKeys::kSwFolder, v.swFolder);
     }
-    w(QStringLiteral("LineColor"), QVariant::fromValue(v.drawing.lineColor));
-    w(QStringLiteral("FontColor"), QVariant::fromValue(v.drawing.fontColor));
-    w(QStringLiteral("FontBackgroundColor"), QVariant::fromValue(v.drawing.fontBackgroundColor));
-    w(QStringLiteral("FontName"), v.drawing.fontName);
-    w(QStringLiteral("FontSize"), v.drawing.fontSize);
-    w(QStringLiteral("PenWidth"), SettingsTable::indexOfPenWidth(v.drawing.penWidth));
+    w(SettingsKeys::kLineColor, QVariant::fromValue(v.drawing.lineColor));
+    w(SettingsKeys::kFontColor, QVariant::fromValue(v.drawing.fontColor));
+    w(SettingsKeys::kFontBackgroundColor, QVariant::fromValue(v.drawing.fontBackgroundColor));
+    w(SettingsKeys::kFontName, v.drawing.fontName);
+    w(SettingsKeys::kFontSize, v.drawing.fontSize);
+    w(SettingsKeys::kPenWidth, SettingsTable::indexOfPenWidth(v.drawing.penWidth));
     const MailAccounts& accounts = settings.accounts();
     const int count = accounts.count();
-    w(QStringLiteral("AccountCount"), count);
-    w(QStringLiteral("AccountSelected"), accounts.selected());
+    w(SettingsKeys::kAccountCount, count);
+    w(SettingsKeys::kAccountSelected, accounts.selected());
     for (int n = 0; n < count; ++n) {
         writeAccount(w, accounts.names().at(n), accounts.record(n), n, vault);
     }
-    w(QStringLiteral("HotKey"), v.hotKey);
-    w(QStringLiteral("CaptureMode"), v.captureMode);
-    w(QStringLiteral("StartMinimized"), v.startMinimized);
-    w(QStringLiteral("AutoAddLegend"), v.autoAddLegend);
-    w(QStringLiteral("MoveToSentItems"), v.moveToSentItems);
-    w(QStringLiteral("JPEG compression quality"), v.jpegQuality);
+    w(SettingsKeys::kHotKey, v.hotKey);
+    w(SettingsKeys::kCaptureMode, v.captureMode);
+    w(SettingsKeys::kStartMinimized, v.startMinimized);
+    w(SettingsKeys::kAutoAddLegend, v.autoAddLegend);
+    w(SettingsKeys::kMoveToSentItems, v.moveToSentItems);
+    w(SettingsKeys::kJpegQuality, v.jpegQuality);
     if (v.hotKeyHelpShown) {
-        w(QStringLiteral("HotKeyHelpShown"), true);
+        w(SettingsKeys::kHotKeyHelpShown, true);
     }
     if (writeMainValues) {
-        w(QStringLiteral("Format"), v.format);
+        w(SettingsKeys::kFormat, v.format);
         // Read at start with the other main values, so written only once those were read.
-        w(QStringLiteral("RedactColor"), QVariant::fromValue(v.redactColor));
-        w(QStringLiteral("RedactStyle"), v.redactStyle);
+        w(SettingsKeys::kRedactColor, QVariant::fromValue(v.redactColor));
+        w(SettingsKeys::kRedactStyle, v.redactStyle);
     }
     if (!v.dataPath.isEmpty()) {
-        w(QStringLiteral("DataPath"), v.dataPath);
+        w(SettingsKeys::kDataPath, v.dataPath);
     }
     if (!w.ok()) {
         return false;

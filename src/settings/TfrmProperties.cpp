@@ -21,6 +21,7 @@
 #include "settings/DrawingPreview.h"
 #include "settings/FontSampleDelegate.h"
 #include "settings/PenWidthList.h"
+#include "settings/SettingsKeys.h"
 #include "settings/SettingsReader.h"
 #include "settings/SettingsTable.h"
 #include "settings/SettingsWriter.h"
@@ -217,8 +218,7 @@ QWidget* TfrmProperties::buildGeneralTab() {
 QWidget* TfrmProperties::buildJpegTab() {
     auto* page = new QWidget;
     seJPEGQuality = new QSpinBox(page);
-    const SettingsTable::Entry& quality =
-        SettingsTable::entry(QStringLiteral("JPEG compression quality"));
+    const SettingsTable::Entry& quality = SettingsTable::entry(SettingsKeys::kJpegQuality);
     seJPEGQuality->setRange(static_cast<int>(quality.minimum), static_cast<int>(quality.maximum));
     seJPEGQuality->setValue(quality.defaultValue.toInt());
     auto* layout = new QFormLayout(page);

@@ -8,6 +8,7 @@
 #include "update/PosixReplaceFileSystem.h"
 #include "update/RestartRound.h"
 #include "update/SelfReplacement.h"
+#include "update/UpdateLog.h"
 #include "update/WebUpdate.h"
 #include "util/Prompts.h"
 
@@ -81,6 +82,7 @@ bool UpdateCheck::askToDownload() {
 }
 
 void UpdateCheck::WebUpdate1Status(const QString& text, int code) {
+    qCDebug(lcUpdate).noquote() << "status" << code << text;
     if (code == kNoNewVersion) {
         m_cursor.restore();
         if (!AutoUpdateCheck) {
@@ -160,6 +162,7 @@ bool UpdateCheck::replaceProgram(const QString& newProgram) {
         error = replacement.commit();
     }
     if (!error.isEmpty()) {
+        qCWarning(lcUpdate).noquote() << "program not replaced:" << error;
         Prompts::instance().error(error);
         return false;
     }

@@ -116,7 +116,9 @@ void ComposeFixture::setFormat(int format) {
 
 std::optional<bool> ComposeFixture::build(int kind, const MailFields& fields) {
     QSignalSpy finished(builder.get(), &MessageBuilder::finished);
-    if (!builder->BuildMessage(kind, fields)) {
+    const PackagingRun::Tabs tabs =
+        kind == 1 ? PackagingRun::Tabs::All : PackagingRun::Tabs::Current;
+    if (!builder->BuildMessage(tabs, fields)) {
         return std::nullopt;
     }
     if (finished.isEmpty() && !finished.wait(60000)) {

@@ -47,7 +47,8 @@ class ComposeFixture : public ::testing::Test {
     TImageTab& addTab(const QString& documentPath, int w = 64, int h = 48, int seed = 0);
     static QImage picture(int w, int h, int seed);
     void setFormat(int format);
-    // Runs a build to its end; the value of finished(), or nothing when none came.
+    // Runs a build of all images (kind 1) or the current one (2) to its end; the value of
+    // finished(), or nothing when none came.
     std::optional<bool> build(int kind, const MailFields& fields);
     std::optional<bool> send(int tag, const MailFields& fields);
     QString db() const;

@@ -360,4 +360,19 @@ TEST_F(MessageBuilderTest, AStoreThatRefusesTheMessageSaysWhyKeepsThePageAndOpen
               QStringLiteral("Quarterly"));
 }
 
+TEST_F(MessageBuilderTest, SenderAndSignatureComeFromTheSavedAccountNotTheOpenEditor) {
+    MailAccounts& accounts = settings.accounts();
+    accounts.editorShown();
+    EmailAccountType typed = accounts.editorFields();
+    typed.FromName = QStringLiteral("Half Typed");
+    typed.FromEmail = QStringLiteral("typing@example.net");
+    typed.Signature = QStringLiteral("not yet");
+    accounts.setEditorFields(typed);
+    addTab(QStringLiteral("/d/one.sw"));
+    ASSERT_EQ(build(1, {QStringLiteral("Hi"), QStringLiteral("Text"), QString()}), true);
+    EXPECT_EQ(Peers::sql(db(), QStringLiteral("SELECT \"From\" || '|' || hex(Body) FROM Outbox")),
+              QStringLiteral("Ann Lee <ann@example.com>|") +
+                  QString::fromLatin1(QByteArray("Text\r\n\r\n").toHex().toUpper()));
+}
+
 }  // namespace

@@ -298,7 +298,10 @@ TEST_F(AccountEditor, CheckSMTPandFromOpensThePropertiesOnlyForAnIncompleteAccou
         EXPECT_TRUE(settings->accountPromptPending());
     };
     EXPECT_FALSE(AccountCheck::CheckSMTPandFrom(*settings, showProperties));
+    // The check reads the account as sending does: saved, not as the editor holds it.
     editor->edFromEmail->setText(QString());
+    EXPECT_FALSE(AccountCheck::CheckSMTPandFrom(*settings, showProperties));
+    runEditor([this] { editor->edFromEmail->setText(QString()); }, true);
     EXPECT_TRUE(AccountCheck::CheckSMTPandFrom(*settings, showProperties));
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(settings->accountPromptPending());

@@ -7,6 +7,7 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 
+#include "capture/CaptureLog.h"
 #include "capture/wayland/PortalRequest.h"
 #include "capture/wayland/PortalShortcutTrigger.h"
 #include "util/Prompts.h"
@@ -225,6 +226,7 @@ void PortalHotKeyBackend::Fail(int response, const QString& failure) {
             "To grab the screen with a key, bind the command \"shotwire --grab\" to "
             "a shortcut in your desktop's keyboard settings.")
             .arg(m_trigger, refusal(response, failure));
+    qCWarning(lcCapture).noquote() << "hot key not bound:" << refusal(response, failure);
     QMetaObject::invokeMethod(
         this, [text] { Prompts::instance().warning(text, QStringLiteral("Shotwire")); },
         Qt::QueuedConnection);

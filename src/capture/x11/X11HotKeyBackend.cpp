@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "capture/CaptureLog.h"
 #include "capture/x11/X11KeyMap.h"
 
 namespace {
@@ -114,6 +115,7 @@ bool X11HotKeyBackend::registerKey(std::uint16_t shortcut) {
     }
     if (refused) {
         // Another client holds the combination (BadAccess): give back what was granted.
+        qCWarning(lcCapture) << "the X server refused the hot key: another program holds it";
         ungrabAll();
         return false;
     }

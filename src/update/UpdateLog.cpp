@@ -1,0 +1,5 @@
+#include "update/UpdateLog.h"
+
+// Critical is the threshold only to keep the category silent by default: nothing here logs
+// at that level, so a user sees these lines only after asking for them.
+Q_LOGGING_CATEGORY(lcUpdate, "shotwire.update", QtCriticalMsg)
