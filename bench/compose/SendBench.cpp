@@ -192,7 +192,7 @@ void BM_BuildMessageTenTabsFormat1(benchmark::State& state) {
     OneRecipient chooser;
     RecipientsField recipients(prompts);
     recipients.setChooser(&chooser);
-    recipients.edRecipientsButtonClick();
+    recipients.chooseRecipients();
     MessageBuilder builder(pages, recipients, settings, store, prompts);
     builder.setTempFolder(temp.path());
     const MailFields fields{QStringLiteral("Ten screens"), QStringLiteral("See the pictures."),

@@ -49,7 +49,7 @@ void AnnotateController::buildMenus(QWidget* window) {
     mnuImage = new QMenu(window);
     mnuImage->addAction(QStringLiteral("&Save image"), this,
                         &AnnotateController::saveImageRequested);
-    mnuImage->addAction(QStringLiteral("&Delete image"), &m_pages, &TImagePages::bnCloseTabClick);
+    mnuImage->addAction(QStringLiteral("&Delete image"), &m_pages, &TImagePages::closeCurrentTab);
     mnuImage->addAction(QStringLiteral("&Clear"), this, [this] { m_commands.clearComments(); });
     buildRedactItems(window);
     buildUndoItems(window);
@@ -71,7 +71,7 @@ void AnnotateController::buildMenus(QWidget* window) {
     mnuCrop->addSeparator();
     mnuCrop->addAction(QStringLiteral("Save Image"), this, &AnnotateController::saveImageRequested);
     mnuCrop->addSeparator();
-    mnuCrop->addAction(QStringLiteral("Delete Image"), &m_pages, &TImagePages::bnCloseTabClick);
+    mnuCrop->addAction(QStringLiteral("Delete Image"), &m_pages, &TImagePages::closeCurrentTab);
     connect(mnuCrop, &QMenu::aboutToShow, this, &AnnotateController::updateCropMenu);
 }
 

@@ -33,7 +33,7 @@ TImagePages::TImagePages(QTabWidget* pageControl, QObject* parent)
     : QObject(parent), PageControl1(pageControl) {
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
         if (!m_restructuring) {
-            PageControl1Change();
+            followCurrentPage();
         }
     });
     PageControl1->tabBar()->installEventFilter(this);
@@ -66,7 +66,7 @@ TImageTab& TImagePages::AddTab(const QString& caption) {
         PageControl1->addTab(page, caption);
         PageControl1->setCurrentWidget(page);
     }
-    PageControl1Change();
+    followCurrentPage();
     return added;
 }
 
@@ -82,7 +82,7 @@ void TImagePages::RemoveTab(TImageTab& tab) {
         const int next = std::min(index, TabCount() - 1);
         PageControl1->setCurrentIndex(next + 1);
     }
-    PageControl1Change();
+    followCurrentPage();
 }
 
 int TImagePages::IndexOf(const TImageTab& tab) const {
@@ -136,7 +136,7 @@ void TImagePages::ClearCurrent() {
     CurIndex = -1;
 }
 
-void TImagePages::PageControl1Change() {
+void TImagePages::followCurrentPage() {
     const int page = PageControl1->currentIndex();
     if (page >= 1 && page <= TabCount()) {
         MakeCurrent(Tab(page - 1));
@@ -156,7 +156,7 @@ void TImagePages::FreeTab(std::size_t index) {
     delete page;
 }
 
-void TImagePages::bnCloseTabClick() {
+void TImagePages::closeCurrentTab() {
     if (EmailPageActive() || m_currentTab == nullptr) {
         return;
     }
@@ -178,7 +178,7 @@ void TImagePages::bnCloseTabClick() {
     RemoveTab(tab);
 }
 
-void TImagePages::bnDeleteAllClick() {
+void TImagePages::closeAllTabs() {
     if (!Prompts::instance().confirm(
             QStringLiteral("Are you sure you want to delete all images?"))) {
         return;
@@ -195,7 +195,7 @@ void TImagePages::bnDeleteAllClick() {
         ActivateEmailPage();
     }
     emit mailResetRequested();
-    PageControl1Change();
+    followCurrentPage();
 }
 
 QString TImagePages::NewNameFromUser(const QString& caption) const {
@@ -213,7 +213,7 @@ QString TImagePages::NewNameFromUser(const QString& caption) const {
     return name;
 }
 
-void TImagePages::PageControl1DblClick() {
+void TImagePages::renameCurrentTab() {
     if (EmailPageActive() || m_currentTab == nullptr) {
         return;
     }
@@ -235,7 +235,7 @@ bool TImagePages::eventFilter(QObject* watched, QEvent* event) {
     if (watched == PageControl1->tabBar() && event->type() == QEvent::MouseButtonDblClick &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         // After the tab bar has handled the click itself.
-        QMetaObject::invokeMethod(this, &TImagePages::PageControl1DblClick, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &TImagePages::renameCurrentTab, Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
 }

@@ -53,10 +53,10 @@ class TImagePages : public QObject {
     void setDocuments(TabDocuments* documents) { m_documents = documents; }
 
     void MakeCurrent(TImageTab& tab);
-    void PageControl1Change();
-    void bnCloseTabClick();
-    void bnDeleteAllClick();
-    void PageControl1DblClick();
+    void followCurrentPage();
+    void closeCurrentTab();
+    void closeAllTabs();
+    void renameCurrentTab();
 
     std::vector<std::unique_ptr<TImageTab>> Tabs;
     int CurIndex = -1;  // the comment the commands act on, -1 for none

@@ -11,6 +11,7 @@
 #include "app/CrashRecovery.h"
 #include "app/MailFolderChanger.h"
 #include "app/MailWindows.h"
+#include "app/MainActions.h"
 #include "app/SettingsDataPath.h"
 #include "app/SingleInstance.h"
 #include "app/StartupPrompts.h"
@@ -23,6 +24,7 @@
 #include "compose/TfrmAttachments.h"
 #include "compose/TfrmRecipient.h"
 #include "compose/TfrmSelectFromList.h"
+#include "delivery/SendingState.h"
 #include "documents/DocumentFiles.h"
 #include "documents/KeptJournal.h"
 #include "documents/WorkSafe.h"
@@ -115,15 +117,22 @@ bool ShotwireApp::start() {
                       WindowLayout::Kept::PositionOnly);
     m_layouts->attach(m_main->compose().attachmentsPicker(), QStringLiteral("AttachmentsForm"));
     if (m_mailStore) {
-        m_mailWindows = std::make_unique<MailWindows>(
-            *m_main, *m_mailStore, *m_settings, *m_registry, *m_layouts, CurrentPrompts::get());
+        MainActions* actions = m_main->actions();
+        using C = CommandState::Command;
+        const MailWindows::Commands commands{
+            {actions->action(C::ManageOutboxButton), actions->action(C::EmailManageOutbox)},
+            actions->action(C::ManageSentButton)};
+        m_mailWindows = std::make_unique<MailWindows>(*m_mailStore, *m_settings, *m_registry,
+                                                      *m_layouts, CurrentPrompts::get(), commands);
+        connect(&m_mailWindows->sending(), &SendingState::changed, m_main.get(),
+                &TfrmMain::setSending);
         m_mailWindows->setRecipientChooser(m_recipientBook);
         m_messageView = std::make_unique<MessageViewOpener>(*m_mailStore, m_layouts.get());
         m_mailWindows->setMessageOpener(m_messageView.get());
         m_mailWindows->setTokens(m_tokens.get());
         // After a send the Outbox manager shows the new message.
         connect(&m_main->compose(), &ComposeWiring::manageOutboxRequested, m_mailWindows.get(),
-                &MailWindows::ManageOutbox1Click);
+                &MailWindows::showOutbox);
     }
     // Held with the other notices until the start is done.
     const QString updateFailure = UpdateOutcome::takeFailure();
@@ -143,7 +152,7 @@ bool ShotwireApp::start() {
             [this] {
                 offerLeftovers();
                 m_main->CheckSMTPandFrom();
-                m_main->help()->CheckForUpdate();
+                m_main->help()->checkAtStart();
             },
             Qt::QueuedConnection);
     }

@@ -72,7 +72,7 @@ void LegendCommands::AddMissingEntries() {
     }
 }
 
-void LegendCommands::bnLegendClick() {
+void LegendCommands::addLegend() {
     TImageTab* tab = m_pages.CurrentTab();
     if (tab == nullptr || tab->Comments.empty() || m_chooser == nullptr) {
         return;

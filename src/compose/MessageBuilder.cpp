@@ -55,7 +55,7 @@ MessageBuilder::~MessageBuilder() {
     m_watcher.waitForFinished();
 }
 
-void MessageBuilder::bnSendClick(int tag, const MailFields& fields) {
+void MessageBuilder::queueMessage(int tag, const MailFields& fields) {
     if (m_building) {
         return;
     }
@@ -116,7 +116,7 @@ bool MessageBuilder::senderReady() {
 bool MessageBuilder::recipientsReady() {
     while (m_recipients.recipients().isEmpty()) {
         m_prompts.error(QStringLiteral("Message recipients not defined."));
-        if (!m_recipients.edRecipientsButtonClick(m_dialogParent)) {
+        if (!m_recipients.chooseRecipients(m_dialogParent)) {
             return false;
         }
     }

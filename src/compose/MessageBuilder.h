@@ -41,7 +41,7 @@ class MessageBuilder : public QObject {
     const MailMessage& message() const { return m_message; }
 
     // tag 1: all images, 2: the current one, 0: the button, which sends the only image.
-    void bnSendClick(int tag, const MailFields& fields);
+    void queueMessage(int tag, const MailFields& fields);
     // Kind 1 all images, 2 the current one. False when the user gave up at the sender
     // address or the address book; true once the build is under way, and finished() follows.
     bool BuildMessage(int kind, const MailFields& fields);

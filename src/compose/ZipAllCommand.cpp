@@ -34,7 +34,7 @@ QString ZipAllCommand::tempFolder() const {
                                                           : m_tempFolder);
 }
 
-bool ZipAllCommand::MakeSFX1FileExists(const QString& fileName) {
+bool ZipAllCommand::sfxStubExists(const QString& fileName) {
     Prompts::Message question;
     question.kind = Prompts::Kind::Information;
     question.text = fileName + QStringLiteral(" already exists, overwrite?");
@@ -43,7 +43,7 @@ bool ZipAllCommand::MakeSFX1FileExists(const QString& fileName) {
     return m_prompts.message(question) == Prompts::Button::Yes;
 }
 
-void ZipAllCommand::bnZipAndExitClick() {
+void ZipAllCommand::zipAllImages() {
     if (m_running || m_pages.TabCount() == 0) {
         return;
     }
@@ -55,7 +55,7 @@ void ZipAllCommand::bnZipAndExitClick() {
     }
     const bool selfExtracting = chosen->toUpper().endsWith(QStringLiteral(".EXE"));
     // Asked before the work rather than after it: a No then costs nothing.
-    if (selfExtracting && QFile::exists(*chosen) && !MakeSFX1FileExists(*chosen)) {
+    if (selfExtracting && QFile::exists(*chosen) && !sfxStubExists(*chosen)) {
         return;
     }
     PackagingRequest request;

@@ -26,9 +26,9 @@ class ZipAllCommand : public QObject {
     void setTempFolder(const QString& folder) { m_tempFolder = folder; }
     bool isRunning() const { return m_running; }
 
-    void bnZipAndExitClick();
+    void zipAllImages();
     // Asked when the archive to make exists already; true on Yes.
-    bool MakeSFX1FileExists(const QString& fileName);
+    bool sfxStubExists(const QString& fileName);
 
   signals:
     void progress(int percent);

@@ -405,7 +405,7 @@ TEST_F(AnnotateControllerTest, ClosingATabDeletesItsCommentsFromTheLegend) {
     AddComment(tab, {500, 100}, {600, 200}, QStringLiteral("b"));
     legend.AddMissingEntries();
     prompts.answer(Button::Yes);
-    pages.bnCloseTabClick();
+    pages.closeCurrentTab();
     EXPECT_EQ(model.LegendCount(), 0);
     EXPECT_EQ(model.PrevMemoText(), QString());
     EXPECT_EQ(pages.TabCount(), 0);

@@ -107,7 +107,7 @@ class UndoHistoryTest : public ::testing::Test {
         tab = &pages.AddTab(QStringLiteral("screen01"));
         tab->CleanImage = Pattern(800, 600);
         tab->UncroppedImage = tab->CleanImage;
-        model.Memo1Change(QStringLiteral("Dear all,"));
+        model.takeText(QStringLiteral("Dear all,"));
         Add({60, 60}, {160, 100}, QStringLiteral("first"));
         Add({400, 80}, {500, 120}, QStringLiteral("second"));
         Add({120, 400}, {220, 450}, QStringLiteral("third"));
@@ -381,7 +381,7 @@ TEST_F(UndoHistoryTest, EachTabHasItsOwnHistory) {
     pages.ActivateTab(1);
     Drag({50, 50}, {120, 120});
     prompts.answer(Prompts::Button::Yes);
-    pages.bnCloseTabClick();
+    pages.closeCurrentTab();
     pages.ActivateTab(0);
     EXPECT_EQ(controller.UndoItem->text(), QStringLiteral("Undo Move callout text"));
 }

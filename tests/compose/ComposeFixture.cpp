@@ -127,7 +127,7 @@ std::optional<bool> ComposeFixture::build(int kind, const MailFields& fields) {
 
 std::optional<bool> ComposeFixture::send(int tag, const MailFields& fields) {
     QSignalSpy finished(builder.get(), &MessageBuilder::finished);
-    builder->bnSendClick(tag, fields);
+    builder->queueMessage(tag, fields);
     if (finished.isEmpty() && !finished.wait(builder->isBuilding() ? 60000 : 10)) {
         return std::nullopt;
     }

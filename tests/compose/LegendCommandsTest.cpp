@@ -76,12 +76,12 @@ TEST_F(LegendCommandsTest, ASecondAddLegendAddsOnlyTheCommentsNotInIt) {
     comment(t, QStringLiteral("Save the \r\r\nbutton"));
     comment(t, QStringLiteral("Cancel"));
     choice = QList<int>{0, 1};
-    commands.bnLegendClick();
+    commands.addLegend();
     EXPECT_EQ(shownItems, (QStringList{"1. Save the button", "2. Cancel"}));
     EXPECT_TRUE(consistent());
     comment(t, QStringLiteral("Menu"));
     choice = QList<int>{0, 1, 2};
-    commands.bnLegendClick();
+    commands.addLegend();
     EXPECT_EQ(model.LegendCount(), 3);
     EXPECT_EQ(t.Comments[2]->LegendNumber, 3);
     EXPECT_EQ(model.PrevMemoText(), QStringLiteral("\r\n1. (screen01) : Save the button"
@@ -97,10 +97,10 @@ TEST_F(LegendCommandsTest, AddLegendAddsTheCheckedOnesInOrderAndCancelNothing) {
     comment(t, QStringLiteral("b"));
     comment(t, QStringLiteral("c"));
     choice = std::nullopt;
-    commands.bnLegendClick();
+    commands.addLegend();
     EXPECT_EQ(model.LegendCount(), 0);
     choice = QList<int>{0, 2};
-    commands.bnLegendClick();
+    commands.addLegend();
     EXPECT_EQ(t.Comments[0]->LegendNumber, 1);
     EXPECT_EQ(t.Comments[1]->LegendNumber, 0);
     EXPECT_EQ(t.Comments[2]->LegendNumber, 2);
@@ -109,9 +109,9 @@ TEST_F(LegendCommandsTest, AddLegendAddsTheCheckedOnesInOrderAndCancelNothing) {
 
 TEST_F(LegendCommandsTest, AddLegendOnTheEmailPageOrWithoutCommentsShowsNothing) {
     choice = QList<int>{0};
-    commands.bnLegendClick();
+    commands.addLegend();
     tab(QStringLiteral("screen01"));
-    commands.bnLegendClick();
+    commands.addLegend();
     EXPECT_TRUE(shownItems.isEmpty());
 }
 
@@ -137,7 +137,7 @@ TEST_F(LegendCommandsTest, EditingAnEntryRebuildsItsCommentAndRedrawsItsTab) {
     TComment& c = comment(t, QStringLiteral("ab"));
     commands.AddCmntToMemo(0);
     const int width = c.TextWidth;
-    model.Memo1Change(model.PrevMemoText() + QStringLiteral("cdefgh"));
+    model.takeText(model.PrevMemoText() + QStringLiteral("cdefgh"));
     EXPECT_EQ(c.Text, QStringLiteral("abcdefgh"));
     EXPECT_GT(c.TextWidth, width);
     ASSERT_EQ(t.Image.size(), QSize(200, 200));
