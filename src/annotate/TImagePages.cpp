@@ -42,7 +42,7 @@ TImagePages::TImagePages(QTabWidget* pageControl, QObject* parent)
 TImagePages::~TImagePages() {
     Restructuring guard(m_restructuring);
     ClearCurrent();
-    while (!Tabs.empty()) {
+    while (!m_tabs.empty()) {
         FreeTab(0);
     }
 }
@@ -62,7 +62,7 @@ TImageTab& TImagePages::AddTab(const QString& caption) {
     TImageTab& added = *tab;
     {
         Restructuring guard(m_restructuring);
-        Tabs.push_back(std::move(tab));
+        m_tabs.push_back(std::move(tab));
         PageControl1->addTab(page, caption);
         PageControl1->setCurrentWidget(page);
     }
@@ -86,8 +86,8 @@ void TImagePages::RemoveTab(TImageTab& tab) {
 }
 
 int TImagePages::IndexOf(const TImageTab& tab) const {
-    for (std::size_t i = 0; i < Tabs.size(); ++i) {
-        if (Tabs[i].get() == &tab) {
+    for (std::size_t i = 0; i < m_tabs.size(); ++i) {
+        if (m_tabs[i].get() == &tab) {
             return static_cast<int>(i);
         }
     }
@@ -120,20 +120,20 @@ void TImagePages::SetCaption(const TImageTab& tab, const QString& caption) {
 
 void TImagePages::SetImageMouseHandler(ImageMouseHandler* handler) {
     m_mouseHandler = handler;
-    for (const auto& tab : Tabs) {
+    for (const auto& tab : m_tabs) {
         tab->View->setMouseHandler(handler);
     }
 }
 
 void TImagePages::MakeCurrent(TImageTab& tab) {
     m_currentTab = &tab;
-    CurIndex = -1;
+    m_curIndex = -1;
     emit tabMadeCurrent(&tab);
 }
 
 void TImagePages::ClearCurrent() {
     m_currentTab = nullptr;
-    CurIndex = -1;
+    m_curIndex = -1;
 }
 
 void TImagePages::followCurrentPage() {
@@ -148,8 +148,8 @@ void TImagePages::followCurrentPage() {
 }
 
 void TImagePages::FreeTab(std::size_t index) {
-    std::unique_ptr<TImageTab> tab = std::move(Tabs[index]);
-    Tabs.erase(Tabs.begin() + static_cast<std::ptrdiff_t>(index));
+    std::unique_ptr<TImageTab> tab = std::move(m_tabs[index]);
+    m_tabs.erase(m_tabs.begin() + static_cast<std::ptrdiff_t>(index));
     QWidget* page = tab->Sheet;
     PageControl1->removeTab(PageControl1->indexOf(page));
     tab.reset();
@@ -167,11 +167,11 @@ void TImagePages::closeCurrentTab() {
     TImageTab& tab = *m_currentTab;
     // Last to first, so each legend entry that goes has no later entry of this tab to renumber.
     for (int k = static_cast<int>(tab.Comments.size()) - 1; k >= 0; --k) {
-        CurIndex = k;
+        m_curIndex = k;
         emit commentRemoving(*tab.Comments[static_cast<std::size_t>(k)]);
         tab.Comments.erase(tab.Comments.begin() + k);
     }
-    CurIndex = -1;
+    m_curIndex = -1;
     if (m_documents != nullptr) {
         m_documents->discardDocument(tab);
     }
@@ -186,9 +186,9 @@ void TImagePages::closeAllTabs() {
     {
         Restructuring guard(m_restructuring);
         ClearCurrent();
-        while (!Tabs.empty()) {
+        while (!m_tabs.empty()) {
             if (m_documents != nullptr) {
-                m_documents->discardDocument(*Tabs.front());
+                m_documents->discardDocument(*m_tabs.front());
             }
             FreeTab(0);
         }

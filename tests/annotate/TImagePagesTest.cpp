@@ -88,7 +88,7 @@ TEST_F(TImagePagesTest, NewTabBecomesCurrentAndShowsItsPicture) {
     EXPECT_EQ(tabs.currentIndex(), 1);
     EXPECT_EQ(CurrentCaption(), QStringLiteral("screen01"));
     EXPECT_EQ(pages.CurrentTab(), &tab);
-    EXPECT_EQ(pages.CurIndex, -1);
+    EXPECT_EQ(pages.CurIndex(), -1);
     ASSERT_FALSE(changed.isEmpty());
     EXPECT_EQ(changed.last(), (QList<QVariant>{1, false}));
     EXPECT_FALSE(current.isEmpty());
@@ -154,9 +154,9 @@ TEST_F(TImagePagesTest, ClosingOnlyOnYesAndCommentsGoLastToFirst) {
     std::vector<int> deleted;
     QObject::connect(&pages, &TImagePages::commentRemoving, [&](const TComment& c) {
         // Announced while still in the tab, at CurIndex, so the legend can find it.
-        ASSERT_LT(pages.CurIndex, static_cast<int>(tab.Comments.size()));
-        EXPECT_EQ(tab.Comments[static_cast<std::size_t>(pages.CurIndex)].get(), &c);
-        deleted.push_back(pages.CurIndex);
+        ASSERT_LT(pages.CurIndex(), static_cast<int>(tab.Comments.size()));
+        EXPECT_EQ(tab.Comments[static_cast<std::size_t>(pages.CurIndex())].get(), &c);
+        deleted.push_back(pages.CurIndex());
     });
     prompts.answer(Button::No);
     pages.closeCurrentTab();

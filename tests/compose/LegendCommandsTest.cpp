@@ -49,7 +49,7 @@ class LegendCommandsTest : public ::testing::Test {
 
     std::vector<std::pair<QString, int>> commentNumbers() const {
         std::vector<std::pair<QString, int>> numbers;
-        for (const auto& t : pages.Tabs) {
+        for (const auto& t : pages.tabs()) {
             for (const auto& c : t->Comments) {
                 numbers.push_back({pages.Caption(*t), c->LegendNumber});
             }
@@ -87,7 +87,7 @@ TEST_F(LegendCommandsTest, ASecondAddLegendAddsOnlyTheCommentsNotInIt) {
     EXPECT_EQ(model.PrevMemoText(), QStringLiteral("\r\n1. (screen01) : Save the button"
                                                    "\r\n2. (screen01) : Cancel"
                                                    "\r\n3. (screen01) : Menu"));
-    EXPECT_EQ(pages.CurIndex, 2);
+    EXPECT_EQ(pages.CurIndex(), 2);
     EXPECT_TRUE(consistent());
 }
 
