@@ -18,6 +18,7 @@
 #include "app/StopNote.h"
 #include "app/TfrmMain.h"
 #include "app/TfrmSplash.h"
+#include "app/TrayIcon.h"
 #include "app/UnixSignalWatcher.h"
 #include "capture/CaptureArea.h"
 #include "capture/WaylandNotice.h"
@@ -83,6 +84,10 @@ bool ShotwireApp::start() {
     connect(m_instance, &SingleInstance::argumentsReceived, this,
             [this](const QStringList& arguments) { handleArguments(arguments, true); });
 
+    // The icon first: it is what tells the user the program is there, and it needs nothing
+    // else of the program.
+    auto tray = std::make_unique<TrayIcon>();
+    tray->show();
     auto splash = std::make_unique<TfrmSplash>();
     splash->showAndLock();
     StartupPrompts startupPrompts(splash.get());
@@ -90,7 +95,7 @@ bool ShotwireApp::start() {
 
     m_registry = std::make_unique<SettingsStore>(SettingsStore::openUserSettings());
     m_settings = std::make_unique<Settings>();
-    m_main = std::make_unique<TfrmMain>(*m_settings, m_registry.get());
+    m_main = std::make_unique<TfrmMain>(*m_settings, m_registry.get(), tray.release());
     connect(m_main.get(), &TfrmMain::terminateRequested, this, &ShotwireApp::terminate);
     findLeftovers();
     m_layouts = std::make_unique<WindowLayout>(*m_registry);

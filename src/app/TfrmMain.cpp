@@ -57,18 +57,17 @@
 
 using C = CommandState::Command;
 
-TfrmMain::TfrmMain(Settings& settings, SettingsStore* registry, QWidget* parent)
+TfrmMain::TfrmMain(Settings& settings, SettingsStore* registry, TrayIcon* tray, QWidget* parent)
     : QMainWindow(parent),
       m_settings(settings),
       m_registry(registry),
       m_actions(new MainActions(this)),
       m_pageControl(new QTabWidget(this)),
       m_emailPage(new EmailPage(m_pageControl)),
-      m_tray(new TrayIcon(this)),
+      m_tray(tray ? tray : new TrayIcon(this)),
       m_pages(std::make_unique<TImagePages>(m_pageControl, this)),
       m_documents(std::make_unique<DocumentCommands>(*m_pages, m_files, settings, this)) {
-    // The icon before the rest: it is what tells the user the program is there.
-    m_tray->show();
+    m_tray->setParent(this);
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Shotwire"));
     setWindowIcon(Glyphs::appIcon());
@@ -88,6 +87,7 @@ TfrmMain::TfrmMain(Settings& settings, SettingsStore* registry, QWidget* parent)
     buildCompose();
     buildHelp();
     buildWorkSafe();
+    m_tray->show();
 }
 
 TfrmMain::~TfrmMain() {

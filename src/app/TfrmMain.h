@@ -53,8 +53,10 @@ class TfrmMain : public QMainWindow, public SenderSetup {
     Q_OBJECT
   public:
     // The settings are read at InitMain and written by their owner at exit; neither argument
-    // is owned.
-    TfrmMain(Settings& settings, SettingsStore* registry, QWidget* parent = nullptr);
+    // is owned. A tray icon handed in (shown early, while the rest starts) becomes the
+    // window's; without one the window makes and shows its own.
+    TfrmMain(Settings& settings, SettingsStore* registry, TrayIcon* tray = nullptr,
+             QWidget* parent = nullptr);
     ~TfrmMain() override;
 
     // Creates the Properties dialog (which reads the settings and registers the hot key),
