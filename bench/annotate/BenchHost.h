@@ -8,7 +8,8 @@ class BenchHost : public AnnotateHost {
   public:
     explicit BenchHost(TImageTab& tab) : m_tab(tab) {}
     TImageTab* CurrentTab() override { return &m_tab; }
-    int& CurIndex() override { return m_index; }
+    int CurIndex() const override { return m_index; }
+    void chooseComment(int index) override { m_index = index; }
     MouseMode Mode() const override { return MouseMode::Draw; }
     void SetMode(MouseMode) override {}
     CommentStyle DrawingSettings() const override { return {}; }

@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     tab.UncroppedImage = picture;
     tab.Image = picture;
     tab.UpdateView();
-    pages.PageControl1Change();
+    pages.followCurrentPage();
     QTest::qWait(200);
 
     QElapsedTimer release;

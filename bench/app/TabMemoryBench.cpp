@@ -66,7 +66,7 @@ void BM_TenGrabsClosed(benchmark::State& state) {
             open = ResidentMb();
             while (w.pages()->TabCount() > 0) {
                 w.pages()->ActivateTab(0);
-                w.pages()->bnCloseTabClick();
+                w.pages()->closeCurrentTab();
                 Settle();
             }
             (round == 0 ? closed : again) = ResidentMb();

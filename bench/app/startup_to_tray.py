@@ -3,9 +3,11 @@
 and how long a second start takes to hand over to the running one and end; against flameshot
 started into its tray the same way, alternating in the same run.
 
-Usage: bench/app/startup_to_tray.py <path-to-shotwire> [runs]
+Usage: bench/app/startup_to_tray.py <path-to-shotwire> [runs] [<path-to-another-shotwire>]
 Each start uses a fresh session (private HOME, config and TMPDIR). Prints every run and the
-medians in milliseconds; the second start is meant to end within one second.
+medians in milliseconds; the second start is meant to end within one second. A second program
+(an earlier build, say) is started the same way in the same runs, so a change is weighed
+against the same machine load.
 """
 import os
 import statistics
@@ -45,6 +47,18 @@ def flameshot_run():
     raise RuntimeError("flameshot never docked in five starts")
 
 
+def other_run(binary):
+    """Another build's start into the tray, timed like ours."""
+    with Session() as s:
+        t0 = time.monotonic()
+        proc = subprocess.Popen([binary], env=s.env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        try:
+            return wait_for_icon(s, "Shotwire", t0)
+        finally:
+            s.terminate(proc)
+
+
 def one_run():
     with Session() as s:
         t0 = time.monotonic()
@@ -62,6 +76,8 @@ def one_run():
 def main():
     harness.BINARY = os.path.abspath(sys.argv[1])
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+    other = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 else None
+    others = []
     times = []
     handovers = []
     yardstick = []
@@ -70,12 +86,19 @@ def main():
         times.append(elapsed)
         handovers.append(handover)
         yardstick.append(flameshot_run())
-        print("run %d: %.1f ms to the tray, second start %.1f ms; flameshot %.1f ms" %
-              (i + 1, elapsed, handover, yardstick[-1]))
+        if other:
+            others.append(other_run(other))
+        print("run %d: %.1f ms to the tray, second start %.1f ms; flameshot %.1f ms%s" %
+              (i + 1, elapsed, handover, yardstick[-1],
+               "; the other build %.1f ms" % others[-1] if other else ""))
     print("median of %d: %.1f ms (min %.1f, max %.1f); flameshot %.1f ms (min %.1f, max %.1f); "
           "ratio %.2f" % (runs, statistics.median(times), min(times), max(times),
                           statistics.median(yardstick), min(yardstick), max(yardstick),
                           statistics.median(times) / statistics.median(yardstick)))
+    if other:
+        print("the other build: median %.1f ms (min %.1f, max %.1f); ratio to flameshot %.2f" %
+              (statistics.median(others), min(others), max(others),
+               statistics.median(others) / statistics.median(yardstick)))
     slowest = max(handovers)
     print("second start: median %.1f ms, slowest %.1f ms (%s the 1000 ms budget)" %
           (statistics.median(handovers), slowest, "within" if slowest < 1000 else "OVER"))

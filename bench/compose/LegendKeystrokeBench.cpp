@@ -25,7 +25,7 @@ struct Legend {
             "The save button on the toolbar does nothing when the document is new; the status "
             "bar keeps the old name and the title bar shows an asterisk that never goes away, "
             "not even after saving.");
-        model.Memo1Change(QStringLiteral("Hello,\r\n\r\nthe pictures show what goes wrong.\r\n"));
+        model.takeText(QStringLiteral("Hello,\r\n\r\nthe pictures show what goes wrong.\r\n"));
         for (int i = 0; i < LegendModel::kCapacity; ++i) {
             model.AddCmntToMemo(
                 0, words, QStringLiteral("screen%1").arg(i / 50 + 1, 2, 10, QLatin1Char('0')));
@@ -45,9 +45,9 @@ void BM_KeystrokeInEntry250(benchmark::State& state) {
     Legend legend;
     state.counters["text_chars"] = double(legend.original.size());
     for (auto _ : state) {
-        legend.model.Memo1Change(legend.typed);
+        legend.model.takeText(legend.typed);
         state.PauseTiming();
-        legend.model.Memo1Change(legend.original);  // Backspace, not measured
+        legend.model.takeText(legend.original);  // Backspace, not measured
         state.ResumeTiming();
     }
 }
@@ -57,8 +57,8 @@ BENCHMARK(BM_KeystrokeInEntry250)->Unit(benchmark::kMicrosecond)->Repetitions(15
 void BM_KeystrokeAndBackspaceInEntry250(benchmark::State& state) {
     Legend legend;
     for (auto _ : state) {
-        legend.model.Memo1Change(legend.typed);
-        legend.model.Memo1Change(legend.original);
+        legend.model.takeText(legend.typed);
+        legend.model.takeText(legend.original);
     }
 }
 BENCHMARK(BM_KeystrokeAndBackspaceInEntry250)->Unit(benchmark::kMicrosecond)->Repetitions(15);

@@ -25,7 +25,7 @@ class SilentComments : public LegendComments {
 void BM_KeyIntoMemoInEntry250(benchmark::State& state) {
     SilentComments comments;
     LegendModel model(&comments);
-    model.Memo1Change(QStringLiteral("Hello,\r\n\r\nthe pictures show what goes wrong.\r\n"));
+    model.takeText(QStringLiteral("Hello,\r\n\r\nthe pictures show what goes wrong.\r\n"));
     QPlainTextEdit memo;
     memo.resize(640, 480);
     memo.show();

@@ -192,7 +192,7 @@ void BM_BuildMessageTenTabsFormat1(benchmark::State& state) {
     OneRecipient chooser;
     RecipientsField recipients(prompts);
     recipients.setChooser(&chooser);
-    recipients.edRecipientsButtonClick();
+    recipients.chooseRecipients();
     MessageBuilder builder(pages, recipients, settings, store, prompts);
     builder.setTempFolder(temp.path());
     const MailFields fields{QStringLiteral("Ten screens"), QStringLiteral("See the pictures."),
@@ -200,7 +200,7 @@ void BM_BuildMessageTenTabsFormat1(benchmark::State& state) {
     QEventLoop loop;
     QObject::connect(&builder, &MessageBuilder::finished, &loop, &QEventLoop::quit);
     for (auto _ : state) {
-        if (!builder.BuildMessage(PackagingRun::Tabs::All, fields)) {
+        if (!builder.buildMessage(PackagingRun::Tabs::All, fields)) {
             state.SkipWithError("the build did not start");
             break;
         }

@@ -98,7 +98,7 @@ void AnnotateCommands::deleteComment(TImageTab& tab, int index) {
     deleted->LegendNumber = 0;
     // The index named the deleted comment; it must not silently name its successor.
     if (&tab == m_host.CurrentTab()) {
-        m_host.CurIndex() = -1;
+        m_host.chooseComment(-1);
     }
     PictureRepair(tab).Repair(QRegion(area));
     tab.History.Stack().push(
@@ -116,7 +116,7 @@ void AnnotateCommands::clearComments() {
     }
     TCommentList cleared = std::move(tab->Comments);
     tab->Comments.clear();
-    m_host.CurIndex() = -1;
+    m_host.chooseComment(-1);
     QImage shown = std::move(tab->Image);
     tab->Image = tab->CleanImage;
     tab->UpdateView();

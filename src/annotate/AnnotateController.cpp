@@ -49,7 +49,7 @@ void AnnotateController::buildMenus(QWidget* window) {
     mnuImage = new QMenu(window);
     mnuImage->addAction(QStringLiteral("&Save image"), this,
                         &AnnotateController::saveImageRequested);
-    mnuImage->addAction(QStringLiteral("&Delete image"), &m_pages, &TImagePages::bnCloseTabClick);
+    mnuImage->addAction(QStringLiteral("&Delete image"), &m_pages, &TImagePages::closeCurrentTab);
     mnuImage->addAction(QStringLiteral("&Clear"), this, [this] { m_commands.clearComments(); });
     buildRedactItems(window);
     buildUndoItems(window);
@@ -71,7 +71,7 @@ void AnnotateController::buildMenus(QWidget* window) {
     mnuCrop->addSeparator();
     mnuCrop->addAction(QStringLiteral("Save Image"), this, &AnnotateController::saveImageRequested);
     mnuCrop->addSeparator();
-    mnuCrop->addAction(QStringLiteral("Delete Image"), &m_pages, &TImagePages::bnCloseTabClick);
+    mnuCrop->addAction(QStringLiteral("Delete Image"), &m_pages, &TImagePages::closeCurrentTab);
     connect(mnuCrop, &QMenu::aboutToShow, this, &AnnotateController::updateCropMenu);
 }
 
@@ -140,7 +140,7 @@ bool AnnotateController::readyForHistory() {
         return false;
     }
     // The edits move comments around the list; no index may outlive them.
-    CurIndex() = -1;
+    chooseComment(-1);
     HideSelection();
     return true;
 }
@@ -191,7 +191,7 @@ void AnnotateController::takeDrawingDefaults() {
 // --- mouse -----------------------------------------------------------------------------
 
 void AnnotateController::applyCursor(ImageView& view) {
-    view.setCursor(m_mouse.Cursor);
+    view.setCursor(m_mouse.cursor());
 }
 
 void AnnotateController::imageMouseDown(ImageView& view, QMouseEvent& event) {
@@ -230,7 +230,7 @@ void AnnotateController::imageContextMenu(ImageView& view, QContextMenuEvent& ev
         return;
     }
     applyCursor(view);
-    menu(m_mouse.PopupMenu)->exec(event.globalPos());
+    menu(m_mouse.popupMenu())->exec(event.globalPos());
 }
 
 // --- host ------------------------------------------------------------------------------
@@ -239,8 +239,12 @@ TImageTab* AnnotateController::CurrentTab() {
     return m_pages.CurrentTab();
 }
 
-int& AnnotateController::CurIndex() {
-    return m_pages.CurIndex;
+int AnnotateController::CurIndex() const {
+    return m_pages.CurIndex();
+}
+
+void AnnotateController::chooseComment(int index) {
+    m_pages.chooseComment(index);
 }
 
 void AnnotateController::SetMode(MouseMode mode) {
@@ -327,8 +331,7 @@ void AnnotateController::SetSelection(const QRect& rect) {
                     const auto* view =
                         qobject_cast<const ImageView*>(FlashingRectangle1->parentWidget());
                     const QPoint p = view != nullptr ? view->PicturePoint(point) : point;
-                    m_mouse.imageDoubleClick(p.x(), p.y());
-                    m_mouse.SkipMouseDown = false;
+                    m_mouse.selectionDoubleClick(p.x(), p.y());
                 });
     } else if (FlashingRectangle1->parentWidget() != tab->View) {
         FlashingRectangle1->setParent(tab->View);

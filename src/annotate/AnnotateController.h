@@ -69,7 +69,8 @@ class AnnotateController : public QObject, public ImageMouseHandler, public Anno
 
     // AnnotateHost
     TImageTab* CurrentTab() override;
-    int& CurIndex() override;
+    int CurIndex() const override;
+    void chooseComment(int index) override;
     MouseMode Mode() const override { return m_mode; }
     void SetMode(MouseMode mode) override;
     CommentStyle DrawingSettings() const override;

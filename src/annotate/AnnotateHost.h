@@ -21,7 +21,8 @@ class AnnotateHost {
     // The current tab, nullptr when the "EMail" page is shown.
     virtual TImageTab* CurrentTab() = 0;
     // The comment the commands act on, -1 for none.
-    virtual int& CurIndex() = 0;
+    virtual int CurIndex() const = 0;
+    virtual void chooseComment(int index) = 0;
     virtual MouseMode Mode() const = 0;
     virtual void SetMode(MouseMode mode) = 0;
 

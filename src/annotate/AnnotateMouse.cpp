@@ -55,7 +55,7 @@ AnnotateMouse::Hit AnnotateMouse::hitTest(int x, int y) const {
 int AnnotateMouse::hitTestSelect(int x, int y) {
     const Hit hit = hitTest(x, y);
     if (hit.result != HitNothing) {
-        m_host.CurIndex() = hit.index;
+        m_host.chooseComment(hit.index);
     }
     return hit.result;
 }
@@ -334,7 +334,7 @@ void AnnotateMouse::imageMouseUp(Qt::MouseButton button, int x, int y) {
             finishCommentDrag(*tab);
         }
         recordCommentDrag(*tab, kind);
-        m_host.CurIndex() = -1;
+        m_host.chooseComment(-1);
         Cursor = Qt::ArrowCursor;
     } else if (m_drag == Drag::Span && m_host.Mode() == MouseMode::Draw &&
                button == Qt::LeftButton && (x != DownX || y != DownY)) {
@@ -345,7 +345,7 @@ void AnnotateMouse::imageMouseUp(Qt::MouseButton button, int x, int y) {
         eraseRubberLine();
     }
     LastIndex = m_host.CurIndex();
-    m_host.CurIndex() = -1;
+    m_host.chooseComment(-1);
     endDrag(Drag::Span);
     if (button == Qt::RightButton) {
         hitTestSelect(x, y);
@@ -357,7 +357,7 @@ bool AnnotateMouse::contextMenu(int x, int y) {
     if (tab == nullptr || anyDrag()) {
         return false;
     }
-    m_host.CurIndex() = -1;
+    m_host.chooseComment(-1);
     // The menu follows what lies under the click itself, so that its commands always have
     // the comment it was opened for.
     const int hit = hitTestSelect(Limit(x, 0, tab->Image.width() - kMoveOffset),
@@ -370,6 +370,11 @@ bool AnnotateMouse::contextMenu(int x, int y) {
         PopupMenu = hit == HitTextBlock ? Menu::Text : Menu::Image;
     }
     return true;
+}
+
+void AnnotateMouse::selectionDoubleClick(int x, int y) {
+    imageDoubleClick(x, y);
+    SkipMouseDown = false;
 }
 
 void AnnotateMouse::imageDoubleClick(int x, int y) {

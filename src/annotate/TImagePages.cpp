@@ -33,7 +33,7 @@ TImagePages::TImagePages(QTabWidget* pageControl, QObject* parent)
     : QObject(parent), PageControl1(pageControl) {
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
         if (!m_restructuring) {
-            PageControl1Change();
+            followCurrentPage();
         }
     });
     PageControl1->tabBar()->installEventFilter(this);
@@ -42,7 +42,7 @@ TImagePages::TImagePages(QTabWidget* pageControl, QObject* parent)
 TImagePages::~TImagePages() {
     Restructuring guard(m_restructuring);
     ClearCurrent();
-    while (!Tabs.empty()) {
+    while (!m_tabs.empty()) {
         FreeTab(0);
     }
 }
@@ -62,11 +62,11 @@ TImageTab& TImagePages::AddTab(const QString& caption) {
     TImageTab& added = *tab;
     {
         Restructuring guard(m_restructuring);
-        Tabs.push_back(std::move(tab));
+        m_tabs.push_back(std::move(tab));
         PageControl1->addTab(page, caption);
         PageControl1->setCurrentWidget(page);
     }
-    PageControl1Change();
+    followCurrentPage();
     return added;
 }
 
@@ -82,12 +82,12 @@ void TImagePages::RemoveTab(TImageTab& tab) {
         const int next = std::min(index, TabCount() - 1);
         PageControl1->setCurrentIndex(next + 1);
     }
-    PageControl1Change();
+    followCurrentPage();
 }
 
 int TImagePages::IndexOf(const TImageTab& tab) const {
-    for (std::size_t i = 0; i < Tabs.size(); ++i) {
-        if (Tabs[i].get() == &tab) {
+    for (std::size_t i = 0; i < m_tabs.size(); ++i) {
+        if (m_tabs[i].get() == &tab) {
             return static_cast<int>(i);
         }
     }
@@ -120,23 +120,23 @@ void TImagePages::SetCaption(const TImageTab& tab, const QString& caption) {
 
 void TImagePages::SetImageMouseHandler(ImageMouseHandler* handler) {
     m_mouseHandler = handler;
-    for (const auto& tab : Tabs) {
+    for (const auto& tab : m_tabs) {
         tab->View->setMouseHandler(handler);
     }
 }
 
 void TImagePages::MakeCurrent(TImageTab& tab) {
     m_currentTab = &tab;
-    CurIndex = -1;
+    m_curIndex = -1;
     emit tabMadeCurrent(&tab);
 }
 
 void TImagePages::ClearCurrent() {
     m_currentTab = nullptr;
-    CurIndex = -1;
+    m_curIndex = -1;
 }
 
-void TImagePages::PageControl1Change() {
+void TImagePages::followCurrentPage() {
     const int page = PageControl1->currentIndex();
     if (page >= 1 && page <= TabCount()) {
         MakeCurrent(Tab(page - 1));
@@ -148,15 +148,15 @@ void TImagePages::PageControl1Change() {
 }
 
 void TImagePages::FreeTab(std::size_t index) {
-    std::unique_ptr<TImageTab> tab = std::move(Tabs[index]);
-    Tabs.erase(Tabs.begin() + static_cast<std::ptrdiff_t>(index));
+    std::unique_ptr<TImageTab> tab = std::move(m_tabs[index]);
+    m_tabs.erase(m_tabs.begin() + static_cast<std::ptrdiff_t>(index));
     QWidget* page = tab->Sheet;
     PageControl1->removeTab(PageControl1->indexOf(page));
     tab.reset();
     delete page;
 }
 
-void TImagePages::bnCloseTabClick() {
+void TImagePages::closeCurrentTab() {
     if (EmailPageActive() || m_currentTab == nullptr) {
         return;
     }
@@ -167,18 +167,18 @@ void TImagePages::bnCloseTabClick() {
     TImageTab& tab = *m_currentTab;
     // Last to first, so each legend entry that goes has no later entry of this tab to renumber.
     for (int k = static_cast<int>(tab.Comments.size()) - 1; k >= 0; --k) {
-        CurIndex = k;
+        m_curIndex = k;
         emit commentRemoving(*tab.Comments[static_cast<std::size_t>(k)]);
         tab.Comments.erase(tab.Comments.begin() + k);
     }
-    CurIndex = -1;
+    m_curIndex = -1;
     if (m_documents != nullptr) {
         m_documents->discardDocument(tab);
     }
     RemoveTab(tab);
 }
 
-void TImagePages::bnDeleteAllClick() {
+void TImagePages::closeAllTabs() {
     if (!Prompts::instance().confirm(
             QStringLiteral("Are you sure you want to delete all images?"))) {
         return;
@@ -186,16 +186,16 @@ void TImagePages::bnDeleteAllClick() {
     {
         Restructuring guard(m_restructuring);
         ClearCurrent();
-        while (!Tabs.empty()) {
+        while (!m_tabs.empty()) {
             if (m_documents != nullptr) {
-                m_documents->discardDocument(*Tabs.front());
+                m_documents->discardDocument(*m_tabs.front());
             }
             FreeTab(0);
         }
         ActivateEmailPage();
     }
     emit mailResetRequested();
-    PageControl1Change();
+    followCurrentPage();
 }
 
 QString TImagePages::NewNameFromUser(const QString& caption) const {
@@ -213,7 +213,7 @@ QString TImagePages::NewNameFromUser(const QString& caption) const {
     return name;
 }
 
-void TImagePages::PageControl1DblClick() {
+void TImagePages::renameCurrentTab() {
     if (EmailPageActive() || m_currentTab == nullptr) {
         return;
     }
@@ -235,7 +235,7 @@ bool TImagePages::eventFilter(QObject* watched, QEvent* event) {
     if (watched == PageControl1->tabBar() && event->type() == QEvent::MouseButtonDblClick &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         // After the tab bar has handled the click itself.
-        QMetaObject::invokeMethod(this, &TImagePages::PageControl1DblClick, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &TImagePages::renameCurrentTab, Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
 }

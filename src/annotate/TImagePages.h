@@ -15,7 +15,7 @@ class QTabWidget;
 class TImageTab;
 
 // The image pages of the main window's page control. Page 0 is the "EMail" page, owned by
-// the window; page i + 1 shows Tabs[i]. Knows the current tab, whose parts the mouse, comment
+// the window; page i + 1 shows Tab(i). Knows the current tab, whose parts the mouse, comment
 // and save commands work on.
 class TImagePages : public QObject {
     Q_OBJECT
@@ -32,8 +32,13 @@ class TImagePages : public QObject {
     // that failed); the neighbour to the right, else the last tab, else "EMail" is shown.
     void RemoveTab(TImageTab& tab);
 
-    int TabCount() const { return static_cast<int>(Tabs.size()); }
-    TImageTab& Tab(int index) const { return *Tabs.at(static_cast<std::size_t>(index)); }
+    int TabCount() const { return static_cast<int>(m_tabs.size()); }
+    TImageTab& Tab(int index) const { return *m_tabs.at(static_cast<std::size_t>(index)); }
+    // Every tab, in page order.
+    const std::vector<std::unique_ptr<TImageTab>>& tabs() const { return m_tabs; }
+    // The comment of the current tab the commands act on, -1 for none.
+    int CurIndex() const { return m_curIndex; }
+    void chooseComment(int index) { m_curIndex = index; }
     int IndexOf(const TImageTab& tab) const;
     // Shows the tab's page; the page switch makes it current.
     void ActivateTab(int index);
@@ -53,13 +58,10 @@ class TImagePages : public QObject {
     void setDocuments(TabDocuments* documents) { m_documents = documents; }
 
     void MakeCurrent(TImageTab& tab);
-    void PageControl1Change();
-    void bnCloseTabClick();
-    void bnDeleteAllClick();
-    void PageControl1DblClick();
-
-    std::vector<std::unique_ptr<TImageTab>> Tabs;
-    int CurIndex = -1;  // the comment the commands act on, -1 for none
+    void followCurrentPage();
+    void closeCurrentTab();
+    void closeAllTabs();
+    void renameCurrentTab();
 
   signals:
     // After every page switch and every change of the number of tabs: the main window sets
@@ -83,6 +85,8 @@ class TImagePages : public QObject {
     QString NewNameFromUser(const QString& caption) const;
 
     QTabWidget* PageControl1;
+    std::vector<std::unique_ptr<TImageTab>> m_tabs;
+    int m_curIndex = -1;
     ImageMouseHandler* m_mouseHandler = nullptr;
     TImageTab* m_currentTab = nullptr;
     TabDocuments* m_documents = nullptr;

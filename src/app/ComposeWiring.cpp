@@ -10,39 +10,37 @@
 #include "app/ButtonEdit.h"
 #include "app/EmailPage.h"
 #include "app/MainActions.h"
-#include "app/TfrmMain.h"
 #include "compose/AttachmentView.h"
 #include "compose/MessageBuilder.h"
 #include "compose/RecipientsField.h"
 #include "compose/TfrmAttachments.h"
 #include "compose/TfrmRecipient.h"
 #include "compose/ZipAllCommand.h"
-#include "settings/TfrmProperties.h"
 #include "util/CommandGuard.h"
 #include "util/CurrentPrompts.h"
 #include "util/Prompts.h"
 
 using C = CommandState::Command;
 
-ComposeWiring::ComposeWiring(TfrmMain& main, Settings& settings)
-    : QObject(&main),
-      m_main(main),
+ComposeWiring::ComposeWiring(const Parts& parts, Settings& settings)
+    : QObject(&parts.window),
+      m_parts(parts),
       m_settings(settings),
       m_recipients(std::make_unique<RecipientsField>(CurrentPrompts::get())),
-      m_zipAll(std::make_unique<ZipAllCommand>(*main.pages(), settings, CurrentPrompts::get())),
-      m_attachments(new TfrmAttachments(CurrentPrompts::get(), &main)) {
-    EmailPage* page = main.emailPage();
-    connect(m_recipients.get(), &RecipientsField::textChanged, page->edTo(), &ButtonEdit::setText);
-    connect(page->edTo(), &ButtonEdit::buttonClicked, this,
-            [this] { RunGuarded([this] { m_recipients->edRecipientsButtonClick(&m_main); }); });
-    connect(page->edAttachments(), &ButtonEdit::buttonClicked, this,
-            [this] { RunGuarded([this] { edAttachmentsButtonClick(); }); });
+      m_zipAll(std::make_unique<ZipAllCommand>(parts.pages, settings, CurrentPrompts::get())),
+      m_attachments(new TfrmAttachments(CurrentPrompts::get(), &parts.window)) {
+    EmailPage& page = parts.page;
+    connect(m_recipients.get(), &RecipientsField::textChanged, page.edTo(), &ButtonEdit::setText);
+    connect(page.edTo(), &ButtonEdit::buttonClicked, this,
+            [this] { RunGuarded([this] { m_recipients->chooseRecipients(&m_parts.window); }); });
+    connect(page.edAttachments(), &ButtonEdit::buttonClicked, this,
+            [this] { RunGuarded([this] { chooseAttachments(); }); });
     for (C c : {C::ZipAllButton, C::FileZipAll}) {
-        connect(main.actions()->action(c), &QAction::triggered, this,
-                [this] { RunGuarded([this] { m_zipAll->bnZipAndExitClick(); }); });
+        connect(parts.actions.action(c), &QAction::triggered, this,
+                [this] { RunGuarded([this] { m_zipAll->zipAllImages(); }); });
     }
-    connect(m_zipAll.get(), &ZipAllCommand::progress, main.progressBar(), &QProgressBar::setValue);
-    connect(main.pages(), &TImagePages::mailResetRequested, this, &ComposeWiring::New);
+    connect(m_zipAll.get(), &ZipAllCommand::progress, &parts.progress, &QProgressBar::setValue);
+    connect(&parts.pages, &TImagePages::mailResetRequested, this, &ComposeWiring::New);
 }
 
 ComposeWiring::~ComposeWiring() = default;
@@ -50,16 +48,15 @@ ComposeWiring::~ComposeWiring() = default;
 void ComposeWiring::attachStore(TSWDM& store, TfrmRecipient& book) {
     m_book = &book;
     m_recipients->setChooser(&book);
-    m_builder = std::make_unique<MessageBuilder>(*m_main.pages(), *m_recipients, m_settings, store,
+    m_builder = std::make_unique<MessageBuilder>(m_parts.pages, *m_recipients, m_settings, store,
                                                  CurrentPrompts::get());
-    m_builder->setSenderSetup(this);
-    m_builder->setDialogParent(&m_main);
-    connect(m_builder.get(), &MessageBuilder::statusText, m_main.statusPane1(), &QLabel::setText);
-    connect(m_builder.get(), &MessageBuilder::progress, m_main.progressBar(),
-            &QProgressBar::setValue);
+    m_builder->setSenderSetup(&m_parts.senderSetup);
+    m_builder->setDialogParent(&m_parts.window);
+    connect(m_builder.get(), &MessageBuilder::statusText, &m_parts.status, &QLabel::setText);
+    connect(m_builder.get(), &MessageBuilder::progress, &m_parts.progress, &QProgressBar::setValue);
     connect(m_builder.get(), &MessageBuilder::drawModeRequested, this,
-            [this] { m_main.SetMode(MouseMode::Draw); });
-    connect(m_builder.get(), &MessageBuilder::busyChanged, &m_main, &TfrmMain::setSending);
+            &ComposeWiring::drawModeRequested);
+    connect(m_builder.get(), &MessageBuilder::busyChanged, this, &ComposeWiring::busyChanged);
     // Queued: the Outbox manager opens after the build has unwound, not inside it.
     connect(m_builder.get(), &MessageBuilder::outboxRequested, this,
             &ComposeWiring::manageOutboxRequested, Qt::QueuedConnection);
@@ -67,7 +64,7 @@ void ComposeWiring::attachStore(TSWDM& store, TfrmRecipient& book) {
 }
 
 void ComposeWiring::connectSendCommands() {
-    MainActions* actions = m_main.actions();
+    MainActions* actions = &m_parts.actions;
     const std::pair<QAction*, int> sends[] = {
         {actions->action(C::SendButton), 0},       {actions->sendAllItem(), 1},
         {actions->sendCurrentItem(), 2},           {actions->action(C::EmailSendAll), 1},
@@ -75,21 +72,21 @@ void ComposeWiring::connectSendCommands() {
     };
     for (const auto& [action, tag] : sends) {
         connect(action, &QAction::triggered, this, [this, tag = tag] {
-            RunGuarded([this, tag] { m_builder->bnSendClick(tag, mailFields()); });
+            RunGuarded([this, tag] { m_builder->queueMessage(tag, mailFields()); });
         });
     }
 }
 
 MailFields ComposeWiring::mailFields() const {
-    EmailPage* page = m_main.emailPage();
-    return {page->edSubject()->text(), page->Memo1()->toPlainText(), page->edAttachments()->text()};
+    const EmailPage& page = m_parts.page;
+    return {page.edSubject()->text(), page.Memo1()->toPlainText(), page.edAttachments()->text()};
 }
 
-void ComposeWiring::edAttachmentsButtonClick() {
-    ButtonEdit* field = m_main.emailPage()->edAttachments();
+void ComposeWiring::chooseAttachments() {
+    ButtonEdit* field = m_parts.page.edAttachments();
     if (const std::optional<QString> text = m_attachments->edit(field->text())) {
         field->setText(*text);
-        AttachmentView::refresh(m_main.emailPage()->lvAttachments(), *text);
+        AttachmentView::refresh(m_parts.page.lvAttachments(), *text);
     }
 }
 
@@ -99,16 +96,8 @@ void ComposeWiring::New() {
     }
     m_recipients->clear();
     // The next mail would otherwise go out under the old subject with the old files.
-    EmailPage* page = m_main.emailPage();
-    page->edSubject()->clear();
-    page->edAttachments()->setText(QString());
-    AttachmentView::refresh(page->lvAttachments(), QString());
-}
-
-void ComposeWiring::CheckSMTPandFrom() {
-    m_main.CheckSMTPandFrom();
-}
-
-bool ComposeWiring::editSenderAddress() {
-    return m_main.properties()->execWithTabs(TfrmProperties::General);
+    EmailPage& page = m_parts.page;
+    page.edSubject()->clear();
+    page.edAttachments()->setText(QString());
+    AttachmentView::refresh(page.lvAttachments(), QString());
 }

@@ -6,22 +6,38 @@
 #include "compose/MailFields.h"
 #include "compose/SenderSetup.h"
 
+class EmailPage;
+class MainActions;
 class MessageBuilder;
+class QLabel;
+class QProgressBar;
+class QWidget;
 class RecipientsField;
 class Settings;
+class TImagePages;
 class TSWDM;
 class TfrmAttachments;
-class TfrmMain;
 class TfrmRecipient;
 class ZipAllCommand;
 
 // Binds the EMail page, the send and Zip All commands and the status bar of the main window
-// to the composing classes, and answers the send command's account questions with the
-// Properties dialog.
-class ComposeWiring : public QObject, public SenderSetup {
+// to the composing classes.
+class ComposeWiring : public QObject {
     Q_OBJECT
   public:
-    ComposeWiring(TfrmMain& main, Settings& settings);
+    // What of the main window the composing classes use; none is owned. The window is the
+    // parent of their dialogs; the sender setup answers the send command's account questions.
+    struct Parts {
+        QWidget& window;
+        EmailPage& page;
+        TImagePages& pages;
+        MainActions& actions;
+        QLabel& status;
+        QProgressBar& progress;
+        SenderSetup& senderSetup;
+    };
+
+    ComposeWiring(const Parts& parts, Settings& settings);
     ~ComposeWiring() override;
 
     // Once the data module is up: the address book and the send command over the store.
@@ -33,19 +49,20 @@ class ComposeWiring : public QObject, public SenderSetup {
     TfrmAttachments* attachmentsPicker() const { return m_attachments; }
     MailFields mailFields() const;
 
-    void CheckSMTPandFrom() override;
-    bool editSenderAddress() override;
-
   signals:
     // A send stored its message: the Outbox manager is to be shown modally.
     void manageOutboxRequested();
+    // A message is being built (the commands wait) or the build ended.
+    void busyChanged(bool building);
+    // The send put the drawing mode back.
+    void drawModeRequested();
 
   private:
     void connectSendCommands();
-    void edAttachmentsButtonClick();
+    void chooseAttachments();
     void New();
 
-    TfrmMain& m_main;
+    Parts m_parts;
     Settings& m_settings;
     std::unique_ptr<RecipientsField> m_recipients;
     std::unique_ptr<ZipAllCommand> m_zipAll;

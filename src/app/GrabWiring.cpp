@@ -42,5 +42,5 @@ void GrabWiring::openCaptureDocument(const QString& name, const QImage& picture)
     // No comments to paint: the shown picture shares the pixels too.
     tab.Image = picture;
     tab.UpdateView();
-    m_pages.PageControl1Change();
+    m_pages.followCurrentPage();
 }

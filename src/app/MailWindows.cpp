@@ -2,8 +2,6 @@
 
 #include <QAction>
 
-#include "app/MainActions.h"
-#include "app/TfrmMain.h"
 #include "delivery/SendingState.h"
 #include "delivery/TfrmManageOutbox.h"
 #include "delivery/TfrmManageSent.h"
@@ -11,35 +9,41 @@
 #include "settings/WindowLayout.h"
 #include "util/Prompts.h"
 
-MailWindows::MailWindows(TfrmMain& main, TSWDM& store, Settings& settings, SettingsStore& registry,
-                         WindowLayout& layouts, Prompts& prompts, QObject* parent)
+MailWindows::MailWindows(TSWDM& store, Settings& settings, SettingsStore& registry,
+                         WindowLayout& layouts, Prompts& prompts, const Commands& commands,
+                         QObject* parent)
     : QObject(parent),
-      m_main(main),
       m_store(store),
       m_settings(settings),
       m_registry(registry),
       m_layouts(layouts),
       m_prompts(prompts),
       m_sending(std::make_unique<SendingState>()) {
-    connect(m_sending.get(), &SendingState::changed, &m_main, &TfrmMain::setSending);
-    m_outbox = std::make_unique<TfrmManageOutbox>(
-        MailGridWindow::Parts{m_store, m_registry, m_prompts, m_opener, m_tokens}, m_settings,
-        *m_sending);
-    m_layouts.attach(m_outbox.get(), QStringLiteral("OutboxForm"));
-    using C = CommandState::Command;
-    for (C command : {C::ManageOutboxButton, C::EmailManageOutbox}) {
-        connect(m_main.actions()->action(command), &QAction::triggered, this,
-                &MailWindows::ManageOutbox1Click);
+    for (QAction* action : commands.manageOutbox) {
+        connect(action, &QAction::triggered, this, &MailWindows::showOutbox);
     }
-    connect(m_main.actions()->action(C::ManageSentButton), &QAction::triggered, this,
-            &MailWindows::bnManageSentClick);
+    if (commands.manageSent) {
+        connect(commands.manageSent, &QAction::triggered, this, &MailWindows::showSent);
+    }
 }
 
 MailWindows::~MailWindows() = default;
 
 void MailWindows::setMessageOpener(MessageOpener* opener) {
     m_opener = opener;
-    m_outbox->setMessageOpener(opener);
+    if (m_outbox) {
+        m_outbox->setMessageOpener(opener);
+    }
+}
+
+TfrmManageOutbox* MailWindows::outbox() {
+    if (!m_outbox) {
+        m_outbox = std::make_unique<TfrmManageOutbox>(
+            MailGridWindow::Parts{m_store, m_registry, m_prompts, m_opener, m_tokens}, m_settings,
+            *m_sending);
+        m_layouts.attach(m_outbox.get(), QStringLiteral("OutboxForm"));
+    }
+    return m_outbox.get();
 }
 
 bool MailWindows::storeUsable() {
@@ -50,19 +54,19 @@ bool MailWindows::storeUsable() {
     return true;
 }
 
-void MailWindows::ManageOutbox1Click() {
-    if (m_outbox->isVisible()) {
+void MailWindows::showOutbox() {
+    if (m_outbox && m_outbox->isVisible()) {
         m_outbox->raise();
         m_outbox->activateWindow();
         return;
     }
     if (storeUsable()) {
-        m_outbox->refreshRows();
+        outbox()->refreshRows();
         m_outbox->exec();
     }
 }
 
-void MailWindows::bnManageSentClick() {
+void MailWindows::showSent() {
     if (!storeUsable()) {
         return;
     }

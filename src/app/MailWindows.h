@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <memory>
+
+class QAction;
 
 class MessageOpener;
 class OAuthTokens;
@@ -11,18 +14,23 @@ class SendingState;
 class Settings;
 class SettingsStore;
 class TSWDM;
-class TfrmMain;
 class TfrmManageOutbox;
 class WindowLayout;
 
 // The mail windows as the main window reaches them: the Outbox manager made once, Sent Items
-// made for each opening, and the sending flag they share with the main window's commands and
-// tray menu.
+// made for each opening, and the sending flag whose changes the main window's commands and
+// tray menu follow.
 class MailWindows : public QObject {
     Q_OBJECT
   public:
-    MailWindows(TfrmMain& main, TSWDM& store, Settings& settings, SettingsStore& registry,
-                WindowLayout& layouts, Prompts& prompts, QObject* parent = nullptr);
+    // The commands that open the windows.
+    struct Commands {
+        QList<QAction*> manageOutbox;
+        QAction* manageSent = nullptr;
+    };
+
+    MailWindows(TSWDM& store, Settings& settings, SettingsStore& registry, WindowLayout& layouts,
+                Prompts& prompts, const Commands& commands, QObject* parent = nullptr);
     ~MailWindows() override;
 
     // The address book for Forward and the message view for double-clicks; either may stay
@@ -32,17 +40,17 @@ class MailWindows : public QObject {
     void setTokens(OAuthTokens* tokens) { m_tokens = tokens; }
 
     SendingState& sending() { return *m_sending; }
-    TfrmManageOutbox* outbox() const { return m_outbox.get(); }
+    // Made at its first use: a program that never opens it does not pay for it at start.
+    TfrmManageOutbox* outbox();
 
     // "Manage Outbox": also what the send command opens after queuing a message.
-    void ManageOutbox1Click();
+    void showOutbox();
     // "Manage sent messages".
-    void bnManageSentClick();
+    void showSent();
 
   private:
     bool storeUsable();
 
-    TfrmMain& m_main;
     TSWDM& m_store;
     Settings& m_settings;
     SettingsStore& m_registry;

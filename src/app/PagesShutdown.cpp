@@ -2,11 +2,15 @@
 
 #include "annotate/TImagePages.h"
 #include "annotate/TImageTab.h"
-#include "app/TfrmMain.h"
 #include "documents/DocumentCommands.h"
+#include "documents/DocumentFiles.h"
 
-PagesShutdown::PagesShutdown(TfrmMain& window, TImagePages& pages, DocumentCommands& documents)
-    : m_window(window), m_pages(pages), m_documents(documents) {}
+PagesShutdown::PagesShutdown(TImagePages& pages, DocumentCommands& documents,
+                             const DocumentFiles& files, std::function<void()> bringWindowUp)
+    : m_pages(pages),
+      m_documents(documents),
+      m_files(files),
+      m_bringWindowUp(std::move(bringWindowUp)) {}
 
 int PagesShutdown::tabCount() const {
     return m_pages.TabCount();
@@ -21,13 +25,11 @@ QString PagesShutdown::fileName(int index) const {
 }
 
 bool PagesShutdown::isWorkingFile(const QString& path) const {
-    return m_window.files().MayDelete(path);
+    return m_files.MayDelete(path);
 }
 
 void PagesShutdown::showTab(int index) {
-    if (!m_window.isVisible()) {
-        m_window.showAndRaise();
-    }
+    m_bringWindowUp();
     m_pages.ActivateTab(index);
 }
 

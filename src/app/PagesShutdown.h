@@ -1,16 +1,21 @@
 #pragma once
 
+#include <functional>
+
 #include "util/OpenTabs.h"
 
 class DocumentCommands;
+class DocumentFiles;
 class TImagePages;
-class TfrmMain;
 
 // The view the shutdown and the update's restart have of the main window's image pages and
 // their documents.
 class PagesShutdown : public OpenTabs {
   public:
-    PagesShutdown(TfrmMain& window, TImagePages& pages, DocumentCommands& documents);
+    // `bringWindowUp` shows the window around the pages when it is hidden, so that the tab a
+    // question is about can be seen.
+    PagesShutdown(TImagePages& pages, DocumentCommands& documents, const DocumentFiles& files,
+                  std::function<void()> bringWindowUp);
 
     int tabCount() const override;
     bool isModified(int index) const override;
@@ -22,7 +27,8 @@ class PagesShutdown : public OpenTabs {
     void dropWorkingFile(const QString& path) override;
 
   private:
-    TfrmMain& m_window;
     TImagePages& m_pages;
     DocumentCommands& m_documents;
+    const DocumentFiles& m_files;
+    std::function<void()> m_bringWindowUp;
 };

@@ -11,18 +11,21 @@
 #include "app/CrashRecovery.h"
 #include "app/MailFolderChanger.h"
 #include "app/MailWindows.h"
+#include "app/MainActions.h"
 #include "app/SettingsDataPath.h"
 #include "app/SingleInstance.h"
 #include "app/StartupPrompts.h"
 #include "app/StopNote.h"
 #include "app/TfrmMain.h"
 #include "app/TfrmSplash.h"
+#include "app/TrayIcon.h"
 #include "app/UnixSignalWatcher.h"
 #include "capture/CaptureArea.h"
 #include "capture/WaylandNotice.h"
 #include "compose/TfrmAttachments.h"
 #include "compose/TfrmRecipient.h"
 #include "compose/TfrmSelectFromList.h"
+#include "delivery/SendingState.h"
 #include "documents/DocumentFiles.h"
 #include "documents/KeptJournal.h"
 #include "documents/WorkSafe.h"
@@ -81,6 +84,10 @@ bool ShotwireApp::start() {
     connect(m_instance, &SingleInstance::argumentsReceived, this,
             [this](const QStringList& arguments) { handleArguments(arguments, true); });
 
+    // The icon first: it is what tells the user the program is there, and it needs nothing
+    // else of the program.
+    auto tray = std::make_unique<TrayIcon>();
+    tray->show();
     auto splash = std::make_unique<TfrmSplash>();
     splash->showAndLock();
     StartupPrompts startupPrompts(splash.get());
@@ -88,7 +95,7 @@ bool ShotwireApp::start() {
 
     m_registry = std::make_unique<SettingsStore>(SettingsStore::openUserSettings());
     m_settings = std::make_unique<Settings>();
-    m_main = std::make_unique<TfrmMain>(*m_settings, m_registry.get());
+    m_main = std::make_unique<TfrmMain>(*m_settings, m_registry.get(), tray.release());
     connect(m_main.get(), &TfrmMain::terminateRequested, this, &ShotwireApp::terminate);
     findLeftovers();
     m_layouts = std::make_unique<WindowLayout>(*m_registry);
@@ -115,15 +122,22 @@ bool ShotwireApp::start() {
                       WindowLayout::Kept::PositionOnly);
     m_layouts->attach(m_main->compose().attachmentsPicker(), QStringLiteral("AttachmentsForm"));
     if (m_mailStore) {
-        m_mailWindows = std::make_unique<MailWindows>(
-            *m_main, *m_mailStore, *m_settings, *m_registry, *m_layouts, CurrentPrompts::get());
+        MainActions* actions = m_main->actions();
+        using C = CommandState::Command;
+        const MailWindows::Commands commands{
+            {actions->action(C::ManageOutboxButton), actions->action(C::EmailManageOutbox)},
+            actions->action(C::ManageSentButton)};
+        m_mailWindows = std::make_unique<MailWindows>(*m_mailStore, *m_settings, *m_registry,
+                                                      *m_layouts, CurrentPrompts::get(), commands);
+        connect(&m_mailWindows->sending(), &SendingState::changed, m_main.get(),
+                &TfrmMain::setSending);
         m_mailWindows->setRecipientChooser(m_recipientBook);
         m_messageView = std::make_unique<MessageViewOpener>(*m_mailStore, m_layouts.get());
         m_mailWindows->setMessageOpener(m_messageView.get());
         m_mailWindows->setTokens(m_tokens.get());
         // After a send the Outbox manager shows the new message.
         connect(&m_main->compose(), &ComposeWiring::manageOutboxRequested, m_mailWindows.get(),
-                &MailWindows::ManageOutbox1Click);
+                &MailWindows::showOutbox);
     }
     // Held with the other notices until the start is done.
     const QString updateFailure = UpdateOutcome::takeFailure();
@@ -143,7 +157,7 @@ bool ShotwireApp::start() {
             [this] {
                 offerLeftovers();
                 m_main->CheckSMTPandFrom();
-                m_main->help()->CheckForUpdate();
+                m_main->help()->checkAtStart();
             },
             Qt::QueuedConnection);
     }

@@ -57,16 +57,17 @@
 
 using C = CommandState::Command;
 
-TfrmMain::TfrmMain(Settings& settings, SettingsStore* registry, QWidget* parent)
+TfrmMain::TfrmMain(Settings& settings, SettingsStore* registry, TrayIcon* tray, QWidget* parent)
     : QMainWindow(parent),
       m_settings(settings),
       m_registry(registry),
       m_actions(new MainActions(this)),
       m_pageControl(new QTabWidget(this)),
       m_emailPage(new EmailPage(m_pageControl)),
-      m_tray(new TrayIcon(this)),
+      m_tray(tray ? tray : new TrayIcon(this)),
       m_pages(std::make_unique<TImagePages>(m_pageControl, this)),
       m_documents(std::make_unique<DocumentCommands>(*m_pages, m_files, settings, this)) {
+    m_tray->setParent(this);
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Shotwire"));
     setWindowIcon(Glyphs::appIcon());
@@ -83,7 +84,7 @@ TfrmMain::TfrmMain(Settings& settings, SettingsStore* registry, QWidget* parent)
     buildCapture();
     buildLegend();
     buildAnnotate();
-    m_compose = std::make_unique<ComposeWiring>(*this, settings);
+    buildCompose();
     buildHelp();
     buildWorkSafe();
     m_tray->show();
@@ -157,28 +158,30 @@ void TfrmMain::connectCommands() {
 }
 
 void TfrmMain::connectDocumentCommands() {
-    auto guarded = [this](QAction* a, std::function<void()> command) {
-        connect(a, &QAction::triggered, this, [command] { RunGuarded(command); });
+    auto on = [this](QAction* a, void (TfrmMain::*slot)()) {
+        connect(a, &QAction::triggered, this, slot);
     };
-    DocumentCommands* d = m_documents.get();
-    TImagePages* p = m_pages.get();
-    guarded(m_actions->action(C::NewButton), [p] { p->bnDeleteAllClick(); });
-    guarded(m_actions->action(C::FileNew), [p] { p->bnDeleteAllClick(); });
-    guarded(m_actions->action(C::LoadImageButton), [d] { d->bnLoadFromFileClick(); });
-    guarded(m_actions->action(C::FileLoadImage), [d] { d->bnLoadFromFileClick(); });
-    guarded(m_tray->loadImageItem(), [d] { d->Loadimage1Click(); });
-    guarded(m_actions->action(C::SaveImageAsButton), [d] { d->bnSaveToFileClick(); });
-    guarded(m_actions->action(C::FileSaveImage), [d] { d->bnSaveToFileClick(); });
-    guarded(m_actions->action(C::SaveImageButton), [d] { d->bnSaveClick(); });
-    guarded(m_actions->action(C::SaveAllButton), [d] { d->bnSaveAllClick(); });
-    guarded(m_actions->action(C::FileSaveAll), [d] { d->bnSaveAllClick(); });
-    guarded(m_actions->action(C::DeleteTabButton), [p] { p->bnCloseTabClick(); });
-    guarded(m_actions->action(C::EditDeleteTab), [p] { p->bnCloseTabClick(); });
+    on(m_actions->action(C::NewButton), &TfrmMain::bnDeleteAllClick);
+    on(m_actions->action(C::FileNew), &TfrmMain::bnDeleteAllClick);
+    on(m_actions->action(C::LoadImageButton), &TfrmMain::bnLoadFromFileClick);
+    on(m_actions->action(C::FileLoadImage), &TfrmMain::bnLoadFromFileClick);
+    on(m_tray->loadImageItem(), &TfrmMain::Loadimage1Click);
+    on(m_actions->action(C::SaveImageAsButton), &TfrmMain::bnSaveToFileClick);
+    on(m_actions->action(C::FileSaveImage), &TfrmMain::bnSaveToFileClick);
+    on(m_actions->action(C::SaveImageButton), &TfrmMain::bnSaveClick);
+    on(m_actions->action(C::SaveAllButton), &TfrmMain::bnSaveAllClick);
+    on(m_actions->action(C::FileSaveAll), &TfrmMain::bnSaveAllClick);
+    on(m_actions->action(C::DeleteTabButton), &TfrmMain::bnCloseTabClick);
+    on(m_actions->action(C::EditDeleteTab), &TfrmMain::bnCloseTabClick);
     connect(m_documents.get(), &DocumentCommands::showMainWindowRequested, this,
             &TfrmMain::showAndRaise);
     connect(m_pages.get(), &TImagePages::pagesChanged, this,
             [this](int tabCount, bool) { followPages(tabCount); });
-    m_shutdownTabs = std::make_unique<PagesShutdown>(*this, *m_pages, *m_documents);
+    m_shutdownTabs = std::make_unique<PagesShutdown>(*m_pages, *m_documents, m_files, [this] {
+        if (!isVisible()) {
+            showAndRaise();
+        }
+    });
 }
 
 void TfrmMain::buildCapture() {
@@ -204,11 +207,20 @@ void TfrmMain::buildLegend() {
     m_memoBinding = std::make_unique<MemoBinding>(m_emailPage->Memo1(), *m_legend);
     m_legendCommands = std::make_unique<LegendCommands>(*m_legend, *m_pages, this);
     for (C c : {C::AddLegendButton, C::EditAddLegend}) {
-        connect(m_actions->action(c), &QAction::triggered, this,
-                [this] { RunGuarded([this] { m_legendCommands->bnLegendClick(); }); });
+        connect(m_actions->action(c), &QAction::triggered, this, &TfrmMain::bnLegendClick);
     }
     connect(m_pages.get(), &TImagePages::mailResetRequested, m_legendCommands.get(),
             &LegendCommands::New);
+}
+
+void TfrmMain::buildCompose() {
+    m_compose = std::make_unique<ComposeWiring>(
+        ComposeWiring::Parts{*this, *m_emailPage, *m_pages, *m_actions, *m_status1, *m_progress,
+                             *this},
+        m_settings);
+    connect(m_compose.get(), &ComposeWiring::busyChanged, this, &TfrmMain::setSending);
+    connect(m_compose.get(), &ComposeWiring::drawModeRequested, this,
+            [this] { SetMode(MouseMode::Draw); });
 }
 
 void TfrmMain::setSelectionDialog(TfrmSelectFromList* dialog) {
@@ -229,8 +241,8 @@ void TfrmMain::buildAnnotate() {
     connect(m_annotate.get(), &AnnotateController::commentRestored, m_legendCommands.get(),
             &LegendCommands::RestoreEntryOf);
     m_actions->addUndoItems(m_annotate->UndoItem, m_annotate->RedoItem);
-    connect(m_annotate.get(), &AnnotateController::saveImageRequested, m_documents.get(),
-            [this] { RunGuarded([this] { m_documents->bnSaveToFileClick(); }); });
+    connect(m_annotate.get(), &AnnotateController::saveImageRequested, this,
+            &TfrmMain::bnSaveToFileClick);
 
     auto guarded = [this](QAction* action, std::function<void()> command) {
         connect(action, &QAction::triggered, this, [command] { RunGuarded(command); });
@@ -246,20 +258,20 @@ void TfrmMain::buildHelp() {
     m_updateIni = SettingsStore::openIniFile(QStringLiteral("shotwire.ini"));
     m_help = new HelpCommands(UpdateConfig::builtIn(), *m_updateIni, *m_shutdownTabs,
                               {m_status1, m_progress}, this, nullptr, this);
-    const std::pair<const char*, void (HelpCommands::*)()> items[] = {
-        {"Help Contents", &HelpCommands::HelpContents1Click},
-        {"&Whats New", &HelpCommands::WhatsNew1Click},
-        {"FA&Q", &HelpCommands::ShotwireFAQ1Click},
-        {"&Forum", &HelpCommands::ShotwireForum1Click},
-        {"Report a bug", &HelpCommands::Reportabug1Click},
-        {"Tell a friend", &HelpCommands::Tellafriend1Click},
-        {"Tell us what you think", &HelpCommands::Telluswhatyouthink1Click},
-        {"Shotwire Update", &HelpCommands::ShotwireUpdate1Click},
-        {"A&bout", &HelpCommands::About1Click},
+    const std::pair<const char*, void (TfrmMain::*)()> items[] = {
+        {"Help Contents", &TfrmMain::HelpContents1Click},
+        {"&Whats New", &TfrmMain::WhatsNew1Click},
+        {"FA&Q", &TfrmMain::ShotwireFAQ1Click},
+        {"&Forum", &TfrmMain::ShotwireForum1Click},
+        {"Report a bug", &TfrmMain::Reportabug1Click},
+        {"Tell a friend", &TfrmMain::Tellafriend1Click},
+        {"Tell us what you think", &TfrmMain::Telluswhatyouthink1Click},
+        {"Shotwire Update", &TfrmMain::ShotwireUpdate1Click},
+        {"A&bout", &TfrmMain::About1Click},
     };
     for (const auto& [caption, slot] : items) {
         if (QAction* item = m_actions->helpItem(QString::fromLatin1(caption))) {
-            connect(item, &QAction::triggered, m_help, slot);
+            connect(item, &QAction::triggered, this, slot);
         }
     }
     // The update's restart ends the program as a confirmed shutdown does: settings written,
@@ -369,6 +381,10 @@ void TfrmMain::CheckSMTPandFrom() {
     AccountCheck::CheckSMTPandFrom(m_settings, [this] { Options1Click(); });
 }
 
+bool TfrmMain::editSenderAddress() {
+    return m_properties->execWithTabs(TfrmProperties::General);
+}
+
 void TfrmMain::SetMode(MouseMode mode) {
     m_annotate->SetMode(mode);
 }
@@ -429,6 +445,74 @@ void TfrmMain::Options1Click() {
     if (m_properties && m_properties->execWithTabs(TfrmProperties::AllTabs)) {
         m_annotate->takeDrawingDefaults();
     }
+}
+
+void TfrmMain::bnLoadFromFileClick() {
+    RunGuarded([this] { m_documents->loadDocument(); });
+}
+
+void TfrmMain::Loadimage1Click() {
+    RunGuarded([this] { m_documents->loadDocumentFromTray(); });
+}
+
+void TfrmMain::bnSaveToFileClick() {
+    RunGuarded([this] { m_documents->saveAs(); });
+}
+
+void TfrmMain::bnSaveClick() {
+    RunGuarded([this] { m_documents->save(); });
+}
+
+void TfrmMain::bnSaveAllClick() {
+    RunGuarded([this] { m_documents->saveAll(); });
+}
+
+void TfrmMain::bnCloseTabClick() {
+    RunGuarded([this] { m_pages->closeCurrentTab(); });
+}
+
+void TfrmMain::bnDeleteAllClick() {
+    RunGuarded([this] { m_pages->closeAllTabs(); });
+}
+
+void TfrmMain::bnLegendClick() {
+    RunGuarded([this] { m_legendCommands->addLegend(); });
+}
+
+void TfrmMain::HelpContents1Click() {
+    m_help->showContents();
+}
+
+void TfrmMain::WhatsNew1Click() {
+    m_help->showWhatsNew();
+}
+
+void TfrmMain::ShotwireFAQ1Click() {
+    m_help->openFaq();
+}
+
+void TfrmMain::ShotwireForum1Click() {
+    m_help->openForum();
+}
+
+void TfrmMain::Reportabug1Click() {
+    m_help->reportBug();
+}
+
+void TfrmMain::Tellafriend1Click() {
+    m_help->tellFriend();
+}
+
+void TfrmMain::Telluswhatyouthink1Click() {
+    m_help->sendFeedback();
+}
+
+void TfrmMain::About1Click() {
+    m_help->showAbout();
+}
+
+void TfrmMain::ShotwireUpdate1Click() {
+    m_help->checkNow();
 }
 
 void TfrmMain::postShowAndRaise() {

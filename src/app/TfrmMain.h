@@ -8,6 +8,7 @@
 #include "annotate/MouseMode.h"
 #include "app/CommandState.h"
 #include "capture/CaptureArea.h"
+#include "compose/SenderSetup.h"
 #include "documents/DocumentFiles.h"
 #include "documents/WorkSafe.h"
 
@@ -48,20 +49,23 @@ class QTimer;
 // The main window: toolbar, menus, the page control with the "EMail" page and one page per
 // image, and the status bar. Closing or minimising only hides it; the program ends through
 // Shutdown1Click.
-class TfrmMain : public QMainWindow {
+class TfrmMain : public QMainWindow, public SenderSetup {
     Q_OBJECT
   public:
     // The settings are read at InitMain and written by their owner at exit; neither argument
-    // is owned.
-    TfrmMain(Settings& settings, SettingsStore* registry, QWidget* parent = nullptr);
+    // is owned. A tray icon handed in (shown early, while the rest starts) becomes the
+    // window's; without one the window makes and shows its own.
+    TfrmMain(Settings& settings, SettingsStore* registry, TrayIcon* tray = nullptr,
+             QWidget* parent = nullptr);
     ~TfrmMain() override;
 
     // Creates the Properties dialog (which reads the settings and registers the hot key),
     // reads the main window's settings and puts the commands into the no-tabs state.
     // False when the settings key cannot be created (the window then stays hidden).
     bool InitMain(TfrmEmailProperties& accountEditor, SecretStore* secrets);
-    // Opens the Properties dialog when the selected account cannot send.
-    void CheckSMTPandFrom();
+    // SenderSetup: the Properties dialog answers the send command's account questions.
+    void CheckSMTPandFrom() override;
+    bool editSenderAddress() override;
 
     void SetMode(MouseMode mode);
     void DisableTabCommands(bool oneTab);
@@ -74,6 +78,26 @@ class TfrmMain : public QMainWindow {
     void bnQuitClick();
     void EditImagesClick();
     void Options1Click();
+    // The document, tab and legend commands, each handing over to its verb under the guard
+    // that turns a failure into a message.
+    void bnLoadFromFileClick();
+    void Loadimage1Click();
+    void bnSaveToFileClick();
+    void bnSaveClick();
+    void bnSaveAllClick();
+    void bnCloseTabClick();
+    void bnDeleteAllClick();
+    void bnLegendClick();
+    // The Help menu.
+    void HelpContents1Click();
+    void WhatsNew1Click();
+    void ShotwireFAQ1Click();
+    void ShotwireForum1Click();
+    void Reportabug1Click();
+    void Tellafriend1Click();
+    void Telluswhatyouthink1Click();
+    void About1Click();
+    void ShotwireUpdate1Click();
     // The "show and bring to front" request that follows each grab; always queued, so the
     // window comes forward only after the grab handler has returned.
     void postShowAndRaise();
@@ -85,7 +109,6 @@ class TfrmMain : public QMainWindow {
     void endWithoutQuestions();
 
     void setSending(bool sending);
-    bool isSending() const { return Sending; }
 
     // The grab of the hot key and of "shotwire --grab".
     void HKHotKey(CaptureArea area = CaptureArea::FromSetting);
@@ -93,7 +116,6 @@ class TfrmMain : public QMainWindow {
     QTabWidget* PageControl1() const { return m_pageControl; }
     EmailPage* emailPage() const { return m_emailPage; }
     MainActions* actions() const { return m_actions; }
-    TrayIcon* tray() const { return m_tray; }
     QLabel* statusPane1() const { return m_status1; }
     QLabel* statusPane2() const { return m_status2; }
     QProgressBar* progressBar() const { return m_progress; }
@@ -101,11 +123,8 @@ class TfrmMain : public QMainWindow {
     DocumentCommands* documents() const { return m_documents.get(); }
     DocumentFiles& files() { return m_files; }
     TfisHotKey* hotKey() const { return m_hotKey; }
-    GrabCommand* grabCommand() const { return m_grab.get(); }
-    LegendModel& legend() { return *m_legend; }
     AnnotateController* annotate() const { return m_annotate.get(); }
     TfrmProperties* properties() const { return m_properties; }
-    LegendCommands& legendCommands() { return *m_legendCommands; }
     // The EMail page's recipients and attachments, the send and Zip All commands.
     ComposeWiring& compose() { return *m_compose; }
     // The Help menu's commands and the update check.
@@ -136,6 +155,7 @@ class TfrmMain : public QMainWindow {
     void connectDocumentCommands();
     void buildCapture();
     void buildLegend();
+    void buildCompose();
     void buildAnnotate();
     void buildHelp();
     void createProperties(TfrmEmailProperties& accountEditor, SecretStore* secrets);

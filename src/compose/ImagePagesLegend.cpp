@@ -20,7 +20,7 @@ void EachComment(TImageTab& tab, Visit visit) {
 }  // namespace
 
 void ImagePagesLegend::setEntryText(int number, const QString& text) {
-    for (const auto& tab : m_pages.Tabs) {
+    for (const auto& tab : m_pages.tabs()) {
         bool changed = false;
         for (const auto& c : tab->Comments) {
             if (c->LegendNumber == number) {
@@ -41,7 +41,7 @@ void ImagePagesLegend::setEntryText(int number, const QString& text) {
 
 // Numbers are not drawn on the pictures, so the tabs need no redraw here.
 void ImagePagesLegend::dropNumbers(int first, int count) {
-    for (const auto& tab : m_pages.Tabs) {
+    for (const auto& tab : m_pages.tabs()) {
         EachComment(*tab, [first, count](TComment& c) {
             if (c.LegendNumber >= first && c.LegendNumber < first + count) {
                 c.LegendNumber = 0;
@@ -53,7 +53,7 @@ void ImagePagesLegend::dropNumbers(int first, int count) {
 }
 
 void ImagePagesLegend::raiseNumbers(int first) {
-    for (const auto& tab : m_pages.Tabs) {
+    for (const auto& tab : m_pages.tabs()) {
         EachComment(*tab, [first](TComment& c) {
             if (c.LegendNumber >= first) {
                 ++c.LegendNumber;
@@ -63,7 +63,7 @@ void ImagePagesLegend::raiseNumbers(int first) {
 }
 
 void ImagePagesLegend::clearNumbers() {
-    for (const auto& tab : m_pages.Tabs) {
+    for (const auto& tab : m_pages.tabs()) {
         EachComment(*tab, [](TComment& c) { c.LegendNumber = 0; });
     }
 }

@@ -26,7 +26,7 @@ bool LegendCommands::add(int index) {
     if (tab == nullptr || index < 0 || index >= int(tab->Comments.size())) {
         return true;
     }
-    m_pages.CurIndex = index;
+    m_pages.chooseComment(index);
     TComment& c = *tab->Comments[size_t(index)];
     const int number = m_model.AddCmntToMemo(c.LegendNumber, c.Text, m_pages.Caption(*tab));
     if (number == 0) {
@@ -56,7 +56,7 @@ bool LegendCommands::AddCmntToMemo(int index) {
 }
 
 bool LegendCommands::AddCmntToMemo() {
-    return AddCmntToMemo(m_pages.CurIndex);
+    return AddCmntToMemo(m_pages.CurIndex());
 }
 
 void LegendCommands::AddMissingEntries() {
@@ -72,7 +72,7 @@ void LegendCommands::AddMissingEntries() {
     }
 }
 
-void LegendCommands::bnLegendClick() {
+void LegendCommands::addLegend() {
     TImageTab* tab = m_pages.CurrentTab();
     if (tab == nullptr || tab->Comments.empty() || m_chooser == nullptr) {
         return;
@@ -104,7 +104,7 @@ void LegendCommands::RemoveEntryOf(const TComment& comment) {
 }
 
 void LegendCommands::RestoreEntryOf(TComment* comment, int legendNumber) {
-    for (const auto& tab : m_pages.Tabs) {
+    for (const auto& tab : m_pages.tabs()) {
         for (const auto& c : tab->Comments) {
             if (c.get() == comment) {
                 comment->LegendNumber =

@@ -32,7 +32,7 @@ class LegendCommands : public QObject {
     // yet, in list order. Tells the user at most once that the legend is full.
     void AddMissingEntries();
     // "Add legend to memo" / "Add Legend".
-    void bnLegendClick();
+    void addLegend();
 
     // The comment is being deleted: its entry leaves the legend, later entries move up.
     void RemoveEntryOf(const TComment& comment);

@@ -80,7 +80,7 @@ int LegendModel::AddCmntToMemo(int legendNumber, const QString& commentText,
     return k;
 }
 
-void LegendModel::Memo1Change(const QString& text) {
+void LegendModel::takeText(const QString& text) {
     if (m_guard) {
         m_text = text;
         return;

@@ -11,7 +11,7 @@ class MemoDiff;
 // The live legend in the mail text: one numbered entry per comment, each a descriptor
 // (CR LF, k, ". (", tab caption, ") : ") followed by the comment's text. The model owns the
 // mail text (with CR LF line breaks) and the positions of the entries in it, counted from 1.
-// Every edit of the text reaches Memo1Change; every rewrite the model makes itself is handed
+// Every edit of the text reaches takeText; every rewrite the model makes itself is handed
 // to the rewrite sink (the text field's binding) while MemoGuard is set.
 class LegendModel {
   public:
@@ -52,7 +52,7 @@ class LegendModel {
     // legend is full (then nothing changes).
     int AddCmntToMemo(int legendNumber, const QString& commentText, const QString& caption);
     // Handler of every change of the text field; `text` is its whole text in CR LF form.
-    void Memo1Change(const QString& text);
+    void takeText(const QString& text);
     // Writes the number n into entry k's descriptor.
     void RenumberLegendEntry(int k, int n);
     // A tab's caption changed: rewrites it inside the descriptors that carry it.

@@ -101,7 +101,7 @@ void MemoBinding::onTextChanged() {
     if (m_applying || m_model.MemoGuard()) {
         return;
     }
-    m_model.Memo1Change(memoText());
+    m_model.takeText(memoText());
     m_pending = false;
     rememberCursor();
 }

@@ -10,7 +10,7 @@ class QTextDocument;
 
 // Binds the mail text field (`Memo1` of the main window) to the legend model. The field shows
 // one paragraph per line; the model sees the text with CR LF line breaks. Every user edit
-// reaches LegendModel::Memo1Change; every rewrite by the model is applied to the field as a
+// reaches LegendModel::takeText; every rewrite by the model is applied to the field as a
 // small edit, so the reader's cursor moves with the text, and a refused edit puts the cursor
 // and selection back where they were before it. The field's own undo is switched off: undoing
 // the program's rewrites behind the model's back would leave the legend out of step.

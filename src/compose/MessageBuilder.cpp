@@ -44,7 +44,7 @@ MessageBuilder::MessageBuilder(TImagePages& pages, RecipientsField& recipients, 
 
 MessageBuilder::~MessageBuilder() = default;
 
-void MessageBuilder::bnSendClick(int tag, const MailFields& fields) {
+void MessageBuilder::queueMessage(int tag, const MailFields& fields) {
     if (isBuilding()) {
         return;
     }
@@ -74,12 +74,12 @@ void MessageBuilder::bnSendClick(int tag, const MailFields& fields) {
         m_pages.ActivateTab(0);
     }
     m_openOutbox = true;
-    if (!BuildMessage(chosen, fields)) {
+    if (!buildMessage(chosen, fields)) {
         m_openOutbox = false;
     }
 }
 
-bool MessageBuilder::BuildMessage(PackagingRun::Tabs tabs, const MailFields& fields) {
+bool MessageBuilder::buildMessage(PackagingRun::Tabs tabs, const MailFields& fields) {
     if (isBuilding() || !senderReady()) {
         return false;
     }
@@ -105,7 +105,7 @@ bool MessageBuilder::senderReady() {
 bool MessageBuilder::recipientsReady() {
     while (m_recipients.recipients().isEmpty()) {
         m_prompts.error(QStringLiteral("Message recipients not defined."));
-        if (!m_recipients.edRecipientsButtonClick(m_dialogParent)) {
+        if (!m_recipients.chooseRecipients(m_dialogParent)) {
             return false;
         }
     }

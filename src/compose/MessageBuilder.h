@@ -37,10 +37,10 @@ class MessageBuilder : public QObject {
     const MailMessage& message() const { return m_message; }
 
     // tag 1: all images, 2: the current one, 0: the button, which sends the only image.
-    void bnSendClick(int tag, const MailFields& fields);
+    void queueMessage(int tag, const MailFields& fields);
     // False when the user gave up at the sender address or the address book; true once the
     // build is under way, and finished() follows.
-    bool BuildMessage(PackagingRun::Tabs tabs, const MailFields& fields);
+    bool buildMessage(PackagingRun::Tabs tabs, const MailFields& fields);
 
     // The body: the text's lines, the signature's lines, one empty line.
     static QStringList bodyLines(const QString& text, const QString& signature);

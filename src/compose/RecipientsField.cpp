@@ -7,7 +7,7 @@
 RecipientsField::RecipientsField(Prompts& prompts, QObject* parent)
     : QObject(parent), m_prompts(prompts) {}
 
-bool RecipientsField::edRecipientsButtonClick(QWidget* parent) {
+bool RecipientsField::chooseRecipients(QWidget* parent) {
     if (!m_chooser) {
         return false;
     }

@@ -24,7 +24,7 @@ class RecipientsField : public QObject {
     // Opens the address book; on OK rebuilds the list from the ticked rows. False when the
     // user cancelled (the asking command ends silently). A ticked address the server would
     // refuse is named to the user and left out.
-    bool edRecipientsButtonClick(QWidget* parent = nullptr);
+    bool chooseRecipients(QWidget* parent = nullptr);
     // "New": the list and the field are emptied.
     void clear();
 

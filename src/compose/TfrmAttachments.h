@@ -17,7 +17,7 @@ class TfrmAttachments : public QDialog {
     QStringList paths() const;
     QListWidget* list() const { return m_list; }
 
-    // edAttachmentsButtonClick: the field's new text on OK, nothing otherwise.
+    // chooseAttachments: the field's new text on OK, nothing otherwise.
     std::optional<QString> edit(const QString& fieldText);
 
     void bnAddClick();

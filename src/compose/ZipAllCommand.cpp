@@ -18,7 +18,7 @@ ZipAllCommand::ZipAllCommand(TImagePages& pages, Settings& settings, Prompts& pr
 
 ZipAllCommand::~ZipAllCommand() = default;
 
-bool ZipAllCommand::MakeSFX1FileExists(const QString& fileName) {
+bool ZipAllCommand::confirmOverwrite(const QString& fileName) {
     Prompts::Message question;
     question.kind = Prompts::Kind::Information;
     question.text = fileName + QStringLiteral(" already exists, overwrite?");
@@ -41,13 +41,13 @@ std::optional<PackagingRun::Format> ZipAllCommand::chooseArchive(QString& chosen
         return PackagingRun::Format::Zip;
     }
     // Asked before the work rather than after it: a No then costs nothing.
-    if (QFile::exists(chosen) && !MakeSFX1FileExists(chosen)) {
+    if (QFile::exists(chosen) && !confirmOverwrite(chosen)) {
         return std::nullopt;
     }
     return PackagingRun::Format::SelfExtracting;
 }
 
-void ZipAllCommand::bnZipAndExitClick() {
+void ZipAllCommand::zipAllImages() {
     if (m_run.isBusy() || m_pages.TabCount() == 0) {
         return;
     }

@@ -23,9 +23,9 @@ class ZipAllCommand : public QObject {
     void setTempFolder(const QString& folder) { m_run.setTempFolder(folder); }
     bool isRunning() const { return m_run.isBusy(); }
 
-    void bnZipAndExitClick();
+    void zipAllImages();
     // Asked when the archive to make exists already; true on Yes.
-    bool MakeSFX1FileExists(const QString& fileName);
+    bool confirmOverwrite(const QString& fileName);
 
   signals:
     void progress(int percent);

@@ -59,7 +59,7 @@ TImageTab& DocumentCommands::OpenImageDocument(const QString& path) {
         m_pages.RemoveTab(tab);
         throw;
     }
-    m_pages.PageControl1Change();
+    m_pages.followCurrentPage();
     return tab;
 }
 
@@ -70,7 +70,7 @@ std::optional<QString> DocumentCommands::AskOpenPath() const {
     return Prompts::instance().openFile(query);
 }
 
-void DocumentCommands::bnLoadFromFileClick() {
+void DocumentCommands::loadDocument() {
     RunGuarded([this] {
         const std::optional<QString> path = AskOpenPath();
         if (!path) {
@@ -87,7 +87,7 @@ void DocumentCommands::bnLoadFromFileClick() {
     });
 }
 
-void DocumentCommands::Loadimage1Click() {
+void DocumentCommands::loadDocumentFromTray() {
     RunGuarded([this] {
         const std::optional<QString> path = AskOpenPath();
         if (!path) {
@@ -112,7 +112,7 @@ void DocumentCommands::SaveTab(TImageTab& tab, const QString& path) {
     tab.MarkSaved();
 }
 
-void DocumentCommands::bnSaveToFileClick() {
+void DocumentCommands::saveAs() {
     RunGuarded([this] {
         TImageTab* tab = CurrentImageTab();
         if (tab == nullptr) {
@@ -135,7 +135,7 @@ void DocumentCommands::bnSaveToFileClick() {
     });
 }
 
-void DocumentCommands::bnSaveClick() {
+void DocumentCommands::save() {
     RunGuarded([this] {
         TImageTab* tab = CurrentImageTab();
         if (tab == nullptr) {
@@ -146,7 +146,7 @@ void DocumentCommands::bnSaveClick() {
     });
 }
 
-void DocumentCommands::bnSaveAllClick() {
+void DocumentCommands::saveAll() {
     RunGuarded([this] {
         if (CurrentImageTab() == nullptr) {
             return;

@@ -31,11 +31,11 @@ class DocumentCommands : public QObject, public TabDocuments {
     // tab is taken away again and the error (DamagedDocumentError for a damaged one) is thrown.
     TImageTab& OpenImageDocument(const QString& path);
 
-    void bnLoadFromFileClick();
-    void Loadimage1Click();
-    void bnSaveToFileClick();
-    void bnSaveClick();
-    void bnSaveAllClick();
+    void loadDocument();
+    void loadDocumentFromTray();
+    void saveAs();
+    void save();
+    void saveAll();
 
     // For the shutdown: writes the tab to the path, which then counts as kept, and clears
     // Modified. Throws ShotwireError on failure.

@@ -15,7 +15,7 @@ void MailAccounts::setAccounts(const QStringList& names, const QList<EmailAccoun
     m_currentAccountIndex = -1;
     emit listChanged();
     if (m_selected >= 0) {
-        LoadEmailData(m_selected);
+        loadAccount(m_selected);
         m_currentAccountIndex = m_selected;
     }
     UpdateEnableStatus();
@@ -42,7 +42,7 @@ void MailAccounts::select(int index) {
     }
 }
 
-void MailAccounts::LoadEmailData(int index) {
+void MailAccounts::loadAccount(int index) {
     if (isAccount(index)) {
         m_editor = m_records.at(index);
         emit editorChanged();
@@ -80,7 +80,7 @@ int MailAccounts::addAccount() {
     m_selected = count() - 1;
     emit listChanged();
     ResetEmailData(m_selected);
-    LoadEmailData(m_selected);
+    loadAccount(m_selected);
     m_currentAccountIndex = m_selected;
     UpdateEnableStatus();
     return m_selected;
@@ -102,7 +102,7 @@ bool MailAccounts::removeAccount() {
     m_records.shiftUp(removed, count());
     m_selected = count() > 0 ? 0 : -1;
     emit listChanged();
-    LoadEmailData(m_selected);
+    loadAccount(m_selected);
     m_currentAccountIndex = m_selected;
     UpdateEnableStatus();
     return true;
@@ -113,7 +113,7 @@ void MailAccounts::switchAccount() {
         return;
     }
     SaveEmailData(m_currentAccountIndex);
-    LoadEmailData(m_selected);
+    loadAccount(m_selected);
     m_currentAccountIndex = m_selected;
     UpdateEnableStatus();
 }
@@ -127,7 +127,7 @@ void MailAccounts::editorShown() {
     m_kept = m_editor;
     m_editorName = selectedName();
     if (m_selected >= 0) {
-        LoadEmailData(m_selected);
+        loadAccount(m_selected);
         m_currentAccountIndex = m_selected;
     }
     UpdateEnableStatus();

@@ -52,7 +52,7 @@ class MailAccounts : public QObject {
     // The index of the entry with exactly this name, or -1.
     int indexOf(const QString& name) const { return static_cast<int>(m_names.indexOf(name)); }
 
-    void LoadEmailData(int index);
+    void loadAccount(int index);
     void SaveEmailData(int index);
     void ResetEmailData(int index);
     void UpdateEnableStatus();

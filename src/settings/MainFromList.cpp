@@ -6,7 +6,7 @@
 
 MainFromList::MainFromList(MailAccounts& accounts, QComboBox* cbfrom, QObject* parent)
     : QObject(parent), m_accounts(accounts), m_cbfrom(cbfrom) {
-    connect(m_cbfrom, &QComboBox::currentIndexChanged, this, &MainFromList::cbFromChange);
+    connect(m_cbfrom, &QComboBox::currentIndexChanged, this, &MainFromList::selectAccount);
 }
 
 void MainFromList::UpdateMainFromCB() {
@@ -20,7 +20,7 @@ void MainFromList::UpdateMainFromCB() {
     m_cbfrom->setCurrentIndex(m_accounts.selected());
 }
 
-void MainFromList::cbFromChange(int index) {
+void MainFromList::selectAccount(int index) {
     if (m_suppressed) {
         return;
     }

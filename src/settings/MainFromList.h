@@ -15,7 +15,7 @@ class MainFromList : public QObject {
 
     // Refills the list; the list's own change handling is off meanwhile.
     void UpdateMainFromCB();
-    void cbFromChange(int index);
+    void selectAccount(int index);
 
   private:
     MailAccounts& m_accounts;

@@ -29,7 +29,7 @@ void HelpCommands::open(const QString& link) {
     m_opener->open(QUrl(link, QUrl::TolerantMode));
 }
 
-void HelpCommands::HelpContents1Click() {
+void HelpCommands::showContents() {
     const QString manual = HelpFile::locate(QDir::currentPath(), m_programFolder);
     if (manual.isEmpty()) {
         Prompts::instance().information(QStringLiteral("Shotwire Help file not found!"));
@@ -38,40 +38,40 @@ void HelpCommands::HelpContents1Click() {
     m_opener->open(QUrl::fromLocalFile(manual));
 }
 
-void HelpCommands::WhatsNew1Click() {
+void HelpCommands::showWhatsNew() {
     open(HelpLinks::whatsNew());
 }
 
-void HelpCommands::ShotwireFAQ1Click() {
+void HelpCommands::openFaq() {
     open(HelpLinks::faq());
 }
 
-void HelpCommands::ShotwireForum1Click() {
+void HelpCommands::openForum() {
     open(HelpLinks::forum());
 }
 
-void HelpCommands::Reportabug1Click() {
+void HelpCommands::reportBug() {
     open(HelpLinks::reportBug());
 }
 
-void HelpCommands::Tellafriend1Click() {
+void HelpCommands::tellFriend() {
     open(HelpLinks::tellAFriend());
 }
 
-void HelpCommands::Telluswhatyouthink1Click() {
+void HelpCommands::sendFeedback() {
     open(HelpLinks::feedback());
 }
 
-void HelpCommands::About1Click() {
+void HelpCommands::showAbout() {
     // Every click makes a window of its own; each frees itself when it closes.
     auto* about = new TfrmAbout(m_owner);
     about->show();
 }
 
-void HelpCommands::ShotwireUpdate1Click() {
-    m_update->ShotwireUpdate1Click();
+void HelpCommands::checkNow() {
+    m_update->checkNow();
 }
 
-void HelpCommands::CheckForUpdate() {
-    m_update->CheckForUpdate();
+void HelpCommands::checkAtStart() {
+    m_update->checkAtStart();
 }

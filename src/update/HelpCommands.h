@@ -11,8 +11,8 @@ class QWidget;
 class OpenTabs;
 class UrlOpener;
 
-// The Help menu's commands and the update check, one slot per menu item, for the main window
-// to connect its actions to.
+// The Help menu's commands and the update check, one verb per menu item, for the main window
+// to call from its Help slots.
 class HelpCommands : public QObject {
     Q_OBJECT
   public:
@@ -26,17 +26,17 @@ class HelpCommands : public QObject {
     UpdateCheck& update() { return *m_update; }
 
   public slots:
-    void HelpContents1Click();
-    void WhatsNew1Click();
-    void ShotwireFAQ1Click();
-    void ShotwireForum1Click();
-    void Reportabug1Click();
-    void Tellafriend1Click();
-    void Telluswhatyouthink1Click();
-    void About1Click();
-    void ShotwireUpdate1Click();
+    void showContents();
+    void showWhatsNew();
+    void openFaq();
+    void openForum();
+    void reportBug();
+    void tellFriend();
+    void sendFeedback();
+    void showAbout();
+    void checkNow();
     // The start-up check; returns at once, the check goes on in the background.
-    void CheckForUpdate();
+    void checkAtStart();
 
   signals:
     // See UpdateCheck::restartRequested.

@@ -36,11 +36,11 @@ bool UpdateCheck::isRunning() const {
     return m_update->isRunning();
 }
 
-void UpdateCheck::CheckForUpdate() {
+void UpdateCheck::checkAtStart() {
     startCheck(true);
 }
 
-void UpdateCheck::ShotwireUpdate1Click() {
+void UpdateCheck::checkNow() {
     startCheck(false);
 }
 

@@ -34,9 +34,9 @@ class UpdateCheck : public QObject, public WebUpdateEvents {
 
     // The check at start-up: silent unless a newer version is found. A build without an
     // update server (UpdateConfig::hasServer) makes no request at all.
-    void CheckForUpdate();
+    void checkAtStart();
     // The Help menu's "Shotwire Update": every outcome is shown, also that there is no server.
-    void ShotwireUpdate1Click();
+    void checkNow();
 
     // The process whose end the new program waits for; this one unless set.
     void setProcessToOutlive(qint64 pid) { m_outlive = pid; }

@@ -208,10 +208,10 @@ TEST_F(AnnotateControllerTest, RightClickMenusAndTheirCommands) {
     TImageTab& tab = AddTab(QStringLiteral("screen01"));
     AddComment(tab, {100, 100}, {300, 200}, QStringLiteral("Note"));
     EXPECT_EQ(RightClick(tab.View, {305, 205}), controller.mnuText);
-    EXPECT_EQ(pages.CurIndex, 0);
+    EXPECT_EQ(pages.CurIndex(), 0);
     EXPECT_EQ(RightClick(tab.View, {105, 103}), controller.mnuArrow);
     EXPECT_EQ(RightClick(tab.View, {600, 500}), controller.mnuImage);
-    EXPECT_EQ(pages.CurIndex, -1);
+    EXPECT_EQ(pages.CurIndex(), -1);
     controller.SetMode(MouseMode::Crop);
     EXPECT_EQ(RightClick(tab.View, {305, 205}), controller.mnuCrop);
 
@@ -275,7 +275,7 @@ TEST_F(AnnotateControllerTest, DeletingTheSecondOfThreeLegendCommentsRenumbersTh
         AddComment(tab, {100 + 150 * i, 100}, {120 + 150 * i, 300}, QStringLiteral("c%1").arg(i));
     }
     legend.AddMissingEntries();
-    pages.CurIndex = 1;
+    pages.chooseComment(1);
     controller.deleteChosenComment();
     EXPECT_EQ(model.PrevMemoText(), QStringLiteral("\r\n1. (shot) : c0\r\n2. (shot) : c2"));
     ASSERT_EQ(tab.Comments.size(), 2u);
@@ -366,7 +366,7 @@ TEST_F(AnnotateControllerTest, TheSelectionResizedByItsEdgeAndCroppedFromItsFram
     QTest::mouseRelease(frame, Qt::LeftButton, {}, QPoint(1, 100));
     EXPECT_TRUE(prompts.asked().empty());
     EXPECT_EQ(tab.CleanImage, tab.UncroppedImage.copy(100, 50, 240, 200));
-    EXPECT_FALSE(controller.mouse().SkipMouseDown);
+    EXPECT_FALSE(controller.mouse().skipsNextPress());
 }
 
 TEST_F(AnnotateControllerTest, TheToolbarCropAsksAndAModeOrTabSwitchDropsTheSelection) {
@@ -405,7 +405,7 @@ TEST_F(AnnotateControllerTest, ClosingATabDeletesItsCommentsFromTheLegend) {
     AddComment(tab, {500, 100}, {600, 200}, QStringLiteral("b"));
     legend.AddMissingEntries();
     prompts.answer(Button::Yes);
-    pages.bnCloseTabClick();
+    pages.closeCurrentTab();
     EXPECT_EQ(model.LegendCount(), 0);
     EXPECT_EQ(model.PrevMemoText(), QString());
     EXPECT_EQ(pages.TabCount(), 0);

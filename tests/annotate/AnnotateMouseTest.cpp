@@ -29,10 +29,10 @@ TEST_F(AnnotateMouseTest, DrawingMakesACommentFromThePressToTheRelease) {
     host.editorAnswers.push_back(QStringLiteral("Look here"));
     mouse.imageMouseDown(Qt::LeftButton, 50, 60);
     EXPECT_EQ(mouse.drag(), AnnotateMouse::Drag::Span);
-    EXPECT_EQ(QPoint(mouse.DownX, mouse.DownY), QPoint(50, 60));
+    EXPECT_EQ(mouse.downPoint(), QPoint(50, 60));
     // The rubber line goes somewhere else first, so a forgotten piece of it would show.
     mouse.imageMouseMove(150, 300);
-    EXPECT_EQ(QPoint(mouse.LastX, mouse.LastY), QPoint(146, 296));
+    EXPECT_EQ(mouse.lastPoint(), QPoint(146, 296));
     EXPECT_NE(host.tab.Image, host.FullRedraw()) << "the rubber line is shown";
     mouse.imageMouseMove(204, 124);
     mouse.imageMouseUp(Qt::LeftButton, 200, 120);
@@ -97,13 +97,13 @@ TEST_F(AnnotateMouseTest, ReleaseAtThePressPointAsksNothingAndLeavesNoLine) {
 
 TEST_F(AnnotateMouseTest, PositionsAreLimitedToThePicture) {
     mouse.imageMouseDown(Qt::LeftButton, -10, 700);
-    EXPECT_EQ(QPoint(mouse.DownX, mouse.DownY), QPoint(0, 600));
+    EXPECT_EQ(mouse.downPoint(), QPoint(0, 600));
     mouse.imageMouseMove(2, 1);
-    EXPECT_EQ(QPoint(mouse.LastX, mouse.LastY), QPoint(-2, -3));
+    EXPECT_EQ(mouse.lastPoint(), QPoint(-2, -3));
     mouse.imageMouseMove(-50, -50);
-    EXPECT_EQ(QPoint(mouse.LastX, mouse.LastY), QPoint(-4, -4));
+    EXPECT_EQ(mouse.lastPoint(), QPoint(-4, -4));
     mouse.imageMouseMove(5000, 5000);
-    EXPECT_EQ(QPoint(mouse.LastX, mouse.LastY), QPoint(796, 596));
+    EXPECT_EQ(mouse.lastPoint(), QPoint(796, 596));
     host.editorAnswers.push_back(QStringLiteral("edge"));
     mouse.imageMouseUp(Qt::LeftButton, 900, -30);
     ASSERT_EQ(host.Count(), 1);
@@ -133,7 +133,7 @@ TEST_P(CommentDragTest, DragsThePartUnderThePointer) {
     EXPECT_EQ(mouse.drag() == AnnotateMouse::Drag::Move, k.moving);
     EXPECT_NE(mouse.drag(), AnnotateMouse::Drag::Span);
     EXPECT_EQ(host.curIndex, 0);
-    EXPECT_EQ(mouse.Cursor, Qt::DragMoveCursor);
+    EXPECT_EQ(mouse.cursor(), Qt::DragMoveCursor);
 
     mouse.imageMouseMove(k.press.x() + 34, k.press.y() + 4);
     const TComment& c = host.Comment(0);
@@ -153,8 +153,8 @@ TEST_P(CommentDragTest, DragsThePartUnderThePointer) {
     EXPECT_TRUE(NoDrag());
     EXPECT_TRUE(host.tab.IsModified());
     EXPECT_EQ(host.curIndex, -1);
-    EXPECT_EQ(mouse.LastIndex, -1);
-    EXPECT_EQ(mouse.Cursor, Qt::ArrowCursor);
+    EXPECT_EQ(mouse.lastIndex(), -1);
+    EXPECT_EQ(mouse.cursor(), Qt::ArrowCursor);
     EXPECT_EQ(host.tab.Image, host.FullRedraw());
     EXPECT_EQ(QPoint(host.Comment(1).TipX, host.Comment(1).TipY), QPoint(600, 500));
     EXPECT_TRUE(host.editorShown.isEmpty());
@@ -248,10 +248,10 @@ TEST_P(RightClickTest, MenuFollowsModeAndPointer) {
         host.AddComment(100, 100, 300, 200, QStringLiteral("Note"));
     }
     mouse.imageMouseMove(k.at.x() + 4, k.at.y() + 4);
-    EXPECT_EQ(mouse.Cursor, k.hover);
+    EXPECT_EQ(mouse.cursor(), k.hover);
     mouse.imageMouseDown(Qt::RightButton, k.at.x(), k.at.y());
     ASSERT_TRUE(mouse.contextMenu(k.at.x(), k.at.y()));
-    EXPECT_EQ(mouse.PopupMenu, k.menu);
+    EXPECT_EQ(mouse.popupMenu(), k.menu);
     EXPECT_EQ(host.curIndex, k.curIndex);
     mouse.imageMouseUp(Qt::RightButton, k.at.x(), k.at.y());
     EXPECT_EQ(host.curIndex, k.curIndex) << "the release chooses the same comment";
@@ -340,14 +340,14 @@ TEST_F(AnnotateMouseTest, DoubleClickOnATextEditsItAndTheNextMovementDropsTheDra
     host.tab.MarkSaved();
     mouse.imageDoubleClick(305, 205);
     EXPECT_EQ(host.editorShown, QStringList{QStringLiteral("one twothree")});
-    EXPECT_TRUE(mouse.JustDoubleClicked);
+    EXPECT_TRUE(mouse.justDoubleClicked());
     // The press that belongs to the double-click starts a text drag ...
     mouse.imageMouseDown(Qt::LeftButton, 305, 205);
     EXPECT_EQ(mouse.drag(), AnnotateMouse::Drag::Text);
     // ... which the first movement drops.
     mouse.imageMouseMove(340, 240);
     EXPECT_TRUE(NoDrag());
-    EXPECT_FALSE(mouse.JustDoubleClicked);
+    EXPECT_FALSE(mouse.justDoubleClicked());
     EXPECT_EQ(host.Comment(0).TextX, 300);
     EXPECT_FALSE(host.tab.IsModified());
 }
@@ -360,8 +360,8 @@ TEST_F(AnnotateMouseTest, CropModeSpansTheSelectionEitherWay) {
     mouse.imageMouseMove(100, 50);
     EXPECT_TRUE(host.selectionShowing);
     EXPECT_EQ(host.selection, QRect(100, 50, 200, 200));
-    EXPECT_EQ(mouse.Cursor, Qt::CrossCursor);
-    EXPECT_EQ(mouse.PopupMenu, Menu::Crop);
+    EXPECT_EQ(mouse.cursor(), Qt::CrossCursor);
+    EXPECT_EQ(mouse.popupMenu(), Menu::Crop);
     mouse.imageMouseMove(900, -20);
     EXPECT_EQ(host.selection, QRect(300, 0, 500, 250)) << "limited to the picture";
     mouse.imageMouseUp(Qt::LeftButton, 900, -20);
@@ -380,10 +380,10 @@ TEST_F(AnnotateMouseTest, DoubleClickInsideTheSelectionCropsWithoutAsking) {
     EXPECT_TRUE(prompts.asked().empty());
     EXPECT_EQ(host.tab.Image.size(), QSize(200, 200));
     EXPECT_FALSE(host.selectionShowing);
-    EXPECT_TRUE(mouse.SkipMouseDown);
+    EXPECT_TRUE(mouse.skipsNextPress());
     mouse.imageMouseDown(Qt::LeftButton, 150, 150);
     EXPECT_NE(mouse.drag(), AnnotateMouse::Drag::Span) << "the double-click's press is skipped";
-    EXPECT_FALSE(mouse.SkipMouseDown);
+    EXPECT_FALSE(mouse.skipsNextPress());
     EXPECT_FALSE(host.tab.IsModified());
 }
 
@@ -401,10 +401,15 @@ TEST_F(AnnotateMouseTest, NothingHappensWithoutACurrentTab) {
 TEST_F(AnnotateMouseTest, ClearDragDropsEveryHalfDoneAction) {
     host.AddComment(100, 100, 300, 200, QStringLiteral("Note"));
     mouse.imageMouseDown(Qt::LeftButton, 305, 205);
-    mouse.SkipMouseDown = true;
     mouse.clearDrag();
     EXPECT_TRUE(NoDrag());
-    EXPECT_FALSE(mouse.SkipMouseDown);
+    // The press a crop's double-click left to skip is not skipped on the new tab either.
+    host.mode = MouseMode::Crop;
+    host.SetSelection(QRect(100, 50, 200, 200));
+    mouse.imageDoubleClick(150, 150);
+    ASSERT_TRUE(mouse.skipsNextPress());
+    mouse.clearDrag();
+    EXPECT_FALSE(mouse.skipsNextPress());
 }
 
 TEST(rubberLineRect, CoversTheLineWithItsPen) {

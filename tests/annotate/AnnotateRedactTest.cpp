@@ -61,7 +61,7 @@ TEST_F(AnnotateRedactTest, ADragBurnsABoxIntoEveryPictureAndRedrawsTheComments) 
     EXPECT_TRUE(host.tab.IsModified());
     EXPECT_FALSE(host.selectionShowing);
     EXPECT_EQ(mouse.drag(), AnnotateMouse::Drag::None);
-    EXPECT_EQ(mouse.PopupMenu, AnnotateMouse::Menu::Image);
+    EXPECT_EQ(mouse.popupMenu(), AnnotateMouse::Menu::Image);
 }
 
 TEST_F(AnnotateRedactTest, TheAreaReachesTheRightAndBottomEdge) {

@@ -56,7 +56,8 @@ class FakeAnnotateHost : public AnnotateHost {
     }
 
     TImageTab* CurrentTab() override { return hasTab ? &tab : nullptr; }
-    int& CurIndex() override { return curIndex; }
+    int CurIndex() const override { return curIndex; }
+    void chooseComment(int index) override { curIndex = index; }
     MouseMode Mode() const override { return mode; }
     void SetMode(MouseMode m) override {
         modesSet.push_back(m);

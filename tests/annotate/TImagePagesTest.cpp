@@ -88,7 +88,7 @@ TEST_F(TImagePagesTest, NewTabBecomesCurrentAndShowsItsPicture) {
     EXPECT_EQ(tabs.currentIndex(), 1);
     EXPECT_EQ(CurrentCaption(), QStringLiteral("screen01"));
     EXPECT_EQ(pages.CurrentTab(), &tab);
-    EXPECT_EQ(pages.CurIndex, -1);
+    EXPECT_EQ(pages.CurIndex(), -1);
     ASSERT_FALSE(changed.isEmpty());
     EXPECT_EQ(changed.last(), (QList<QVariant>{1, false}));
     EXPECT_FALSE(current.isEmpty());
@@ -125,17 +125,17 @@ TEST_F(TImagePagesTest, ClosingPicksTheRightNeighbourElseTheLastElseEmail) {
 
     pages.ActivateTab(1);
     prompts.answer(Button::Yes);
-    pages.bnCloseTabClick();
+    pages.closeCurrentTab();
     EXPECT_EQ(CurrentCaption(), QStringLiteral("c")) << "the tab to its right";
     EXPECT_EQ(prompts.askedTexts().last(),
               QStringLiteral("Are you sure you want to delete this image?"));
 
     prompts.answer(Button::Yes);
-    pages.bnCloseTabClick();
+    pages.closeCurrentTab();
     EXPECT_EQ(CurrentCaption(), QStringLiteral("a")) << "the new last tab";
 
     prompts.answer(Button::Yes);
-    pages.bnCloseTabClick();
+    pages.closeCurrentTab();
     EXPECT_TRUE(pages.EmailPageActive());
     EXPECT_EQ(pages.TabCount(), 0);
     EXPECT_EQ(pages.CurrentTab(), nullptr);
@@ -145,7 +145,7 @@ TEST_F(TImagePagesTest, ClosingPicksTheRightNeighbourElseTheLastElseEmail) {
 
     // On the "EMail" page nothing is asked and nothing closes.
     prompts.clear();
-    pages.bnCloseTabClick();
+    pages.closeCurrentTab();
     EXPECT_TRUE(prompts.asked().empty());
 }
 
@@ -154,17 +154,17 @@ TEST_F(TImagePagesTest, ClosingOnlyOnYesAndCommentsGoLastToFirst) {
     std::vector<int> deleted;
     QObject::connect(&pages, &TImagePages::commentRemoving, [&](const TComment& c) {
         // Announced while still in the tab, at CurIndex, so the legend can find it.
-        ASSERT_LT(pages.CurIndex, static_cast<int>(tab.Comments.size()));
-        EXPECT_EQ(tab.Comments[static_cast<std::size_t>(pages.CurIndex)].get(), &c);
-        deleted.push_back(pages.CurIndex);
+        ASSERT_LT(pages.CurIndex(), static_cast<int>(tab.Comments.size()));
+        EXPECT_EQ(tab.Comments[static_cast<std::size_t>(pages.CurIndex())].get(), &c);
+        deleted.push_back(pages.CurIndex());
     });
     prompts.answer(Button::No);
-    pages.bnCloseTabClick();
+    pages.closeCurrentTab();
     EXPECT_EQ(pages.TabCount(), 1);
     EXPECT_TRUE(deleted.empty());
 
     prompts.answer(Button::Yes);
-    pages.bnCloseTabClick();
+    pages.closeCurrentTab();
     EXPECT_EQ(deleted, (std::vector<int>{2, 1, 0}));
     EXPECT_EQ(pages.TabCount(), 0);
 }
@@ -180,12 +180,12 @@ TEST_F(TImagePagesTest, NewClearsEveryTabAndResetsTheMail) {
     QSignalSpy changed(&pages, &TImagePages::pagesChanged);
 
     prompts.answer(Button::No);
-    pages.bnDeleteAllClick();
+    pages.closeAllTabs();
     EXPECT_EQ(pages.TabCount(), 2);
     EXPECT_EQ(reset.size(), 0);
 
     prompts.answer(Button::Yes);
-    pages.bnDeleteAllClick();
+    pages.closeAllTabs();
     EXPECT_EQ(prompts.askedTexts().last(),
               QStringLiteral("Are you sure you want to delete all images?"));
     EXPECT_EQ(pages.TabCount(), 0);
@@ -228,7 +228,7 @@ TEST_F(TImagePagesTest, RenameTable) {
             &pages, &TImagePages::captionChanged,
             [&](const QString& from, const QString& to) { captionChanges << from + ">" + to; });
         prompts.answerText(c.typed);
-        pages.PageControl1DblClick();
+        pages.renameCurrentTab();
         ASSERT_FALSE(prompts.asked().empty());
         EXPECT_EQ(prompts.asked().back().title, QStringLiteral("Rename"));
         EXPECT_EQ(CurrentCaption(), c.caption);
@@ -249,7 +249,7 @@ TEST_F(TImagePagesTest, RefusedRenameChangesNothing) {
     documents.refuseRenames = true;
     pages.setDocuments(&documents);
     prompts.answerText(QStringLiteral("report"));
-    pages.PageControl1DblClick();
+    pages.renameCurrentTab();
     EXPECT_EQ(CurrentCaption(), QStringLiteral("screen01"));
     EXPECT_EQ(tab.FileName, before);
 }
@@ -266,7 +266,7 @@ TEST_F(TImagePagesTest, DoubleClickOnACaptionRenames) {
     prompts.clear();
     QTest::mouseDClick(bar, Qt::RightButton, Qt::NoModifier, bar->tabRect(1).center());
     pages.ActivateEmailPage();
-    pages.PageControl1DblClick();
+    pages.renameCurrentTab();
     QCoreApplication::processEvents();
     EXPECT_TRUE(prompts.asked().empty());
 }

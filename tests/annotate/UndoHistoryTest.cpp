@@ -107,7 +107,7 @@ class UndoHistoryTest : public ::testing::Test {
         tab = &pages.AddTab(QStringLiteral("screen01"));
         tab->CleanImage = Pattern(800, 600);
         tab->UncroppedImage = tab->CleanImage;
-        model.Memo1Change(QStringLiteral("Dear all,"));
+        model.takeText(QStringLiteral("Dear all,"));
         Add({60, 60}, {160, 100}, QStringLiteral("first"));
         Add({400, 80}, {500, 120}, QStringLiteral("second"));
         Add({120, 400}, {220, 450}, QStringLiteral("third"));
@@ -182,7 +182,7 @@ class EveryEdit : public UndoHistoryTest, public ::testing::WithParamInterface<E
     ScriptedPrompts& Prompts() { return prompts; }
     TImageTab& Tab() { return *tab; }
     void DragOn(QPoint from, QPoint to) { Drag(from, to); }
-    void Choose(int index) { pages.CurIndex = index; }
+    void Choose(int index) { pages.chooseComment(index); }
 };
 
 TEST_P(EveryEdit, UndoGivesTheStateBeforeAndRedoTheStateAfter) {
@@ -277,7 +277,7 @@ TEST_F(UndoHistoryTest, UndoingADeleteBringsItsLegendLineBackInItsPlace) {
     const QString mail = model.PrevMemoText();
     ASSERT_EQ(mail, QStringLiteral("Dear all,\r\n1. (screen01) : first\r\n2. (screen01) : second"
                                    "\r\n3. (screen01) : third"));
-    pages.CurIndex = 0;
+    pages.chooseComment(0);
     controller.deleteChosenComment();
     EXPECT_EQ(model.PrevMemoText(),
               QStringLiteral("Dear all,\r\n1. (screen01) : second\r\n2. (screen01) : third"));
@@ -301,7 +301,7 @@ TEST_F(UndoHistoryTest, ClearedCalloutsKeepTheirLegendNumbersInStepWhileAway) {
     EXPECT_EQ(tab->Comments[2]->LegendNumber, 2);
     // So an edit of the second one's text reaches its own entry.
     editorAnswer = QStringLiteral("changed");
-    pages.CurIndex = 1;
+    pages.chooseComment(1);
     controller.editCommentText();
     EXPECT_EQ(model.PrevMemoText(),
               QStringLiteral("Dear all,\r\n1. (screen01) : changed\r\n2. (screen01) : third"));
@@ -381,7 +381,7 @@ TEST_F(UndoHistoryTest, EachTabHasItsOwnHistory) {
     pages.ActivateTab(1);
     Drag({50, 50}, {120, 120});
     prompts.answer(Prompts::Button::Yes);
-    pages.bnCloseTabClick();
+    pages.closeCurrentTab();
     pages.ActivateTab(0);
     EXPECT_EQ(controller.UndoItem->text(), QStringLiteral("Undo Move callout text"));
 }

@@ -29,6 +29,7 @@
 #include "common/TempDir.h"
 #include "compose/TfrmRecipient.h"
 #include "compose/TfrmSelectFromList.h"
+#include "delivery/SendingState.h"
 #include "delivery/TfrmManageOutbox.h"
 #include "delivery/TfrmManageSent.h"
 #include "mailstore/DataPathSetting.h"
@@ -105,10 +106,17 @@ class MailRoad : public ::testing::Test {
         window->compose().attachStore(*store, *book);
         window->setSelectionDialog(&select);
         layouts = std::make_unique<WindowLayout>(*registry);
+        MainActions* actions = window->actions();
+        using C = CommandState::Command;
+        const MailWindows::Commands commands{
+            {actions->action(C::ManageOutboxButton), actions->action(C::EmailManageOutbox)},
+            actions->action(C::ManageSentButton)};
         mail =
-            std::make_unique<MailWindows>(*window, *store, settings, *registry, *layouts, prompts);
+            std::make_unique<MailWindows>(*store, settings, *registry, *layouts, prompts, commands);
+        QObject::connect(&mail->sending(), &SendingState::changed, window.get(),
+                         &TfrmMain::setSending);
         QObject::connect(&window->compose(), &ComposeWiring::manageOutboxRequested, mail.get(),
-                         &MailWindows::ManageOutbox1Click);
+                         &MailWindows::showOutbox);
     }
 
     void addTabWithCallout() {
@@ -236,7 +244,7 @@ TEST_F(MailRoad, SentItemsSendsTheMessageAgainAndForwardsIt) {
         }
     });
     driver.start(50);
-    mail->bnManageSentClick();  // modal: returns once the driver closed it
+    mail->showSent();  // modal: returns once the driver closed it
     driver.stop();
 
     ASSERT_EQ(step, Step::Done);

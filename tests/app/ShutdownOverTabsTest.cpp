@@ -270,11 +270,11 @@ TEST(MainWindowCommands, FollowTabsPagesAndTheLastTabClosing) {
     prompts.answer(Button::Yes);
     prompts.answer(Button::Yes);
     w.pages()->ActivateTab(1);
-    w.pages()->bnCloseTabClick();
+    w.pages()->closeCurrentTab();
     // Closing the shown tab shows the one left, an image page.
     check({"one tab left", true, false, true});
     w.pages()->ActivateTab(0);
-    w.pages()->bnCloseTabClick();
+    w.pages()->closeCurrentTab();
     check({"the last tab closed", false, false, false});
     EXPECT_EQ(prompts.askedTexts(),
               QStringList(2, QStringLiteral("Are you sure you want to delete this image?")));

@@ -281,7 +281,7 @@ TEST(TfrmMain, NewEmptiesEveryFieldOfTheMailBeingComposed) {
     w.actions()->action(CommandState::Command::NewButton)->trigger();
 
     EXPECT_EQ(prompts.askedTexts(), QStringList{"Are you sure you want to delete all images?"});
-    EXPECT_EQ(w.pages()->Tabs.size(), 0u);
+    EXPECT_EQ(w.pages()->tabs().size(), 0u);
     EXPECT_EQ(page->edTo()->text(), QString());
     EXPECT_EQ(page->edSubject()->text(), QString()) << "the next mail kept the old subject";
     EXPECT_EQ(page->Memo1()->toPlainText(), QString());

@@ -118,7 +118,7 @@ std::optional<bool> ComposeFixture::build(int kind, const MailFields& fields) {
     QSignalSpy finished(builder.get(), &MessageBuilder::finished);
     const PackagingRun::Tabs tabs =
         kind == 1 ? PackagingRun::Tabs::All : PackagingRun::Tabs::Current;
-    if (!builder->BuildMessage(tabs, fields)) {
+    if (!builder->buildMessage(tabs, fields)) {
         return std::nullopt;
     }
     if (finished.isEmpty() && !finished.wait(60000)) {
@@ -129,7 +129,7 @@ std::optional<bool> ComposeFixture::build(int kind, const MailFields& fields) {
 
 std::optional<bool> ComposeFixture::send(int tag, const MailFields& fields) {
     QSignalSpy finished(builder.get(), &MessageBuilder::finished);
-    builder->bnSendClick(tag, fields);
+    builder->queueMessage(tag, fields);
     if (finished.isEmpty() && !finished.wait(builder->isBuilding() ? 60000 : 10)) {
         return std::nullopt;
     }

@@ -49,7 +49,7 @@ class LegendCommandsTest : public ::testing::Test {
 
     std::vector<std::pair<QString, int>> commentNumbers() const {
         std::vector<std::pair<QString, int>> numbers;
-        for (const auto& t : pages.Tabs) {
+        for (const auto& t : pages.tabs()) {
             for (const auto& c : t->Comments) {
                 numbers.push_back({pages.Caption(*t), c->LegendNumber});
             }
@@ -76,18 +76,18 @@ TEST_F(LegendCommandsTest, ASecondAddLegendAddsOnlyTheCommentsNotInIt) {
     comment(t, QStringLiteral("Save the \r\r\nbutton"));
     comment(t, QStringLiteral("Cancel"));
     choice = QList<int>{0, 1};
-    commands.bnLegendClick();
+    commands.addLegend();
     EXPECT_EQ(shownItems, (QStringList{"1. Save the button", "2. Cancel"}));
     EXPECT_TRUE(consistent());
     comment(t, QStringLiteral("Menu"));
     choice = QList<int>{0, 1, 2};
-    commands.bnLegendClick();
+    commands.addLegend();
     EXPECT_EQ(model.LegendCount(), 3);
     EXPECT_EQ(t.Comments[2]->LegendNumber, 3);
     EXPECT_EQ(model.PrevMemoText(), QStringLiteral("\r\n1. (screen01) : Save the button"
                                                    "\r\n2. (screen01) : Cancel"
                                                    "\r\n3. (screen01) : Menu"));
-    EXPECT_EQ(pages.CurIndex, 2);
+    EXPECT_EQ(pages.CurIndex(), 2);
     EXPECT_TRUE(consistent());
 }
 
@@ -97,10 +97,10 @@ TEST_F(LegendCommandsTest, AddLegendAddsTheCheckedOnesInOrderAndCancelNothing) {
     comment(t, QStringLiteral("b"));
     comment(t, QStringLiteral("c"));
     choice = std::nullopt;
-    commands.bnLegendClick();
+    commands.addLegend();
     EXPECT_EQ(model.LegendCount(), 0);
     choice = QList<int>{0, 2};
-    commands.bnLegendClick();
+    commands.addLegend();
     EXPECT_EQ(t.Comments[0]->LegendNumber, 1);
     EXPECT_EQ(t.Comments[1]->LegendNumber, 0);
     EXPECT_EQ(t.Comments[2]->LegendNumber, 2);
@@ -109,9 +109,9 @@ TEST_F(LegendCommandsTest, AddLegendAddsTheCheckedOnesInOrderAndCancelNothing) {
 
 TEST_F(LegendCommandsTest, AddLegendOnTheEmailPageOrWithoutCommentsShowsNothing) {
     choice = QList<int>{0};
-    commands.bnLegendClick();
+    commands.addLegend();
     tab(QStringLiteral("screen01"));
-    commands.bnLegendClick();
+    commands.addLegend();
     EXPECT_TRUE(shownItems.isEmpty());
 }
 
@@ -137,7 +137,7 @@ TEST_F(LegendCommandsTest, EditingAnEntryRebuildsItsCommentAndRedrawsItsTab) {
     TComment& c = comment(t, QStringLiteral("ab"));
     commands.AddCmntToMemo(0);
     const int width = c.TextWidth;
-    model.Memo1Change(model.PrevMemoText() + QStringLiteral("cdefgh"));
+    model.takeText(model.PrevMemoText() + QStringLiteral("cdefgh"));
     EXPECT_EQ(c.Text, QStringLiteral("abcdefgh"));
     EXPECT_GT(c.TextWidth, width);
     ASSERT_EQ(t.Image.size(), QSize(200, 200));

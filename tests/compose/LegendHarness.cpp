@@ -47,7 +47,7 @@ void FakeComments::clearNumbers() {
 LegendHarness::LegendHarness() : model(&comments) {
     model.setRewriteSink([this](const LegendModel::Rewrite& r) {
         shown.replace(r.position - 1, r.removed, r.inserted);
-        model.Memo1Change(shown);  // the field reports every change, guarded ones too
+        model.takeText(shown);  // the field reports every change, guarded ones too
     });
 }
 
@@ -75,7 +75,7 @@ int LegendHarness::addToLegend(int comment) {
 
 void LegendHarness::edit(int at, int remove, const QString& insert) {
     shown.replace(at, remove, insert);
-    model.Memo1Change(shown);
+    model.takeText(shown);
 }
 
 ::testing::AssertionResult legendConsistent(const LegendHarness& h) {

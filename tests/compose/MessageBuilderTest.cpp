@@ -16,7 +16,7 @@ class MessageBuilderTest : public ComposeFixture {
   protected:
     void SetUp() override {
         chooser.answers.push_back(QStringList{QStringLiteral("bob@example.org")});
-        ASSERT_TRUE(recipients.edRecipientsButtonClick());
+        ASSERT_TRUE(recipients.chooseRecipients());
         chooser.asked = 0;
     }
     // "ID|AttachmentFileName" of every attachment row, in order.

@@ -45,7 +45,7 @@ TEST_F(RecipientTest, TickedAddressesFillTheFieldInTableOrder) {
     QObject::connect(&recipients, &RecipientsField::textChanged,
                      [this](const QString& text) { textChanges << text; });
     answerBook({QStringLiteral("Bob"), QStringLiteral("Ann")}, true);
-    ASSERT_TRUE(recipients.edRecipientsButtonClick());
+    ASSERT_TRUE(recipients.chooseRecipients());
     EXPECT_EQ(textChanges, QStringList{QStringLiteral("ann@one.example,bob@two.example")});
     ASSERT_EQ(recipients.recipients().size(), 2);
     EXPECT_EQ(recipients.recipients().at(1).address, QStringLiteral("bob@two.example"));
@@ -58,7 +58,7 @@ TEST_F(RecipientTest, TickedAddressesFillTheFieldInTableOrder) {
 TEST_F(RecipientTest, AnInvalidTickedAddressIsNamedAndLeftOut) {
     prompts.answer(Prompts::Button::Ok);
     answerBook({QStringLiteral("Carl"), QStringLiteral("Bob")}, true);
-    ASSERT_TRUE(recipients.edRecipientsButtonClick());
+    ASSERT_TRUE(recipients.chooseRecipients());
     ASSERT_EQ(prompts.askedTexts().size(), 1);
     EXPECT_TRUE(prompts.askedTexts().first().contains(QStringLiteral("\"carl at work\"")));
     ASSERT_EQ(recipients.recipients().size(), 1);
@@ -67,13 +67,13 @@ TEST_F(RecipientTest, AnInvalidTickedAddressIsNamedAndLeftOut) {
 
 TEST_F(RecipientTest, CancelKeepsTheListAndNothingTickedEmptiesIt) {
     answerBook({QStringLiteral("Ann")}, true);
-    ASSERT_TRUE(recipients.edRecipientsButtonClick());
+    ASSERT_TRUE(recipients.chooseRecipients());
     answerBook({QStringLiteral("Bob")}, false);
-    EXPECT_FALSE(recipients.edRecipientsButtonClick());
+    EXPECT_FALSE(recipients.chooseRecipients());
     ASSERT_EQ(recipients.recipients().size(), 1);
     EXPECT_EQ(recipients.recipients().first().address, QStringLiteral("ann@one.example"));
     answerBook({}, true);
-    ASSERT_TRUE(recipients.edRecipientsButtonClick());
+    ASSERT_TRUE(recipients.chooseRecipients());
     EXPECT_TRUE(recipients.recipients().isEmpty());
 }
 

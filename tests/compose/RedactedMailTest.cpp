@@ -25,7 +25,7 @@ class RedactedMailTest : public ComposeFixture {
   protected:
     void SetUp() override {
         chooser.answers.push_back(QStringList{QStringLiteral("bob@example.org")});
-        ASSERT_TRUE(recipients.edRecipientsButtonClick());
+        ASSERT_TRUE(recipients.chooseRecipients());
         setFormat(1);
         TImageTab& tab = addTab(QStringLiteral("/tmp/a/login.sw"), 320, 200, 1);
         SecretPicture::paint(tab.CleanImage);

@@ -24,7 +24,7 @@ class ZipAllCommandTest : public ComposeFixture {
     std::optional<bool> zipAll(const QString& chosen) {
         QSignalSpy finished(&command, &ZipAllCommand::finished);
         prompts.answerText(chosen);
-        command.bnZipAndExitClick();
+        command.zipAllImages();
         if (finished.isEmpty() && !finished.wait(60000)) {
             return std::nullopt;
         }
@@ -82,7 +82,7 @@ TEST_F(ZipAllCommandTest, NoToTheOverwriteQuestionKeepsTheExistingFile) {
     file.close();
     prompts.answerText(target);
     prompts.answer(Prompts::Button::No);
-    command.bnZipAndExitClick();
+    command.zipAllImages();
     EXPECT_FALSE(command.isRunning());
     ASSERT_EQ(prompts.asked().size(), 2u);
     EXPECT_EQ(prompts.asked().back().message.text,
@@ -100,7 +100,7 @@ TEST_F(ZipAllCommandTest, CancelInTheSaveDialogDoesNothing) {
     const QStringList tempBefore = tempLeftovers();
     QSignalSpy finished(&command, &ZipAllCommand::finished);
     prompts.answerText(std::nullopt);
-    command.bnZipAndExitClick();
+    command.zipAllImages();
     EXPECT_FALSE(command.isRunning());
     ASSERT_EQ(prompts.asked().size(), 1u);
     EXPECT_EQ(prompts.asked().front().title, QStringLiteral("Create archive file"));

@@ -123,7 +123,7 @@ TEST_F(DocumentCommandsTest, FailedLoadRemovesTheHalfMadeTab) {
     // Through the command: a message naming the file, and no tab.
     prompts.answerText(broken);
     prompts.answer(Button::Ok);
-    commands.bnLoadFromFileClick();
+    commands.loadDocument();
     EXPECT_EQ(pages.TabCount(), 1);
     ASSERT_EQ(prompts.asked().size(), 2u);
     EXPECT_TRUE(prompts.asked()[1].text.contains(QDir::toNativeSeparators(broken)));
@@ -133,27 +133,27 @@ TEST_F(DocumentCommandsTest, FailedLoadRemovesTheHalfMadeTab) {
 TEST_F(DocumentCommandsTest, LoadActivatesAnOpenDocumentButTheTrayOpensItAgain) {
     const QString path = UserDocument(QStringLiteral("mine.sw"));
     prompts.answerText(path);
-    commands.bnLoadFromFileClick();
+    commands.loadDocument();
     ASSERT_EQ(pages.TabCount(), 1);
     EXPECT_EQ(prompts.asked()[0].title, QStringLiteral("Load image from file"));
     Grab(QStringLiteral("screen02.sw"));
 
     prompts.answerText(path);
-    commands.bnLoadFromFileClick();
+    commands.loadDocument();
     EXPECT_EQ(pages.TabCount(), 2);
     EXPECT_EQ(Caption(), QStringLiteral("mine"));
 
     int shown = 0;
     QObject::connect(&commands, &DocumentCommands::showMainWindowRequested, [&shown] { ++shown; });
     prompts.answerText(path);
-    commands.Loadimage1Click();
+    commands.loadDocumentFromTray();
     EXPECT_EQ(pages.TabCount(), 3);
     EXPECT_EQ(shown, 1);
 
     prompts.answerText(std::nullopt);
-    commands.bnLoadFromFileClick();
+    commands.loadDocument();
     prompts.answerText(std::nullopt);
-    commands.Loadimage1Click();
+    commands.loadDocumentFromTray();
     EXPECT_EQ(pages.TabCount(), 3);
     EXPECT_EQ(shown, 1);
 }
@@ -179,7 +179,7 @@ TEST_F(DocumentCommandsTest, SaveAsWritesKeepsAndRenames) {
         const QString chosen = temp.file(QStringLiteral("docs/") + c.chosen);
         const QString expected = temp.file(QStringLiteral("docs/") + c.file);
         prompts.answerText(chosen);
-        commands.bnSaveToFileClick();
+        commands.saveAs();
         const ScriptedPrompts::Asked& asked = prompts.asked().back();
         EXPECT_EQ(asked.what, QStringLiteral("saveFile"));
         EXPECT_EQ(asked.title, QStringLiteral("Save image to file"));
@@ -202,7 +202,7 @@ TEST_F(DocumentCommandsTest, SaveWritesToTheOwnFileAndTheGrabSurvivesExit) {
     Grab(QStringLiteral("screen02.sw"));
     pages.ActivateTab(0);
     AddComment(tab, QStringLiteral("kept"));
-    commands.bnSaveClick();
+    commands.save();
     EXPECT_TRUE(prompts.asked().empty());
     EXPECT_FALSE(tab.IsModified());
     EXPECT_EQ(Caption(), QStringLiteral("screen01"));
@@ -227,7 +227,7 @@ TEST_F(DocumentCommandsTest, ASaveIsTheStateTheHistoryComesBackTo) {
         tab, before,
         {RedactEdit::Take(tab.CleanImage, area), RedactEdit::Take(tab.UncroppedImage, area)}));
     EXPECT_TRUE(tab.IsModified());
-    commands.bnSaveClick();
+    commands.save();
     EXPECT_FALSE(tab.IsModified());
     const auto corner = [](const QString& path) {
         TImageTab read;
@@ -242,7 +242,7 @@ TEST_F(DocumentCommandsTest, ASaveIsTheStateTheHistoryComesBackTo) {
     tab.History.Stack().redo();
     EXPECT_FALSE(tab.IsModified()) << "back at the saved state";
     tab.History.Stack().undo();
-    commands.bnSaveClick();
+    commands.save();
     EXPECT_FALSE(tab.IsModified());
     EXPECT_GT(corner(tmp + "screen01.sw").blue(), 200) << "saved without the box";
     tab.History.Stack().redo();
@@ -258,7 +258,7 @@ TEST_F(DocumentCommandsTest, SaveAllWritesEveryTabWithItsOwnContents) {
     AddComment(c, QStringLiteral("C"));
     AddComment(c, QStringLiteral("C2"));
     pages.ActivateTab(1);
-    commands.bnSaveAllClick();
+    commands.saveAll();
     EXPECT_EQ(pages.CurrentTab(), &b);
     for (TImageTab* tab : {&a, &b, &c}) {
         EXPECT_FALSE(tab->IsModified());
@@ -277,9 +277,9 @@ TEST_F(DocumentCommandsTest, SaveCommandsDoNothingOnTheEmailPage) {
     AddComment(tab, QStringLiteral("x"));
     const QDateTime before = QFileInfo(tab.FileName).lastModified();
     pages.ActivateEmailPage();
-    commands.bnSaveToFileClick();
-    commands.bnSaveClick();
-    commands.bnSaveAllClick();
+    commands.saveAs();
+    commands.save();
+    commands.saveAll();
     EXPECT_TRUE(prompts.asked().empty());
     EXPECT_TRUE(tab.IsModified());
     EXPECT_TRUE(files.KeptFiles.isEmpty());
@@ -292,25 +292,25 @@ TEST_F(DocumentCommandsTest, DeletionRuleAcrossGrabSaveRenameCloseAndExit) {
     // A grab closed unsaved: its working file goes.
     Grab(QStringLiteral("screen01.sw"));
     prompts.answer(Button::Yes);
-    pages.bnCloseTabClick();
+    pages.closeCurrentTab();
     EXPECT_FALSE(QFile::exists(tmp + "screen01.sw"));
 
     // A grab saved in place: kept through close.
     Grab(QStringLiteral("screen01.sw"));
-    commands.bnSaveClick();
+    commands.save();
     prompts.answer(Button::Yes);
-    pages.bnCloseTabClick();
+    pages.closeCurrentTab();
     EXPECT_TRUE(QFile::exists(tmp + "screen01.sw"));
 
     // A loaded document: never touched, also when renamed (a working copy is made).
     commands.OpenImageDocument(loaded);
     prompts.answerText(QStringLiteral("copy"));
-    pages.PageControl1DblClick();
+    pages.renameCurrentTab();
     EXPECT_EQ(pages.CurrentTab()->FileName, tmp + "copy.sw");
     EXPECT_TRUE(QFile::exists(loaded));
     EXPECT_TRUE(QFile::exists(tmp + "copy.sw"));
     prompts.answer(Button::Yes);
-    pages.bnCloseTabClick();
+    pages.closeCurrentTab();
     EXPECT_TRUE(QFile::exists(loaded));
     EXPECT_FALSE(QFile::exists(tmp + "copy.sw"));
 
@@ -318,7 +318,7 @@ TEST_F(DocumentCommandsTest, DeletionRuleAcrossGrabSaveRenameCloseAndExit) {
     Grab(QStringLiteral("screen02.sw"));
     legendRenames.clear();
     prompts.answerText(QStringLiteral("report"));
-    pages.PageControl1DblClick();
+    pages.renameCurrentTab();
     EXPECT_EQ(Caption(), QStringLiteral("report"));
     EXPECT_EQ(legendRenames, QStringList{"screen02>report"});
     EXPECT_FALSE(QFile::exists(tmp + "screen02.sw"));
@@ -327,7 +327,7 @@ TEST_F(DocumentCommandsTest, DeletionRuleAcrossGrabSaveRenameCloseAndExit) {
     Grab(QStringLiteral("screen03.sw"));
     files.AddWorking(tmp + "screen03.sw");
     prompts.answer(Button::Yes);
-    pages.bnDeleteAllClick();
+    pages.closeAllTabs();
     EXPECT_FALSE(QFile::exists(tmp + "report.sw"));
     EXPECT_FALSE(QFile::exists(tmp + "screen03.sw"));
     files.DeleteWorkingFiles();
@@ -340,7 +340,7 @@ TEST_F(DocumentCommandsTest, RenameRefusesANameAnotherTabUses) {
     TImageTab& second = Grab(QStringLiteral("screen02.sw"), Qt::green);
     prompts.answerText(QStringLiteral("screen01"));
     prompts.answer(Button::Ok);
-    pages.PageControl1DblClick();
+    pages.renameCurrentTab();
     EXPECT_EQ(prompts.asked().back().message.kind, Prompts::Kind::Error);
     EXPECT_EQ(Caption(), QStringLiteral("screen02"));
     EXPECT_EQ(second.FileName, tmp + "screen02.sw");

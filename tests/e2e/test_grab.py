@@ -131,8 +131,8 @@ class GrabSession(Session):
         proc = self.start_program(*args)
         if not wait_until(lambda: "Shotwire" in self.tray_icons(), 20):
             raise AssertionError("no tray icon appeared")
-        # The settings (and with them the hot key) are read before the tray icon shows; give
-        # the event loop a moment to settle before pressing keys.
+        # The tray icon shows first and the settings (with them the hot key) are read right
+        # after; give the start a moment to finish before pressing keys.
         time.sleep(0.5)
         return proc
 

@@ -104,8 +104,8 @@ TEST(AboutWindow, EachAboutClickMakesAWindowOfItsOwn) {
     QWidget owner;
     UpdateConfig config;
     HelpCommands help(config, ini, tabs, {&pane, &bar}, &owner, &urls);
-    help.About1Click();
-    help.About1Click();
+    help.showAbout();
+    help.showAbout();
     const auto windows = owner.findChildren<TfrmAbout*>();
     ASSERT_EQ(windows.size(), 2);
     EXPECT_NE(windows[0], windows[1]);

@@ -85,7 +85,7 @@ TEST_F(HelpCommandsTest, HelpIsLookedForInTheCurrentFolderThenBesideTheProgram) 
             prompts.answer(Prompts::Button::Ok);
         }
         CurrentFolder cd(current.path());
-        help.HelpContents1Click();
+        help.showContents();
         if (c.opens) {
             const QString folder = QString::fromLatin1(c.opens) == QLatin1String("current")
                                        ? current.path()
@@ -116,7 +116,7 @@ TEST_F(HelpCommandsTest, TellAFriendMailIsExactlyAsWritten) {
         "https://www.shotwire.example/?section=download"
         "%0D%0A%0D%0AGood luck and enjoy.%0D%0A%0D%0AP.s You can thank me later.";
     EXPECT_EQ(HelpLinks::tellAFriend().toUtf8(), expected);
-    commands().Tellafriend1Click();
+    commands().tellFriend();
     ASSERT_EQ(opener.urls.size(), 1);
     // The desktop gets the same link, with the spaces written as %20 as a URL must have them.
     EXPECT_EQ(opener.urls[0].toEncoded(), QByteArray(expected).replace(" ", "%20"));
@@ -129,7 +129,7 @@ TEST_F(HelpCommandsTest, FeedbackMailIsExactlyAsWritten) {
         "the following%0D%0Acomments about Shotwire.%0D%0A%0D%0A%0D%0AI understand that you "
         "will contact me if you wish to use these%0D%0Acomments in any way.%0D%0A%0D%0A";
     EXPECT_EQ(HelpLinks::feedback().toUtf8(), expected);
-    commands().Telluswhatyouthink1Click();
+    commands().sendFeedback();
     ASSERT_EQ(opener.urls.size(), 1);
     EXPECT_EQ(opener.urls[0].toEncoded(), QByteArray(expected).replace(" ", "%20"));
     // What the mail program reads back once it decodes the body.
@@ -140,10 +140,10 @@ TEST_F(HelpCommandsTest, FeedbackMailIsExactlyAsWritten) {
 }
 
 TEST_F(HelpCommandsTest, WebItemsOpenTheProductPages) {
-    commands().WhatsNew1Click();
-    commands().ShotwireFAQ1Click();
-    commands().ShotwireForum1Click();
-    commands().Reportabug1Click();
+    commands().showWhatsNew();
+    commands().openFaq();
+    commands().openForum();
+    commands().reportBug();
     QStringList opened;
     for (const QUrl& url : opener.urls) {
         opened << url.toString();

@@ -72,7 +72,7 @@ class UpdateCheckTest : public ::testing::Test {
         check.setProcessToOutlive(outlive);
         QSignalSpy finished(&check, &UpdateCheck::checkFinished);
         QSignalSpy restart(&check, &UpdateCheck::restartRequested);
-        automatic ? check.CheckForUpdate() : check.ShotwireUpdate1Click();
+        automatic ? check.checkAtStart() : check.checkNow();
         const QCursor* cursor = QGuiApplication::overrideCursor();
         hourglassAtStart = cursor && cursor->shape() == Qt::WaitCursor;
         ASSERT_TRUE(finished.wait(20000));
@@ -308,12 +308,12 @@ TEST_F(UpdateCheckTest, ABuildWithoutAServerAsksNothingAndTheMenuSaysWhy) {
         prompts.clear();
         auto& check = *checks.emplace_back(std::make_unique<UpdateCheck>(
             without, ini, tabs, UpdateCheck::StatusBar{&pane, &progress}));
-        check.CheckForUpdate();
+        check.checkAtStart();
         EXPECT_FALSE(check.isRunning()) << c.name;
         EXPECT_TRUE(prompts.asked().empty()) << c.name;
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << c.name;
         prompts.answer(B::Ok);
-        check.ShotwireUpdate1Click();
+        check.checkNow();
         EXPECT_FALSE(check.isRunning()) << c.name;
         ASSERT_EQ(prompts.asked().size(), 1u) << c.name;
         EXPECT_EQ(prompts.asked()[0].message.text, c.menuText) << c.name;
@@ -467,8 +467,8 @@ TEST_F(UpdateCheckTest, AMenuClickDuringTheStartUpCheckShowsItsOutcome) {
     UpdateCheck check(config, ini, tabs, {&pane, &progress});
     QSignalSpy finished(&check, &UpdateCheck::checkFinished);
     prompts.answer(B::Ok);
-    check.CheckForUpdate();
-    check.ShotwireUpdate1Click();
+    check.checkAtStart();
+    check.checkNow();
     ASSERT_TRUE(finished.wait(20000));
     EXPECT_EQ(prompts.askedTexts(), QStringList({QStringLiteral("No new version available")}));
     EXPECT_EQ(server.requests().size(), 1);
