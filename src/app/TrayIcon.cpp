@@ -45,7 +45,11 @@ TrayIcon::~TrayIcon() {
 }
 
 bool TrayIcon::canHideWindow() const {
-    return !nativeWayland() || QSystemTrayIcon::isSystemTrayAvailable();
+    // Asked each time: a panel with a tray may come or go while the program runs. Platforms
+    // without a desktop a person sees (offscreen) lose no window by hiding it.
+    const QString platform = QGuiApplication::platformName();
+    const bool desktop = platform == QLatin1String("xcb") || nativeWayland();
+    return !desktop || QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void TrayIcon::show() {

@@ -60,7 +60,9 @@ def wait_until(predicate, timeout=10.0, interval=0.05):
 
 class Session:
     def __init__(self, width=1280, height=800, settings=None, with_account=True, screens=None,
-                 accessible=False):
+                 accessible=False, tray=True):
+        # tray: False leaves trayer out, for a desktop without a system tray.
+        self.tray = tray
         # accessible: a session bus with the AT-SPI registry, and the program exposing its
         # controls there, so a test can find a control by its accessible name.
         self.accessible = accessible
@@ -111,9 +113,10 @@ class Session:
         self._start(["openbox", "--sm-disable"])
         wait_until(lambda: "_NET_SUPPORTING_WM_CHECK" in self.run(
             ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout, 10)
-        self._start(["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel",
-                     "--width", "200", "--height", "24", "--SetDockType", "true"])
-        wait_until(lambda: self.tray_host_present(), 10)
+        if self.tray:
+            self._start(["trayer", "--edge", "bottom", "--align", "right", "--widthtype",
+                         "pixel", "--width", "200", "--height", "24", "--SetDockType", "true"])
+            wait_until(lambda: self.tray_host_present(), 10)
         return self
 
     def _start_accessibility_bus(self):

@@ -97,6 +97,30 @@ class ShellTest(unittest.TestCase):
             self.assertTrue(wait_until(s.main_window_shown, 15))
             self.assertEqual(s.terminate(proc, signal.SIGINT), 0)
 
+    def test_without_a_tray_the_close_box_minimises_and_a_second_start_restores(self):
+        def wm_state(s, window):
+            """The window manager's word for the window: Normal, Iconic, or "" once withdrawn
+            (hidden)."""
+            out = s.run(["xprop", "-id", str(window), "WM_STATE"]).stdout
+            return out.split("window state:")[1].split()[0] if "window state:" in out else ""
+
+        with Session(tray=False) as s:
+            proc = s.start_program()
+            # "Start minimized" is on, but with no tray to come back from the window shows.
+            windows = wait_until(s.visible_windows, 15)
+            self.assertTrue(windows, "the window hid at start on a desktop without a tray")
+            window = windows[0]
+            s.close_window(window)
+            self.assertTrue(wait_until(lambda: wm_state(s, window) == "Iconic", 10),
+                            "the close box left the window %r, not minimised" %
+                            wm_state(s, window))
+            self.assertIsNone(proc.poll(), "the close box ended the program")
+            second = s.run_program(timeout=5)
+            self.assertEqual(second.returncode, 0)
+            self.assertTrue(wait_until(
+                lambda: wm_state(s, window) == "Normal" and s.main_window_shown(), 10))
+            self.assertEqual(s.terminate(proc), 0)
+
     def test_first_start_without_account_asks_for_one_and_writes_defaults(self):
         with Session(with_account=False) as s:
             proc = s.start_program()
