@@ -4,8 +4,6 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
-#include <QDBusReply>
-#include <QDBusVariant>
 
 #include "capture/wayland/PortalRequest.h"
 #include "capture/wayland/PortalShortcutTrigger.h"
@@ -98,18 +96,6 @@ PortalHotKeyBackend::~PortalHotKeyBackend() {
     m_bus.disconnect(PortalRequest::Service, PortalRequest::DesktopPath, ShortcutsInterface,
                      QStringLiteral("Activated"), this,
                      SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
-}
-
-bool PortalHotKeyBackend::Available(QDBusConnection bus) {
-    if (!bus.isConnected()) {
-        return false;
-    }
-    QDBusMessage get = QDBusMessage::createMethodCall(
-        PortalRequest::Service, PortalRequest::DesktopPath,
-        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    get << ShortcutsInterface << QStringLiteral("version");
-    const QDBusReply<QDBusVariant> version = bus.call(get, QDBus::Block, 2000);
-    return version.isValid() && version.value().variant().toUInt() >= 1;
 }
 
 void PortalHotKeyBackend::setTimeouts(int timeoutMs, int bindTimeoutMs) {

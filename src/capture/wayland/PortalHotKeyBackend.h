@@ -32,9 +32,6 @@ class PortalHotKeyBackend : public QObject, public HotKeyBackend {
     explicit PortalHotKeyBackend(QDBusConnection bus, QObject* parent = nullptr);
     ~PortalHotKeyBackend() override;
 
-    // Whether the portal on this bus offers global shortcuts. Asks the bus and waits for it.
-    static bool Available(QDBusConnection bus);
-
     // Holds every claim until `probe` says the portal binds shortcuts; when it says it does
     // not, the key stays silent without a message (the program's notice covers that case).
     void awaitOffer(PortalShortcutsProbe& probe);
