@@ -91,8 +91,8 @@ void KWinActiveWindow::Request(Done done) {
     // Only our end reads without waiting; KWin's end keeps the flags it expects.
     ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
     m_readFd = fds[0];
-    m_notifier = std::make_unique<QSocketNotifier>(m_readFd, QSocketNotifier::Read);
-    connect(m_notifier.get(), &QSocketNotifier::activated, this, &KWinActiveWindow::ReadPipe);
+    m_notifier = new QSocketNotifier(m_readFd, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &KWinActiveWindow::ReadPipe);
     {
         QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Interface,
                                                            QStringLiteral("CaptureActiveWindow"));
@@ -228,7 +228,12 @@ void KWinActiveWindow::Finish(Outcome outcome, const QImage& picture, const QStr
 }
 
 void KWinActiveWindow::ClosePipe() {
-    m_notifier.reset();
+    // The notifier may be the one whose signal runs now.
+    if (m_notifier) {
+        m_notifier->setEnabled(false);
+        m_notifier->deleteLater();
+        m_notifier = nullptr;
+    }
     if (m_readFd >= 0) {
         ::close(m_readFd);
         m_readFd = -1;

@@ -8,7 +8,6 @@
 #include <QTimer>
 #include <QVariantMap>
 #include <functional>
-#include <memory>
 
 class QDBusPendingCallWatcher;
 class QSocketNotifier;
@@ -58,7 +57,7 @@ class KWinActiveWindow : public QObject {
     QTimer m_timer;
     int m_timeoutMs = DefaultTimeoutMs;
     int m_readFd = -1;
-    std::unique_ptr<QSocketNotifier> m_notifier;
+    QSocketNotifier* m_notifier = nullptr;
     QDBusPendingCallWatcher* m_call = nullptr;
     QByteArray m_pixels;
     QVariantMap m_results;
