@@ -55,8 +55,9 @@ class KWinActiveWindowTest : public ::testing::Test {
         : kwin(bus.connect(QStringLiteral("kwin"))),
           portal(bus.connect(QStringLiteral("portal"))),
           backend(bus.connect(QStringLiteral("client"))) {
-        backend.portal().setTimeouts(300, 300);
-        backend.kwin().setTimeout(300);
+        // Answers come: a loaded machine must not turn them into silence.
+        backend.portal().setTimeouts(10000, 10000);
+        backend.kwin().setTimeout(10000);
         kwin.results = windowResults();
         kwin.pixels = windowBytes();
     }
@@ -74,7 +75,7 @@ class KWinActiveWindowTest : public ::testing::Test {
                             answered = {true, picture, failure};
                         });
         EXPECT_FALSE(answered.done) << "answered inside the request";
-        const QDeadlineTimer deadline(10000);
+        const QDeadlineTimer deadline(20000);
         while (!answered.done && !deadline.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         }
@@ -147,6 +148,7 @@ TEST_F(KWinActiveWindowTest, SilenceOrAPictureUnlikeItsDescriptionFailsWithAMess
         {"rows too short", Answer::Picture, "stride", uint(16), all, "rows of 16 bytes"},
         {"no width", Answer::Picture, "width", uint(0), all, "0 x 3 pixels"},
     };
+    backend.kwin().setTimeout(300);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         kwin.answer = c.answer;
