@@ -358,9 +358,9 @@ bool TfrmMain::InitMain(TfrmEmailProperties& accountEditor, SecretStore* secrets
 
 void TfrmMain::createProperties(TfrmEmailProperties& accountEditor, SecretStore* secrets) {
     m_properties = new TfrmProperties(m_settings, accountEditor, secrets, this);
-    if (WaylandNotice::Applies()) {
-        m_properties->setDesktopOwnsHotKey(WaylandNotice::FieldText());
-    }
+    TfrmProperties* properties = m_properties;
+    WaylandNotice::WhenDesktopOwnsKey(
+        properties, [properties] { properties->setDesktopOwnsHotKey(WaylandNotice::FieldText()); });
     // Connected before the settings are read, so the stored hot key is registered at once.
     connect(m_properties, &TfrmProperties::hotKeyChanged, m_hotKey, &TfisHotKey::setKey);
     connect(m_properties, &TfrmProperties::hotKeySwitchedOn, m_hotKey,

@@ -5,11 +5,42 @@
 #include <QSystemTrayIcon>
 
 #include "app/Glyphs.h"
+#include "capture/x11/X11Connection.h"
 
 namespace {
 
 bool nativeWayland() {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+// Whether a tray owns the X11 system-tray selection of the application's screen. Asked of
+// the server directly: Qt's own question also tries the session bus each time.
+bool x11TrayUp() {
+    const X11Connection x11 = X11Connection::Application();
+    if (x11.connection == nullptr) {
+        return false;
+    }
+    int screen = 0;
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(x11.connection)); it.rem;
+         xcb_screen_next(&it), ++screen) {
+        if (it.data->root == x11.root) {
+            break;
+        }
+    }
+    const QByteArray name = "_NET_SYSTEM_TRAY_S" + QByteArray::number(screen);
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        x11.connection,
+        xcb_intern_atom(x11.connection, 1, static_cast<uint16_t>(name.size()), name.constData()),
+        nullptr);
+    if (atom == nullptr) {
+        return false;
+    }
+    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+        x11.connection, xcb_get_selection_owner(x11.connection, atom->atom), nullptr);
+    const bool up = atom->atom != XCB_ATOM_NONE && owner != nullptr && owner->owner != XCB_NONE;
+    free(owner);
+    free(atom);
+    return up;
 }
 
 }  // namespace
@@ -45,7 +76,12 @@ TrayIcon::~TrayIcon() {
 }
 
 bool TrayIcon::canHideWindow() const {
-    return !nativeWayland() || QSystemTrayIcon::isSystemTrayAvailable();
+    // Asked each time: a panel with a tray may come or go while the program runs. Platforms
+    // without a desktop a person sees (offscreen) lose no window by hiding it.
+    if (nativeWayland()) {
+        return QSystemTrayIcon::isSystemTrayAvailable();
+    }
+    return QGuiApplication::platformName() != QLatin1String("xcb") || x11TrayUp();
 }
 
 void TrayIcon::show() {

@@ -21,8 +21,9 @@ class TrayIcon : public QObject {
     QSystemTrayIcon* icon() const { return m_icon; }
 
     void show();
-    // Whether the window can hide in a tray. A Wayland desktop without a tray host has
-    // none, and a hidden window could then be found only by starting the program again.
+    // Whether the window can hide in a tray. An X11 or Wayland desktop without a tray has
+    // none, and a hidden window could then be found only by starting the program again: it
+    // is minimised instead, and stays on the task bar.
     bool canHideWindow() const;
     // The menu's four commands are usable exactly when no mail is being sent.
     void mnuMainPopup(bool sending);

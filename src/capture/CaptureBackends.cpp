@@ -1,5 +1,6 @@
 #include "capture/CaptureBackends.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QGuiApplication>
 
@@ -7,6 +8,7 @@
 #include "capture/NullScreenBackend.h"
 #include "capture/wayland/PortalHotKeyBackend.h"
 #include "capture/wayland/PortalScreenshot.h"
+#include "capture/wayland/PortalShortcutsProbe.h"
 #include "capture/wayland/WaylandScreenBackend.h"
 #include "capture/x11/X11Connection.h"
 #include "capture/x11/X11HotKeyBackend.h"
@@ -32,10 +34,21 @@ bool CaptureBackends::HasPortal() {
     return portal;
 }
 
+PortalShortcutsProbe& CaptureBackends::ShortcutsProbe() {
+    static PortalShortcutsProbe* const probe = [] {
+        auto* made = new PortalShortcutsProbe(QCoreApplication::instance());
+        if (IsWaylandSession() && HasPortal()) {
+            made->ask(QDBusConnection::sessionBus());
+        } else {
+            made->settle(false);
+        }
+        return made;
+    }();
+    return *probe;
+}
+
 bool CaptureBackends::HasPortalShortcuts() {
-    static const bool shortcuts = IsWaylandSession() && HasPortal() &&
-                                  PortalHotKeyBackend::Available(QDBusConnection::sessionBus());
-    return shortcuts;
+    return IsWaylandSession() && ShortcutsProbe().answer() == PortalShortcutsProbe::Answer::Offered;
 }
 
 CaptureBackends::Screen CaptureBackends::ChooseScreen(const QString& platform, bool waylandDisplay,
@@ -58,8 +71,11 @@ std::unique_ptr<HotKeyBackend> CaptureBackends::CreateHotKeyBackend() {
         const X11Connection x11 = X11Connection::Application();
         return std::make_unique<X11HotKeyBackend>(x11.connection, x11.root);
     }
-    if (HasPortalShortcuts()) {
-        return std::make_unique<PortalHotKeyBackend>(QDBusConnection::sessionBus());
+    if (IsWaylandSession() && HasPortal()) {
+        // Claims wait for the portal's answer, so the window is up while it is slow.
+        auto portal = std::make_unique<PortalHotKeyBackend>(QDBusConnection::sessionBus());
+        portal->awaitOffer(ShortcutsProbe());
+        return portal;
     }
     return std::make_unique<NullHotKeyBackend>();
 }

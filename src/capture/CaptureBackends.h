@@ -6,6 +6,8 @@
 #include "capture/HotKeyBackend.h"
 #include "capture/ScreenBackend.h"
 
+class PortalShortcutsProbe;
+
 // The one place that decides which platform service the hot key and the grabs use.
 class CaptureBackends {
   public:
@@ -30,6 +32,10 @@ class CaptureBackends {
     static bool HasX11();
     // The session bus has the desktop portal, or can start it. Asked once per run.
     static bool HasPortal();
-    // A Wayland session whose portal binds global shortcuts. Asked once per run.
+    // A Wayland session whose portal has said it binds global shortcuts; false until it
+    // has answered. Never waits.
     static bool HasPortalShortcuts();
+    // The run's one question to the portal about global shortcuts, sent at the first call
+    // in a Wayland session; elsewhere it is answered "no" without asking.
+    static PortalShortcutsProbe& ShortcutsProbe();
 };

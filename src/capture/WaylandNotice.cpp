@@ -1,6 +1,9 @@
 #include "capture/WaylandNotice.h"
 
+#include <QObject>
+
 #include "capture/CaptureBackends.h"
+#include "capture/wayland/PortalShortcutsProbe.h"
 #include "settings/Settings.h"
 #include "util/Prompts.h"
 
@@ -40,8 +43,45 @@ bool WaylandNotice::BlocksGrabs() {
     return CaptureBackends::IsWaylandSession() && !CaptureBackends::HasPortal();
 }
 
-bool WaylandNotice::ShowAtStart(Settings& settings) {
-    return Applies() && ShowAtStart(settings, true, CaptureBackends::HasPortal());
+void WaylandNotice::ShowAtStart(Settings& settings) {
+    if (CaptureBackends::IsWaylandSession()) {
+        ShowWhenDesktopOwnsKey(settings, CaptureBackends::ShortcutsProbe(),
+                               CaptureBackends::HasPortal());
+    }
+}
+
+void WaylandNotice::ShowWhenDesktopOwnsKey(Settings& settings, PortalShortcutsProbe& probe,
+                                           bool portal) {
+    WhenDesktopOwnsKey(probe, &settings,
+                       [&settings, portal] { ShowAtStart(settings, true, portal); });
+}
+
+void WaylandNotice::WhenDesktopOwnsKey(QObject* context, std::function<void()> then) {
+    if (CaptureBackends::IsWaylandSession()) {
+        WhenDesktopOwnsKey(CaptureBackends::ShortcutsProbe(), context, std::move(then));
+    }
+}
+
+void WaylandNotice::WhenDesktopOwnsKey(PortalShortcutsProbe& probe, QObject* context,
+                                       std::function<void()> then) {
+    switch (probe.answer()) {
+        case PortalShortcutsProbe::Answer::Lacking:
+            then();
+            return;
+        case PortalShortcutsProbe::Answer::Offered:
+            return;
+        case PortalShortcutsProbe::Answer::Unknown:
+            break;
+    }
+    // Queued: a message box runs an event loop of its own, not to be nested in the answer.
+    QObject::connect(
+        &probe, &PortalShortcutsProbe::answered, context,
+        [then = std::move(then)](bool offered) {
+            if (!offered) {
+                then();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 bool WaylandNotice::ShowAtStart(Settings& settings, bool applies, bool portal) {

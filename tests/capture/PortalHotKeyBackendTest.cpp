@@ -8,6 +8,7 @@
 #include "ShortcutSignalSpy.h"
 #include "capture/TfisHotKey.h"
 #include "capture/wayland/PortalHotKeyBackend.h"
+#include "capture/wayland/PortalShortcutsProbe.h"
 #include "common/ScriptedPrompts.h"
 #include "util/ShortcutText.h"
 
@@ -84,7 +85,10 @@ class PortalHotKeyBackendTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(PortalHotKeyBackendTest, TheBusOffersGlobalShortcutsThroughTheFrontend) {
-    EXPECT_TRUE(PortalHotKeyBackend::Available(client));
+    PortalShortcutsProbe probe;
+    probe.ask(client, 10000);
+    EXPECT_TRUE(waitFor([&] { return probe.answer() != PortalShortcutsProbe::Answer::Unknown; }));
+    EXPECT_EQ(probe.answer(), PortalShortcutsProbe::Answer::Offered);
 }
 
 TEST_F(PortalHotKeyBackendTest, BindAsksForTheHotKeyAndOnePressMakesOneGrab) {

@@ -71,6 +71,8 @@ class PortalScreenshotTest : public ::testing::Test {
 TEST_F(PortalScreenshotTest, PictureArrivesWithThePixelsOfThePortalsFile) {
     ASSERT_TRUE(bus.started());
     ASSERT_TRUE(portal.registered());
+    // Answers come: a loaded machine must not turn them into silence.
+    backend.portal().setTimeouts(10000, 10000);
     struct Case {
         const char* name;
         CaptureArea area;

@@ -60,7 +60,9 @@ def wait_until(predicate, timeout=10.0, interval=0.05):
 
 class Session:
     def __init__(self, width=1280, height=800, settings=None, with_account=True, screens=None,
-                 accessible=False):
+                 accessible=False, tray=True):
+        # tray: False leaves trayer out, for a desktop without a system tray.
+        self.tray = tray
         # accessible: a session bus with the AT-SPI registry, and the program exposing its
         # controls there, so a test can find a control by its accessible name.
         self.accessible = accessible
@@ -86,10 +88,8 @@ class Session:
             # A user who has run the program before has a mail database in a folder of theirs.
             self.settings["DataPath"] = self.path("home", "mail")
             make_mail_database(self.settings["DataPath"])
-        self.display = self._free_display()
         self.env = dict(os.environ)
         self.env.update({
-            "DISPLAY": ":%d" % self.display,
             "HOME": self.path("home"),
             "XDG_CONFIG_HOME": self.path("config"),
             "XDG_RUNTIME_DIR": self.path("runtime"),
@@ -101,8 +101,8 @@ class Session:
         self.env.pop("QT_QPA_PLATFORMTHEME", None)
         if self.settings:
             self.write_settings(self.settings)
-        self._start(["Xvfb", ":%d" % self.display, "-noreset", "-nolisten", "tcp",
-                     "-screen", "0", "%dx%dx24" % (self.width, self.height)])
+        self.display = self._start_xvfb()
+        self.env["DISPLAY"] = ":%d" % self.display
         if not wait_until(lambda: self.run(["xdpyinfo"]).returncode == 0, 10):
             raise RuntimeError("Xvfb did not start")
         self._make_monitors()
@@ -111,9 +111,10 @@ class Session:
         self._start(["openbox", "--sm-disable"])
         wait_until(lambda: "_NET_SUPPORTING_WM_CHECK" in self.run(
             ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout, 10)
-        self._start(["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel",
-                     "--width", "200", "--height", "24", "--SetDockType", "true"])
-        wait_until(lambda: self.tray_host_present(), 10)
+        if self.tray:
+            self._start(["trayer", "--edge", "bottom", "--align", "right", "--widthtype",
+                         "pixel", "--width", "200", "--height", "24", "--SetDockType", "true"])
+            wait_until(lambda: self.tray_host_present(), 10)
         return self
 
     def _start_accessibility_bus(self):
@@ -162,12 +163,23 @@ class Session:
                 pass
         shutil.rmtree(self.root, ignore_errors=True)
 
-    def _free_display(self):
-        for n in range(90, 400):
-            if not os.path.exists("/tmp/.X%d-lock" % n) and \
-                    not os.path.exists("/tmp/.X11-unix/X%d" % n):
-                return n
-        raise RuntimeError("no free display number")
+    def _start_xvfb(self):
+        """Starts Xvfb on a display number it claims itself: sessions of other test runs on
+        the machine start at the same time, and a number seen free here could be taken by one
+        of them before this server takes it (the program would then meet that run's
+        desktop, tray and all)."""
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten",
+                                 "tcp", "-screen", "0", "%dx%dx24" % (self.width, self.height)],
+                                env=self.env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL, pass_fds=(write_end,))
+        self.procs.append(xvfb)
+        os.close(write_end)
+        with os.fdopen(read_end) as told:
+            number = told.readline().strip()
+        if not number.isdigit():
+            raise RuntimeError("Xvfb did not start")
+        return int(number)
 
     def _start(self, argv):
         proc = subprocess.Popen(argv, env=self.env, stdout=subprocess.DEVNULL,

@@ -97,6 +97,37 @@ class ShellTest(unittest.TestCase):
             self.assertTrue(wait_until(s.main_window_shown, 15))
             self.assertEqual(s.terminate(proc, signal.SIGINT), 0)
 
+    def test_without_a_tray_the_close_box_minimises_and_a_second_start_restores(self):
+        def wm_state(s, window):
+            """The window manager's word for the window: Normal, Iconic, or "" once withdrawn
+            (hidden)."""
+            out = s.run(["xprop", "-id", str(window), "WM_STATE"]).stdout
+            return out.split("window state:")[1].split()[0] if "window state:" in out else ""
+
+        with Session(tray=False) as s:
+            proc = s.start_program()
+            # "Start minimized" is on, but with no tray to come back from the window shows.
+            windows = wait_until(s.visible_windows, 15)
+            self.assertTrue(windows, "the window hid at start on a desktop without a tray")
+            window = windows[0]
+            # The first activation maximises the window; a close before that could be undone
+            # by it.
+            s.run(["xdotool", "windowactivate", "--sync", str(window)])
+            self.assertTrue(wait_until(lambda: "MAXIMIZED" in s.run(
+                ["xprop", "-id", str(window), "_NET_WM_STATE"]).stdout, 10))
+            for _ in range(3):  # a busy machine may drop the key
+                s.close_window(window)
+                if wait_until(lambda: wm_state(s, window) != "Normal", 5):
+                    break
+            self.assertEqual(wm_state(s, window), "Iconic",
+                             "the close box did not minimise the window")
+            self.assertIsNone(proc.poll(), "the close box ended the program")
+            second = s.run_program(timeout=5)
+            self.assertEqual(second.returncode, 0)
+            self.assertTrue(wait_until(
+                lambda: wm_state(s, window) == "Normal" and s.main_window_shown(), 10))
+            self.assertEqual(s.terminate(proc), 0)
+
     def test_first_start_without_account_asks_for_one_and_writes_defaults(self):
         with Session(with_account=False) as s:
             proc = s.start_program()
@@ -131,8 +162,15 @@ class ShellTest(unittest.TestCase):
             s.run(["xdotool", "key", "--window", str(window), "Return"])
             database = s.path("home", ".local", "share", "Shotwire", "Shotwire.db")
             self.assertTrue(wait_until(lambda: os.path.isfile(database), 10))
-            tables = subprocess.run(["sqlite3", database, ".tables"], capture_output=True,
-                                    text=True, check=True).stdout.split()
+
+            def tables():
+                # The file exists before the program's first transaction ends; meanwhile
+                # sqlite3 finds it locked.
+                listed = subprocess.run(["sqlite3", database, ".tables"], capture_output=True,
+                                        text=True)
+                return listed.stdout.split() if listed.returncode == 0 else None
+            tables = wait_until(tables, 10)
+            self.assertIsNotNone(tables, "the mail database could not be read")
             self.assertEqual(sorted(t for t in tables if t != "sqlite_sequence"),
                              ["Attachment", "MessageSequence", "Outbox", "Recipient", "Sent"])
             self.assertTrue(s.box_saying("Unable to create application key"),

@@ -4,6 +4,7 @@ the program as a native Wayland client (see wayland_session.py).
 The output shows nothing but a solid background, so a grab of the whole screen must be that
 colour everywhere; a black frame (an X11 copy in a Wayland session) or no document fails.
 """
+import json
 import os
 import sys
 import time
@@ -14,6 +15,7 @@ import harness  # noqa: E402
 from harness import wait_until  # noqa: E402
 from test_grab import Picture, read_document  # noqa: E402
 from wayland_session import WLR_SCREENSHOT, WaylandSession  # noqa: E402
+import kwin_screenshot2 as kwin  # noqa: E402
 
 WIDTH, HEIGHT = 800, 600
 BACKGROUND = (0x33, 0x99, 0x1a)
@@ -78,6 +80,47 @@ class WaylandGrabTest(unittest.TestCase):
             self.assertTrue(wait_until(lambda: not os.path.exists(WLR_SCREENSHOT), 10))
             self.assertFalse(os.path.exists(os.path.join(session.temp_folder(), "screen01.sw")))
             self.assertIsNone(program.poll(), "the running program ended")
+
+    def grab_window(self, session):
+        """`shotwire --grab=window` handed to a running program; the document it wrote."""
+        session.install_program(harness.BINARY)
+        program = session.start_program()
+        self.assertTrue(wait_until(lambda: os.path.exists(session.instance_socket()), 30),
+                        "the program did not start: " + session.program_log())
+        time.sleep(0.5)  # as above
+        handed = session.run_program("--grab=window")
+        self.assertEqual(handed.returncode, 0, handed.stderr)
+        document = os.path.join(session.temp_folder(), "screen01.sw")
+        self.assertTrue(wait_until(lambda: document_ready(document), 30),
+                        "no document was written:\n" + session.logs())
+        self.assertIsNone(program.poll(), "the running program ended")
+        return read_document(document)
+
+    def assert_colour(self, picture, x, y, expected):
+        pixel = picture.rgb(x, y)
+        self.assertTrue(all(abs(a - b) <= TOLERANCE for a, b in zip(pixel, expected)),
+                        "pixel %d,%d is %s, not %s" % (x, y, pixel, expected))
+
+    def test_grab_window_on_kde_takes_the_focused_window_from_kwin(self):
+        with WaylandSession("#808080", WIDTH, HEIGHT) as session:
+            calls = session.start_kwin_screenshot("pattern")
+            jpeg, comments = self.grab_window(session)
+            self.assertEqual(comments, 0)
+            picture = Picture(jpeg)
+            # The rows' padding is not part of the picture.
+            self.assertEqual(picture.size(), (kwin.WIDTH, kwin.HEIGHT))
+            # Inside the blocks: a decoder smooths colour across the blocks' borders.
+            for x, y, colour in ((2, 2, kwin.RED), (24, 24, kwin.RED), (40, 8, kwin.BLUE),
+                                 (60, 26, kwin.BLUE), (8, 40, kwin.GREEN),
+                                 (60, 44, kwin.GREEN)):
+                self.assert_colour(picture, x, y, colour)
+            with open(calls) as f:
+                options = [json.loads(line) for line in f]
+            self.assertEqual(len(options), 1)
+            self.assertEqual(options[0].get("include-decoration"), True)
+            self.assertEqual(options[0].get("native-resolution"), True)
+            self.assertEqual(options[0].get("include-cursor"), False)
+
 
 if __name__ == "__main__":
     harness.main()

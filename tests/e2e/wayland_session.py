@@ -241,6 +241,19 @@ class WaylandSession:
             raise RuntimeError("the tray did not start:\n" + self._log("python3"))
         return tray
 
+    def start_kwin_screenshot(self, mode):
+        """KWin's screenshot service as kwin_screenshot2.py scripts it (see there); returns
+        the file its calls' options are written to."""
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "kwin_screenshot2.py")
+        target = self.path("bin", "kwin_screenshot2.py")
+        shutil.copy(script, target)
+        os.chown(target, self.user.pw_uid, self.user.pw_gid)
+        calls = self.path("tmp", "kwin-calls.log")
+        kwin = self._start(["/usr/bin/python3", target, mode, calls], stdout=subprocess.PIPE)
+        if kwin.stdout.readline().decode().strip() != "ready":
+            raise RuntimeError("the KWin stand-in did not start:\n" + self._log("python3"))
+        return calls
+
     def tray(self, *args):
         return self.run(["/usr/bin/python3", self.tray_script] + list(args))
 

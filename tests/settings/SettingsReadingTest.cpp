@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"SMTPPort_3", 70000, 25}, ReadCase{"SMTPPort_0", 587, 587},
         ReadCase{"SMTPServer_0", std::nullopt, QString()}));
 
-TEST(SettingsTableEntries, EveryValueHasOneEntryWithAReader) {
+TEST(SettingsTableEntries, EveryValueHasOneEntryWithADefault) {
     QStringList seen;
     for (const SettingsTable::Entry& e : SettingsTable::entries()) {
         EXPECT_FALSE(seen.contains(e.name)) << e.name.toStdString();

@@ -4,12 +4,11 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
-#include <QDBusReply>
-#include <QDBusVariant>
 
 #include "capture/CaptureLog.h"
 #include "capture/wayland/PortalRequest.h"
 #include "capture/wayland/PortalShortcutTrigger.h"
+#include "capture/wayland/PortalShortcutsProbe.h"
 #include "util/Prompts.h"
 
 namespace {
@@ -100,34 +99,50 @@ PortalHotKeyBackend::~PortalHotKeyBackend() {
                      SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
 }
 
-bool PortalHotKeyBackend::Available(QDBusConnection bus) {
-    if (!bus.isConnected()) {
-        return false;
-    }
-    QDBusMessage get = QDBusMessage::createMethodCall(
-        PortalRequest::Service, PortalRequest::DesktopPath,
-        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    get << ShortcutsInterface << QStringLiteral("version");
-    const QDBusReply<QDBusVariant> version = bus.call(get, QDBus::Block, 2000);
-    return version.isValid() && version.value().variant().toUInt() >= 1;
-}
-
 void PortalHotKeyBackend::setTimeouts(int timeoutMs, int bindTimeoutMs) {
     m_timeoutMs = timeoutMs;
     m_bindTimeoutMs = bindTimeoutMs;
 }
 
+void PortalHotKeyBackend::awaitOffer(PortalShortcutsProbe& probe) {
+    switch (probe.answer()) {
+        case PortalShortcutsProbe::Answer::Offered:
+            return;
+        case PortalShortcutsProbe::Answer::Lacking:
+            m_offerLacking = true;
+            return;
+        case PortalShortcutsProbe::Answer::Unknown:
+            break;
+    }
+    m_offerPending = true;
+    connect(&probe, &PortalShortcutsProbe::answered, this, &PortalHotKeyBackend::Offered);
+}
+
+void PortalHotKeyBackend::Offered(bool offered) {
+    m_offerPending = false;
+    m_offerLacking = !offered;
+    if (!offered) {
+        SetState(State::Failed);
+    } else if (m_wanted) {
+        CreateSession();
+    }
+}
+
 bool PortalHotKeyBackend::registerKey(std::uint16_t shortcut) {
     m_trigger = PortalShortcutTrigger::FromShortcut(shortcut);
-    if (m_trigger.isEmpty()) {
+    if (m_trigger.isEmpty() || m_offerLacking) {
         return false;
     }
+    m_wanted = true;
     CloseSession();
-    CreateSession();
+    if (!m_offerPending) {
+        CreateSession();
+    }
     return true;
 }
 
 void PortalHotKeyBackend::unregisterKey() {
+    m_wanted = false;
     CloseSession();
     SetState(State::Idle);
 }

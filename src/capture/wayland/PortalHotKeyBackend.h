@@ -9,6 +9,7 @@
 #include "capture/HotKeyBackend.h"
 
 class PortalRequest;
+class PortalShortcutsProbe;
 class QDBusObjectPath;
 
 // The hot key in a Wayland session, through the desktop portal's GlobalShortcuts: a session
@@ -31,8 +32,9 @@ class PortalHotKeyBackend : public QObject, public HotKeyBackend {
     explicit PortalHotKeyBackend(QDBusConnection bus, QObject* parent = nullptr);
     ~PortalHotKeyBackend() override;
 
-    // Whether the portal on this bus offers global shortcuts. Asks the bus and waits for it.
-    static bool Available(QDBusConnection bus);
+    // Holds every claim until `probe` says the portal binds shortcuts; when it says it does
+    // not, the key stays silent without a message (the program's notice covers that case).
+    void awaitOffer(PortalShortcutsProbe& probe);
 
     // Starts the claim and returns true unless the key has no portal form; the outcome
     // comes later (state(), and a message to the user when it fails).
@@ -52,6 +54,7 @@ class PortalHotKeyBackend : public QObject, public HotKeyBackend {
                      const QVariantMap& options);
 
   private:
+    void Offered(bool offered);
     void CreateSession();
     void SessionCreated(int response, const QVariantMap& results, const QString& failure);
     void Bind();
@@ -68,6 +71,9 @@ class PortalHotKeyBackend : public QObject, public HotKeyBackend {
     QString m_boundTrigger;
     State m_state = State::Idle;
     bool m_told = false;
+    bool m_wanted = false;
+    bool m_offerPending = false;
+    bool m_offerLacking = false;
     int m_timeoutMs = DefaultTimeoutMs;
     int m_bindTimeoutMs = DefaultBindTimeoutMs;
 };

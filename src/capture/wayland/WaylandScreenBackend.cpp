@@ -1,8 +1,20 @@
 #include "capture/wayland/WaylandScreenBackend.h"
 
-WaylandScreenBackend::WaylandScreenBackend(QDBusConnection bus) : m_portal(std::move(bus)) {}
+WaylandScreenBackend::WaylandScreenBackend(QDBusConnection bus)
+    : m_portal(bus), m_kwin(std::move(bus)) {}
 
 void WaylandScreenBackend::Request(CaptureArea area, Done done) {
-    // No compositor-neutral way names the focused window, so the user points at it.
-    m_portal.Request(area != CaptureArea::WholeScreen, std::move(done));
+    if (area != CaptureArea::ForegroundWindow) {
+        m_portal.Request(area != CaptureArea::WholeScreen, std::move(done));
+        return;
+    }
+    // Only KWin names the focused window to a client; elsewhere the user points at it.
+    m_kwin.Request([this, done = std::move(done)](KWinActiveWindow::Outcome outcome,
+                                                  const QImage& picture, const QString& failure) {
+        if (outcome == KWinActiveWindow::Outcome::Unavailable) {
+            m_portal.Request(true, done);
+        } else {
+            done(picture, failure);
+        }
+    });
 }

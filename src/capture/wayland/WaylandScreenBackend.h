@@ -4,10 +4,12 @@
 
 #include "capture/DeferredScreenCopy.h"
 #include "capture/ScreenBackend.h"
+#include "capture/wayland/KWinActiveWindow.h"
 #include "capture/wayland/PortalScreenshot.h"
 
 // Grabs in a Wayland session, where a client may not read the screen itself: the desktop's
-// screenshot portal copies the whole screen, or lets the user pick the window to copy.
+// screenshot portal copies the whole screen, or lets the user pick the window to copy. On
+// KDE the compositor itself gives the focused window, without asking the user to pick it.
 class WaylandScreenBackend : public ScreenBackend, public DeferredScreenCopy {
   public:
     explicit WaylandScreenBackend(QDBusConnection bus);
@@ -22,7 +24,9 @@ class WaylandScreenBackend : public ScreenBackend, public DeferredScreenCopy {
     void Request(CaptureArea area, Done done) override;
 
     PortalScreenshot& portal() { return m_portal; }
+    KWinActiveWindow& kwin() { return m_kwin; }
 
   private:
     PortalScreenshot m_portal;
+    KWinActiveWindow m_kwin;
 };
