@@ -108,7 +108,7 @@ int sendAll(Bench& bench) {
                                              1024 * 1024, quint32(i + 1));
         const MailMessage m = message(QStringLiteral("Message %1").arg(i + 1), {file}, true);
         writeMime(m, QStringLiteral("%1/mime-%2.eml").arg(bench.work).arg(i + 1));
-        bench.store->StoreMessage(TSWDM::MailTable::Outbox, m);
+        bench.store->storeMessage(TSWDM::MailTable::Outbox, m);
         QFile::remove(file);
     }
     OutboxDelivery delivery(*bench.store, bench.settings, bench.sending, bench.prompts);
@@ -131,7 +131,7 @@ int pause(Bench& bench, bool temporary) {
         files << writeRandomFile(QStringLiteral("%1/big%2.jpg").arg(bench.work).arg(i),
                                  2 * 1024 * 1024, quint32(i + 100));
     }
-    bench.store->StoreMessage(TSWDM::MailTable::Outbox,
+    bench.store->storeMessage(TSWDM::MailTable::Outbox,
                               message(QStringLiteral("Twenty megabytes"), files, temporary));
     auto layoutSettings = std::make_unique<QSettings>(bench.work + QStringLiteral("/layout.ini"),
                                                       QSettings::IniFormat);

@@ -77,7 +77,7 @@ struct Workspace {
             m.subject = QStringLiteral("Screens %1").arg(i);
             m.body = {QStringLiteral("See the picture.")};
             m.parts << MailPart{MailPart::Kind::TemporaryAttachment, picture, picture, {}};
-            dm.StoreMessage(i < kQueued ? TSWDM::MailTable::Outbox : TSWDM::MailTable::Sent, m);
+            dm.storeMessage(i < kQueued ? TSWDM::MailTable::Outbox : TSWDM::MailTable::Sent, m);
         }
         dm.database().commit();
         dm.database().disconnect();

@@ -164,7 +164,7 @@ void ShotwireApp::createDataModule(StartupPrompts& startupPrompts) {
     startupPrompts.holdNotices(false);
     {
         WaitCursor wait;
-        m_mailStore->DataModuleCreate();
+        m_mailStore->open();
     }
     startupPrompts.holdNotices(true);
     m_folderChanger = std::make_unique<MailFolderChanger>(*m_mailStore);
@@ -179,7 +179,7 @@ void ShotwireApp::createDataModule(StartupPrompts& startupPrompts) {
         return [this, command] {
             RunGuarded([this, command] {
                 WaitCursor wait;
-                (DatabaseMaintenance(*m_mailStore).*command)();
+                (DatabaseMaintenance(m_mailStore->database(), m_mailStore->prompts()).*command)();
             });
         };
     };
