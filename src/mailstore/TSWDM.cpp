@@ -22,6 +22,27 @@ QString storeFailureText(const ShotwireError& error, const QString& folder) {
     return StoreFailure::describe(error, QDir::toNativeSeparators(folder));
 }
 
+// A loaded message on its way to the window; released when no one took it.
+class Handover {
+  public:
+    explicit Handover(MailMessage message) : m_message(std::move(message)) {}
+    ~Handover() {
+        if (!m_taken) {
+            releaseMessage(m_message);
+        }
+    }
+    Handover(const Handover&) = delete;
+    Handover& operator=(const Handover&) = delete;
+    MailMessage take() {
+        m_taken = true;
+        return std::move(m_message);
+    }
+
+  private:
+    MailMessage m_message;
+    bool m_taken = false;
+};
+
 QString exceptionText(const std::exception& error) {
     const auto* ours = dynamic_cast<const ShotwireError*>(&error);
     return ours ? ours->message() : QString::fromLocal8Bit(error.what());
@@ -216,12 +237,13 @@ void TSWDM::loadMessageThen(MailTable table, qint64 id, QObject* context, Loaded
     }
     auto finish = [context = QPointer<QObject>(context), done = std::move(done)](
                       MailMessage message, const QString& error) {
-        if (!context) {
-            releaseMessage(message);  // no one is left to take the files
-            return;
+        // Whoever does not take the message (its window went first) leaves its files to go.
+        auto handover = std::make_shared<Handover>(std::move(message));
+        if (context) {
+            QMetaObject::invokeMethod(
+                context.data(), [done, handover, error] { done(handover->take(), error); },
+                Qt::QueuedConnection);
         }
-        QMetaObject::invokeMethod(
-            context.data(), [done, message, error] { done(message, error); }, Qt::QueuedConnection);
     };
     worker().post(
         m_db.filePath(), workerSettings(),
