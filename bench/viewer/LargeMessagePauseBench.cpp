@@ -1,11 +1,13 @@
-// The longest pause of the window's event loop while the mail store queues and loads a 30 MB
-// message whose three 10 MB attachments are kept in the database (as grabs are): queueing is
-// what a send from the main window does, loading what the Outbox's Send click and the message
-// view do. A 2 ms timer ticks on the window's thread; the longest gap between ticks from the
-// call until its answer is the pause. Prints one line per run and the worst of the runs.
+// The longest pause of the window's event loop for a 30 MB message whose three 10 MB
+// attachments are kept in the database (as grabs are): while it is queued (the store's part
+// of a send from the main window, after packaging) and while the message view opens on it,
+// from show() until its pictures are gathered. A 2 ms timer ticks on the window's thread;
+// the longest gap between ticks, the call's own time included, is the pause. The Outbox's
+// Send click on such a message is bench_delivery's "pause ... temporary 30".
+// Prints one line per run and the worst of the runs.
 //
-// Usage: bench_store_pause [runs]
-#include <QCoreApplication>
+// Usage: bench_large_message_pause [runs]
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,8 +19,8 @@
 
 #include "common/SilentPrompts.h"
 #include "mailstore/DataPathSetting.h"
-#include "mailstore/ReleaseMessage.h"
 #include "mailstore/TSWDM.h"
+#include "viewer/TfrmEditMessage.h"
 
 namespace {
 
@@ -76,7 +78,8 @@ QString writeAttachment(const QDir& folder, int index) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 5;
     QTemporaryDir work;
     const QDir root(work.path());
@@ -102,7 +105,7 @@ int main(int argc, char** argv) {
     }
     QObject window;
     qint64 worstQueue = 0;
-    qint64 worstLoad = 0;
+    qint64 worstView = 0;
     for (int run = 0; run < runs; ++run) {
         qint64 id = 0;
         const qint64 queue = longestPause([&](std::function<void()> done) {
@@ -112,22 +115,24 @@ int main(int argc, char** argv) {
                                        done();
                                    });
         });
-        const qint64 load = longestPause([&](std::function<void()> done) {
-            store.loadMessageThen(TSWDM::MailTable::Outbox, id, &window,
-                                  [done](MailMessage loaded, const QString&) {
-                                      releaseMessage(loaded);
-                                      done();
-                                  });
+        const qint64 view = longestPause([&](std::function<void()> done) {
+            auto* shown = new TfrmEditMessage(store, TSWDM::MailTable::Outbox, id);
+            QObject::connect(shown, &TfrmEditMessage::imagesShown, [shown, done] {
+                shown->deleteLater();
+                done();
+            });
+            shown->show();
         });
+        QCoreApplication::processEvents();  // the view goes
         store.deleteMessage(TSWDM::MailTable::Outbox, id);
-        std::printf("run %d: longest pause queueing %lld ms, loading %lld ms\n", run + 1,
-                    static_cast<long long>(queue), static_cast<long long>(load));
+        std::printf("run %d: longest pause queueing %lld ms, message view %lld ms\n", run + 1,
+                    static_cast<long long>(queue), static_cast<long long>(view));
         worstQueue = std::max(worstQueue, queue);
-        worstLoad = std::max(worstLoad, load);
+        worstView = std::max(worstView, view);
     }
     std::printf(
-        "worst of %d runs (30 MB in the database): queueing %lld ms, loading %lld ms; "
+        "worst of %d runs (30 MB in the database): queueing %lld ms, message view %lld ms; "
         "goal < 30 ms\n",
-        runs, static_cast<long long>(worstQueue), static_cast<long long>(worstLoad));
+        runs, static_cast<long long>(worstQueue), static_cast<long long>(worstView));
     return 0;
 }
