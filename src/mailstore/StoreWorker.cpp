@@ -11,8 +11,6 @@ StoreWorker::StoreWorker() : m_home(new QObject) {
 }
 
 StoreWorker::~StoreWorker() {
-    QMetaObject::invokeMethod(
-        m_home, [this] { closeConnection(); }, Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
     delete m_home;
@@ -21,15 +19,18 @@ StoreWorker::~StoreWorker() {
 void StoreWorker::post(const QString& file, const QStringList& settings, Job job) {
     QMetaObject::invokeMethod(
         m_home,
-        [this, file, settings, job = std::move(job)] { job(connectionFor(file, settings)); },
+        [this, file, settings, job = std::move(job)] {
+            job(connectionFor(file, settings));
+            // A repair or optimisation may put a new file under the same name meanwhile; the
+            // next job opens whatever is there then.
+            closeConnection();
+        },
         Qt::QueuedConnection);
 }
 
 QString StoreWorker::connectionFor(const QString& file, const QStringList& settings) {
-    if (file != m_file || !QSqlDatabase::database(m_connection, false).isOpen()) {
-        if (!open(file)) {
-            return QString();
-        }
+    if (!open(file)) {
+        return QString();
     }
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     for (const QString& setting : settings) {
@@ -51,7 +52,6 @@ bool StoreWorker::open(const QString& file) {
     query.exec(QStringLiteral("PRAGMA synchronous = FULL"));
     query.exec(QStringLiteral("PRAGMA cell_size_check = ON"));
     query.exec(QStringLiteral("PRAGMA busy_timeout = 5000"));
-    m_file = file;
     return true;
 }
 
@@ -60,5 +60,4 @@ void StoreWorker::closeConnection() {
         QSqlDatabase::database(m_connection, false).close();
         QSqlDatabase::removeDatabase(m_connection);
     }
-    m_file.clear();
 }

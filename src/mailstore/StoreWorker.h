@@ -9,7 +9,8 @@
 // A thread of its own with its own connection to the mail database, for the work that moves
 // whole attachments: the window hands a job over and hears the result through a queued call
 // on its own thread, so it keeps painting while megabytes go in or out. The connection is
-// named after the thread and made on it on first use; a job naming another file reopens it.
+// named after the thread and opened on it for each job, so no job reads a file that has
+// since been replaced under its name.
 class StoreWorker {
   public:
     // Runs on the worker's thread with the worker's connection name; whatever it returns is
@@ -17,7 +18,7 @@ class StoreWorker {
     using Job = std::function<void(const QString& connection)>;
 
     StoreWorker();
-    // Waits for the running job, then closes the connection on its thread.
+    // Waits for the running job; jobs not yet started are dropped.
     ~StoreWorker();
     StoreWorker(const StoreWorker&) = delete;
     StoreWorker& operator=(const StoreWorker&) = delete;
@@ -37,5 +38,4 @@ class StoreWorker {
     QThread m_thread;
     QObject* m_home;  // lives on m_thread; jobs are queued to it
     QString m_connection;
-    QString m_file;
 };

@@ -136,6 +136,32 @@ TEST_F(StoreWorkerTest, ALoadForAWindowThatHasGoneIsDroppedWithItsFiles) {
     EXPECT_EQ(tempEntries(), QStringList());
 }
 
+TEST_F(StoreWorkerTest, EachJobReadsTheFileThatIsThereNow) {
+    const qint64 id = *store->storeMessage(
+        MailTable::Outbox,
+        message(QStringLiteral("first"), makeFile(QStringLiteral("d.jpg"), pattern(4000, 5))));
+    auto subjectOnTheWorker = [&] {
+        QString subject;
+        bool answered = false;
+        store->loadMessageThen(MailTable::Outbox, id, &context,
+                               [&](MailMessage loaded, const QString& failure) {
+                                   subject = failure.isEmpty() ? loaded.subject : failure;
+                                   releaseMessage(loaded);
+                                   answered = true;
+                               });
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(answered, kDeadlockGuardMs); }();
+        return subject;
+    };
+    EXPECT_EQ(subjectOnTheWorker(), QStringLiteral("first"));
+    // As a repair swaps in its rebuilt file: a new file under the old name.
+    const QString rebuilt = dbFile() + QStringLiteral(".rebuilt");
+    ASSERT_TRUE(QFile::copy(dbFile(), rebuilt));
+    cli(rebuilt, QStringLiteral("UPDATE Outbox SET Subject = 'rebuilt'"));
+    ASSERT_TRUE(QFile::remove(dbFile()));
+    ASSERT_TRUE(QFile::rename(rebuilt, dbFile()));
+    EXPECT_EQ(subjectOnTheWorker(), QStringLiteral("rebuilt"));
+}
+
 TEST(StoreWorker, JobsRunOffTheCallersThreadInTheOrderGiven) {
     StoreWorker worker;
     QList<int> order;
