@@ -2,10 +2,11 @@
 //  sendall  twenty queued messages of one 1 MB attachment each, sent by Send All over one
 //           connection; also writes each message's MIME bytes as mime-<n>.eml so that
 //           run-delivery-bench.sh can time twenty curl uploads of the same bytes.
-//  pause    the shown Outbox window sending one message of ten 2 MB attachments: the longest
-//           pause of its event loop from the click on Send until the command has ended.
+//  pause    the shown Outbox window sending one message of 2 MB attachments, 20 MB in all
+//           unless a size in MB is given: the longest pause of its event loop from the click
+//           on Send until the command has ended.
 //
-// Usage: bench_delivery sendall|pause <port> <work folder> [temporary]
+// Usage: bench_delivery sendall|pause <port> <work folder> [temporary|files [megabytes]]
 // "temporary" keeps the attachments' bytes in the database (as grabs are), so the pause figure
 // includes writing them back out; without it they are files named by path.
 
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -108,7 +110,7 @@ int sendAll(Bench& bench) {
                                              1024 * 1024, quint32(i + 1));
         const MailMessage m = message(QStringLiteral("Message %1").arg(i + 1), {file}, true);
         writeMime(m, QStringLiteral("%1/mime-%2.eml").arg(bench.work).arg(i + 1));
-        bench.store->StoreMessage(TSWDM::MailTable::Outbox, m);
+        bench.store->storeMessage(TSWDM::MailTable::Outbox, m);
         QFile::remove(file);
     }
     OutboxDelivery delivery(*bench.store, bench.settings, bench.sending, bench.prompts);
@@ -125,14 +127,15 @@ int sendAll(Bench& bench) {
     return bench.failed ? 1 : 0;
 }
 
-int pause(Bench& bench, bool temporary) {
+int pause(Bench& bench, bool temporary, int megabytes) {
     QStringList files;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < std::max(1, megabytes / 2); ++i) {
         files << writeRandomFile(QStringLiteral("%1/big%2.jpg").arg(bench.work).arg(i),
                                  2 * 1024 * 1024, quint32(i + 100));
     }
-    bench.store->StoreMessage(TSWDM::MailTable::Outbox,
-                              message(QStringLiteral("Twenty megabytes"), files, temporary));
+    bench.store->storeMessage(
+        TSWDM::MailTable::Outbox,
+        message(QStringLiteral("%1 megabytes").arg(megabytes), files, temporary));
     auto layoutSettings = std::make_unique<QSettings>(bench.work + QStringLiteral("/layout.ini"),
                                                       QSettings::IniFormat);
     SettingsStore layouts(std::move(layoutSettings));
@@ -173,7 +176,8 @@ int pause(Bench& bench, bool temporary) {
     });
     qApp->exec();
     const qint64 total = clock.nsecsElapsed();
-    std::printf("attachments              %s\n", temporary ? "in the database" : "files by path");
+    std::printf("attachments              %d MB, %s\n", megabytes,
+                temporary ? "in the database" : "files by path");
     std::printf("send command             %.1f ms\n", total / 1e6);
     std::printf("click on Send returned   %.1f ms\n", clickNs / 1e6);
     std::printf("longest event-loop gap   %.1f ms, from %.1f ms (timer every 2 ms)\n",
@@ -187,7 +191,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc < 4) {
         std::fprintf(stderr,
-                     "usage: bench_delivery sendall|pause <port> <work folder> [temporary]\n");
+                     "usage: bench_delivery sendall|pause <port> <work folder> "
+                     "[temporary|files [megabytes]]\n");
         return 2;
     }
     const QString mode = QString::fromLocal8Bit(argv[1]);
@@ -195,5 +200,6 @@ int main(int argc, char** argv) {
     if (mode == QLatin1String("sendall")) {
         return sendAll(bench);
     }
-    return pause(bench, argc > 4 && QByteArray(argv[4]) == "temporary");
+    return pause(bench, argc > 4 && QByteArray(argv[4]) == "temporary",
+                 argc > 5 ? QByteArray(argv[5]).toInt() : 20);
 }

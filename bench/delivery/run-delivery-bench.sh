@@ -3,7 +3,7 @@
 # messages over one connection, then twenty curl uploads of the same MIME bytes (one process
 # and one connection each, as a script would send them), then the Outbox window's longest
 # event-loop pause while it sends one 20 MB message (attachments by path, then kept in the
-# database).
+# database) and one 30 MB message kept in the database.
 # Usage: run-delivery-bench.sh path/to/bench_delivery [runs]
 set -euo pipefail
 bench="$1"
@@ -28,4 +28,7 @@ for run in $(seq "$runs"); do
     echo "== run $run: 20 MB send in the Outbox window ${kind}"
     "$bench" pause "$port" "$work/pause" $kind
   done
+  rm -rf "$work/pause" && mkdir -p "$work/pause"
+  echo "== run $run: 30 MB send in the Outbox window, attachments in the database"
+  "$bench" pause "$port" "$work/pause" temporary 30
 done

@@ -1,4 +1,4 @@
-// StoreMessage and LoadMessage of a message with ten temporary attachments of 3 MiB each,
+// storeMessage and loadMessage of a message with ten temporary attachments of 3 MiB each,
 // against the sqlite3 command line doing the same with readfile() and writefile() on the same
 // table layout, with the same journal and sync settings, on the same disk. The bare engine
 // called in this process, with buffers reused, shows the floor without a process start.
@@ -93,7 +93,7 @@ void BM_StoreMessage(benchmark::State& state) {
         state.PauseTiming();
         auto dm = g_ws->freshStore();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(dm->StoreMessage(TSWDM::MailTable::Outbox, m));
+        benchmark::DoNotOptimize(dm->storeMessage(TSWDM::MailTable::Outbox, m));
         state.PauseTiming();
         dm.reset();
         state.ResumeTiming();
@@ -134,10 +134,10 @@ void BM_CliReadfile(benchmark::State& state) {
 
 void BM_LoadMessage(benchmark::State& state) {
     auto dm = g_ws->freshStore();
-    const qint64 id = dm->StoreMessage(TSWDM::MailTable::Outbox, g_ws->message()).value();
+    const qint64 id = dm->storeMessage(TSWDM::MailTable::Outbox, g_ws->message()).value();
     MailMessage loaded;
     for (auto _ : state) {
-        dm->LoadMessage(TSWDM::MailTable::Outbox, id, loaded);
+        dm->loadMessage(TSWDM::MailTable::Outbox, id, loaded);
         state.PauseTiming();
         releaseMessage(loaded);
         state.ResumeTiming();
@@ -146,7 +146,7 @@ void BM_LoadMessage(benchmark::State& state) {
 }
 
 void BM_CliWritefile(benchmark::State& state) {
-    g_ws->freshStore()->StoreMessage(TSWDM::MailTable::Outbox, g_ws->message());
+    g_ws->freshStore()->storeMessage(TSWDM::MailTable::Outbox, g_ws->message());
     const QString sql = QStringLiteral(
                             "SELECT sum(writefile('%1/' || substr(AttachmentFileName, 2), "
                             "AttachmentBody)) FROM Attachment WHERE EmailID = 1 ORDER BY ID;")
@@ -214,7 +214,7 @@ void BM_BareEngineStore(benchmark::State& state) {
 }
 
 void BM_BareEngineLoad(benchmark::State& state) {
-    g_ws->freshStore()->StoreMessage(TSWDM::MailTable::Outbox, g_ws->message());
+    g_ws->freshStore()->storeMessage(TSWDM::MailTable::Outbox, g_ws->message());
     sqlite3* db = nullptr;
     sqlite3_open(g_ws->dbFile().toUtf8().constData(), &db);
     sqlite3_stmt* select = nullptr;

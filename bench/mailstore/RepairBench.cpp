@@ -77,7 +77,7 @@ struct Workspace {
             m.subject = QStringLiteral("Screens %1").arg(i);
             m.body = {QStringLiteral("See the picture.")};
             m.parts << MailPart{MailPart::Kind::TemporaryAttachment, picture, picture, {}};
-            dm.StoreMessage(i < kQueued ? TSWDM::MailTable::Outbox : TSWDM::MailTable::Sent, m);
+            dm.storeMessage(i < kQueued ? TSWDM::MailTable::Outbox : TSWDM::MailTable::Sent, m);
         }
         dm.database().commit();
         dm.database().disconnect();
@@ -110,7 +110,7 @@ void runRepairs(benchmark::State& state, const std::function<void(const QString&
         TSWDM dm(g_ws->prompts, g_ws->dataPath, g_ws->temp);
         dm.database().connect(g_ws->data);
         state.ResumeTiming();
-        const QString report = DatabaseMaintenance(dm).Repair();
+        const QString report = DatabaseMaintenance(dm.database(), dm.prompts()).Repair();
         state.PauseTiming();
         if (!shown) {
             std::cerr

@@ -129,7 +129,7 @@ struct OneMessage {
         MailMessage message;
         message.subject = QStringLiteral("Archive");
         message.parts << MailPart{MailPart::Kind::TemporaryAttachment, archive, archive, {}};
-        id = store.StoreMessage(TSWDM::MailTable::Outbox, message).value();
+        id = store.storeMessage(TSWDM::MailTable::Outbox, message).value();
     }
 };
 

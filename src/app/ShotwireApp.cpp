@@ -178,7 +178,7 @@ void ShotwireApp::createDataModule(StartupPrompts& startupPrompts) {
     startupPrompts.holdNotices(false);
     {
         WaitCursor wait;
-        m_mailStore->DataModuleCreate();
+        m_mailStore->open();
     }
     startupPrompts.holdNotices(true);
     m_folderChanger = std::make_unique<MailFolderChanger>(*m_mailStore);
@@ -193,7 +193,7 @@ void ShotwireApp::createDataModule(StartupPrompts& startupPrompts) {
         return [this, command] {
             RunGuarded([this, command] {
                 WaitCursor wait;
-                (DatabaseMaintenance(*m_mailStore).*command)();
+                (DatabaseMaintenance(m_mailStore->database(), m_mailStore->prompts()).*command)();
             });
         };
     };

@@ -160,14 +160,8 @@ void MessageBuilder::packed(const PackagingResult& result) {
         cleanUp();
         m_prompts.error(kSfxFailed);
     } else {
-        try {
-            storeMessage(result);
-        } catch (const ShotwireError& e) {
-            completed = false;
-            qCWarning(lcCompose).noquote() << "not queued:" << e.message();
-            m_prompts.error(e.message());
-        }
-        cleanUp();
+        storeMessage(result);  // cleans up and ends once the store has the message
+        return;
     }
     end(completed);
 }
@@ -193,15 +187,24 @@ void MessageBuilder::storeMessage(const PackagingResult& result) {
     m_message.subject = m_fields.subject;
     m_message.body = bodyLines(m_fields.text, m_settings.accounts().sendingAccount().Signature);
     emit drawModeRequested();
-    QString failure;
-    const std::optional<qint64> id =
-        m_store.StoreMessage(TSWDM::MailTable::Outbox, m_message, &failure);
-    if (!id) {
-        // Nothing on the page is cleared by a build, so a second try needs no typing again.
-        throw ShotwireError(QStringLiteral("The message was not queued in the Outbox.\r") +
-                            failure);
-    }
-    emit messageStored(*id);
+    // The files are read into the database on the store's worker; the packaging folder stays
+    // until then, and the window paints meanwhile.
+    m_store.storeMessageThen(
+        TSWDM::MailTable::Outbox, m_message, this,
+        [this](std::optional<qint64> id, const QString& failure) {
+            if (id) {
+                emit messageStored(*id);
+            } else {
+                qCWarning(lcCompose).noquote() << "not queued:" << failure;
+                // Nothing on the page is cleared by a build, so a second
+                // try needs no typing again.
+                m_prompts.error(QStringLiteral("The message was not queued in the "
+                                               "Outbox.\r") +
+                                failure);
+            }
+            cleanUp();
+            end(id.has_value());
+        });
 }
 
 QStringList MessageBuilder::bodyLines(const QString& text, const QString& signature) {

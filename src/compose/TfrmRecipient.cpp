@@ -8,14 +8,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "compose/RecipientBook.h"
-#include "compose/RecipientTableModel.h"
+#include "mailstore/RecipientTableModel.h"
 #include "mailstore/StoreError.h"
 #include "mailstore/StoreFailure.h"
 #include "mailstore/TSWDM.h"
@@ -146,13 +144,8 @@ bool TfrmRecipient::openTable() {
 }
 
 void TfrmRecipient::fail(QSqlError error) const {
-    // The model calls a table it could not read "not found" and drops the engine's result
-    // code; reading the table once more gets the engine's own account, such as a lock.
-    if (error.nativeErrorCode().isEmpty()) {
-        QSqlQuery probe(m_store.database().handle());
-        if (!probe.exec(QStringLiteral("SELECT count(*) FROM Recipient"))) {
-            error = probe.lastError();
-        }
+    if (m_model) {
+        error = m_model->engineError(error);
     }
     throw ShotwireError(StoreFailure::describe(error, m_store.dataFolder()));
 }
@@ -177,7 +170,7 @@ std::optional<QStringList> TfrmRecipient::chooseRecipients(QWidget*) {
         return std::nullopt;
     }
     try {
-        return RecipientBook(m_store.database().handle()).selectedAddresses();
+        return m_store.tickedAddresses();
     } catch (const StoreError& e) {
         fail(e.sqlError());
     }
@@ -188,7 +181,7 @@ void TfrmRecipient::ClearRecipients() {
         return;
     }
     try {
-        RecipientBook(m_store.database().handle()).clearSelected();
+        m_store.clearRecipientTicks();
     } catch (const StoreError& e) {
         fail(e.sqlError());
     }
@@ -228,12 +221,10 @@ void TfrmRecipient::navigate(const QString& action) {
         moveTo(m_model->rowCount() - 1);
     } else if (action == QLatin1String("bnInsert")) {
         // A real row at once, unticked, which the two edits then fill in.
-        QSqlQuery insert(m_model->database());
-        if (!insert.exec(QStringLiteral(
-                "INSERT INTO Recipient (Name, Address, Selected) VALUES ('', '', 0)"))) {
-            fail(insert.lastError());
+        const QSqlError error = m_model->addBlankRow();
+        if (error.isValid()) {
+            fail(error);
         }
-        m_model->select();
         moveTo(m_model->rowCount() - 1);
         m_edName->setFocus();
     } else if (action == QLatin1String("bnDelete")) {

@@ -19,9 +19,9 @@
 
 #include "delivery/GridLayoutStore.h"
 #include "delivery/MailSender.h"
-#include "delivery/MailTableModel.h"
 #include "delivery/MessageOpener.h"
 #include "delivery/SendingState.h"
+#include "mailstore/MailTableModel.h"
 #include "util/DeferredIcon.h"
 #include "util/Prompts.h"
 #include "util/ShotwireError.h"
@@ -29,10 +29,6 @@
 namespace {
 
 constexpr int kSplitterStart = 265;
-
-QString tableName(TSWDM::MailTable table) {
-    return table == TSWDM::MailTable::Outbox ? QStringLiteral("Outbox") : QStringLiteral("Sent");
-}
 
 }  // namespace
 
@@ -132,11 +128,11 @@ void MailGridWindow::buildPanes() {
     m_splitter->setObjectName(QStringLiteral("Splitter"));
     m_splitter->setAccessibleName(QStringLiteral("Divider"));
     m_splitter->setChildrenCollapsible(false);
-    m_model = new MailTableModel(m_store.database().handle(), tableName(m_table), this);
+    m_model = new MailTableModel(m_store.database().handle(), m_table, this);
     m_model->select();
     m_grid = new QTableView(m_splitter);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setAccessibleName(tableName(m_table) == QLatin1String("Outbox")
+    m_grid->setAccessibleName(m_table == TSWDM::MailTable::Outbox
                                   ? QStringLiteral("Queued messages")
                                   : QStringLiteral("Sent messages"));
     m_grid->setModel(m_model);

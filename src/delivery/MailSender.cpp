@@ -209,16 +209,15 @@ void MailSender::end(const QString& error) {
 }
 
 void MailSender::releaseLoaded() {
-    releaseMessage(m_store.Msg);
+    releaseMessage(m_message);
 }
 
-QString MailSender::loadMessage(TSWDM::MailTable table, qint64 id) {
-    try {
-        m_store.LoadMessage(table, id, m_store.Msg);
-    } catch (const ShotwireError& error) {
-        return error.message();
-    } catch (const std::exception& error) {
-        return QString::fromLocal8Bit(error.what());
-    }
-    return QString();
+void MailSender::loadThen(TSWDM::MailTable table, qint64 id,
+                          std::function<void(const QString&)> then) {
+    releaseLoaded();
+    m_store.loadMessageThen(
+        table, id, this, [this, then = std::move(then)](MailMessage loaded, const QString& error) {
+            m_message = std::move(loaded);
+            then(error);
+        });
 }

@@ -79,10 +79,13 @@ class MailSender : public QObject {
     void disconnectAndEnd(const QString& error);
     // Sending cleared, Close enabled, then the error's text when there is one.
     void end(const QString& error = QString());
-    // The release rule for store().Msg.
+    // The message a command sends; loaded by loadThen, released by releaseLoaded.
+    MailMessage& message() { return m_message; }
+    // The release rule for message().
     void releaseLoaded();
-    // LoadMessage into store().Msg; the failure's text, or empty.
-    QString loadMessage(TSWDM::MailTable table, qint64 id);
+    // Loads row id into message() on the store's worker, then `then` with the failure's text,
+    // or empty; the window paints all the while.
+    void loadThen(TSWDM::MailTable table, qint64 id, std::function<void(const QString&)> then);
 
   private:
     void applyAccount();
@@ -93,6 +96,7 @@ class MailSender : public QObject {
     void setCloseEnabled(bool enabled);
 
     TSWDM& m_store;
+    MailMessage m_message;
     const Settings& m_settings;
     SendingState& m_sending;
     Prompts& m_prompts;

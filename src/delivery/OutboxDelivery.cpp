@@ -29,13 +29,14 @@ void OutboxDelivery::sendCurrent(std::optional<qint64> id) {
         end();
         return;
     }
-    const QString loadError = loadMessage(TSWDM::MailTable::Outbox, *id);
-    if (!loadError.isEmpty()) {
-        end(loadError);
-        return;
-    }
-    // Cancel answers during the connection attempt too, which may take two minutes.
-    connectLoadedThen([this, id = *id] { sendLoaded(id); });
+    loadThen(TSWDM::MailTable::Outbox, *id, [this, id = *id](const QString& loadError) {
+        if (!loadError.isEmpty()) {
+            end(loadError);
+            return;
+        }
+        // Cancel answers during the connection attempt too, which may take two minutes.
+        connectLoadedThen([this, id] { sendLoaded(id); });
+    });
 }
 
 void OutboxDelivery::sendLoaded(qint64 id) {
@@ -45,8 +46,8 @@ void OutboxDelivery::sendLoaded(qint64 id) {
 
 void OutboxDelivery::sendAndFinish(qint64 id, std::function<void(bool, const QString&)> then,
                                    bool retried) {
-    sendThen(store().Msg, [this, id, then = std::move(then), retried](bool sent,
-                                                                      const QString& error) {
+    sendThen(message(), [this, id, then = std::move(then), retried](bool sent,
+                                                                    const QString& error) {
         if (!sent && !retried && client().tokenRefused()) {
             refreshTokenThen([this, id, then](const QString& tokenError) {
                 if (!tokenError.isEmpty()) {
@@ -105,21 +106,22 @@ void OutboxDelivery::sendNextQueued() {
 }
 
 void OutboxDelivery::sendQueued(qint64 id) {
-    const QString loadError = loadMessage(TSWDM::MailTable::Outbox, id);
-    if (!loadError.isEmpty()) {
-        disconnectAndEnd(loadError);
-        return;
-    }
-    sendAndFinish(id, [this, id](bool finished, const QString& finishError) {
-        m_sentThisRun.insert(id);
-        if (!finished) {
-            // The row is still first in the queue: going on would send it again.
-            disconnectAndEnd(finishError);
+    loadThen(TSWDM::MailTable::Outbox, id, [this, id](const QString& loadError) {
+        if (!loadError.isEmpty()) {
+            disconnectAndEnd(loadError);
             return;
         }
-        setProgress(0);
-        // Through the event loop, so a long queue never deepens the stack.
-        QMetaObject::invokeMethod(this, &OutboxDelivery::sendNextQueued, Qt::QueuedConnection);
+        sendAndFinish(id, [this, id](bool finished, const QString& finishError) {
+            m_sentThisRun.insert(id);
+            if (!finished) {
+                // The row is still first in the queue: going on would send it again.
+                disconnectAndEnd(finishError);
+                return;
+            }
+            setProgress(0);
+            // Through the event loop, so a long queue never deepens the stack.
+            QMetaObject::invokeMethod(this, &OutboxDelivery::sendNextQueued, Qt::QueuedConnection);
+        });
     });
 }
 
@@ -172,10 +174,10 @@ bool OutboxDelivery::finishSentMessage(qint64 id, QString& error) {
     QString reason;
     bool finished = false;
     if (move) {
-        finished = store().MoveMessage(id, &reason);
+        finished = store().moveMessage(id, &reason);
     } else {
         try {
-            store().DeleteMessage(TSWDM::MailTable::Outbox, id);
+            store().deleteMessage(TSWDM::MailTable::Outbox, id);
             finished = true;
         } catch (const ShotwireError& failure) {
             reason = failure.message();

@@ -21,10 +21,9 @@ class SentDelivery : public MailSender {
 
   private:
     bool mayStartAfter(const QString& question);
-    // Loads row id into Msg; false (the command ended) when that failed.
-    bool loadOrEnd(qint64 id);
-    // Asks, starts the command and loads row id into the shared message; false when the
-    // command ended on the way (No, an empty table, a row that would not load).
-    bool startOnRow(const QString& question, std::optional<qint64> id);
+    // Asks, starts the command and loads row id into message(), then `loaded`; the command
+    // ends on the way without it on No, an empty table or a row that would not load.
+    void startOnRow(const QString& question, std::optional<qint64> id,
+                    std::function<void()> loaded);
     void sendForward();
 };

@@ -11,11 +11,11 @@
 #include "mailstore/DamagedMessages.h"
 #include "mailstore/FileReplace.h"
 #include "mailstore/LostAttachments.h"
+#include "mailstore/MailDatabase.h"
 #include "mailstore/SalvageCopy.h"
 #include "mailstore/SqlConnection.h"
 #include "mailstore/SqlStatement.h"
 #include "mailstore/StoreFailure.h"
-#include "mailstore/TSWDM.h"
 #include "mailstore/TableCensus.h"
 #include "mailstore/TableSalvage.h"
 #include "util/Prompts.h"
@@ -47,10 +47,11 @@ qint64 readableNumber(const QSqlDatabase& db, const QString& text) {
 
 }  // namespace
 
-DatabaseMaintenance::DatabaseMaintenance(TSWDM& dm) : m_dm(dm) {}
+DatabaseMaintenance::DatabaseMaintenance(MailDatabase& db, Prompts& prompts)
+    : m_db(db), m_prompts(prompts) {}
 
 QString DatabaseMaintenance::report(const QString& text, const QString& caption) {
-    m_dm.prompts().message(
+    m_prompts.message(
         {Prompts::Kind::Information, caption, text, {Prompts::Button::Ok}, Prompts::Button::Ok});
     return text;
 }
@@ -61,25 +62,24 @@ QString DatabaseMaintenance::Repair() {
     try {
         const QStringList failed = repairTables();
         for (Table table : kRepairOrder) {
-            const bool ok =
-                !failed.contains(MailSchema::name(table)) && m_dm.database().openTable(table);
+            const bool ok = !failed.contains(MailSchema::name(table)) && m_db.openTable(table);
             text += QStringLiteral("\"%1\" table: repair %2\r")
                         .arg(MailSchema::name(table),
                              ok ? QStringLiteral("passed") : QStringLiteral("failed"));
         }
         text += m_findings.text();
     } catch (const ShotwireError& e) {
-        text = QStringLiteral("Database Repair failed!\r") +
-               StoreFailure::describe(e, m_dm.database().folder());
+        text =
+            QStringLiteral("Database Repair failed!\r") + StoreFailure::describe(e, m_db.folder());
         // Whatever still opens stays usable.
-        m_dm.database().connect(m_dm.database().folder());
-        m_dm.openTables();
+        m_db.connect(m_db.folder());
+        m_db.openAll();
     }
     return report(text, kRepairCaption);
 }
 
 QStringList DatabaseMaintenance::repairTables() {
-    MailDatabase& db = m_dm.database();
+    MailDatabase& db = m_db;
     db.closeTables();
     db.connect(db.folder());
     if (db.folder().isEmpty() || !QFileInfo(db.folder()).isDir()) {
@@ -97,23 +97,23 @@ QStringList DatabaseMaintenance::repairTables() {
 }
 
 bool DatabaseMaintenance::tableSound(Table table) {
-    QSqlQuery query(m_dm.database().handle());
+    QSqlQuery query(m_db.handle());
     query.prepare(QStringLiteral("SELECT * FROM pragma_integrity_check(:table)"));
     query.bindValue(QStringLiteral(":table"), MailSchema::name(table));
     const bool checked = query.exec() && query.next() &&
                          query.value(0).toString() == QLatin1String("ok") && !query.next();
     query.finish();
-    return checked && m_dm.database().openTable(table);
+    return checked && m_db.openTable(table);
 }
 
 bool DatabaseMaintenance::sequenceSound() {
-    QSqlQuery query(m_dm.database().handle());
-    return query.exec(QStringLiteral("SELECT count(*) FROM MessageSequence")) && query.next() &&
-           query.value(0).toInt() == 1;
+    QSqlQuery query(m_db.handle());
+    return query.exec(QStringLiteral("SELECT count(*) FROM %1").arg(MailSchema::sequenceTable())) &&
+           query.next() && query.value(0).toInt() == 1;
 }
 
 QStringList DatabaseMaintenance::rebuild() {
-    MailDatabase& db = m_dm.database();
+    MailDatabase& db = m_db;
     const QString original = db.filePath();
     const QString rebuilt = original + QStringLiteral(".rebuild");
     db.disconnect();
@@ -171,12 +171,14 @@ void DatabaseMaintenance::fillRebuild(const QSqlDatabase& source, const QSqlData
         SqlStatement::run(target, statement);
     }
     // The sequence goes on after every ID the old file still shows, so none is reused.
-    const qint64 last =
-        std::max(readableNumber(source, QStringLiteral("SELECT max(LastID) FROM MessageSequence")),
-                 readableNumber(source, QStringLiteral("SELECT max(EmailID) FROM Attachment")));
-    SqlStatement(target, QStringLiteral("UPDATE MessageSequence SET LastID = max(:last, "
+    const qint64 last = std::max(
+        readableNumber(
+            source, QStringLiteral("SELECT max(LastID) FROM %1").arg(MailSchema::sequenceTable())),
+        readableNumber(source, QStringLiteral("SELECT max(EmailID) FROM Attachment")));
+    SqlStatement(target, QStringLiteral("UPDATE %1 SET LastID = max(:last, "
                                         "(SELECT coalesce(max(ID), 0) FROM Outbox), "
-                                        "(SELECT coalesce(max(ID), 0) FROM Sent))"))
+                                        "(SELECT coalesce(max(ID), 0) FROM Sent))")
+                             .arg(MailSchema::sequenceTable()))
         .bind(QStringLiteral(":last"), last)
         .exec();
 }
@@ -208,7 +210,7 @@ void DatabaseMaintenance::countRows(const QSqlDatabase& source, const QSqlDataba
 }
 
 QString DatabaseMaintenance::swapInRebuild(const QString& rebuilt) {
-    MailDatabase& db = m_dm.database();
+    MailDatabase& db = m_db;
     const QString original = db.filePath();
     // The damaged file is kept for anyone who wants to look for more in it. It is closed, so a
     // plain copy is a faithful one; the rebuilt file then takes its name in one step.
@@ -229,7 +231,7 @@ QString DatabaseMaintenance::swapInRebuild(const QString& rebuilt) {
 }
 
 QString DatabaseMaintenance::keptFileName() const {
-    const QDir folder(m_dm.database().folder());
+    const QDir folder(m_db.folder());
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString kept = folder.filePath(damagedFileName(stamp));
     // Two repairs within a second keep two files.
@@ -240,8 +242,7 @@ QString DatabaseMaintenance::keptFileName() const {
 }
 
 QString DatabaseMaintenance::Optimise() {
-    if (!m_dm.prompts().confirm(
-            QStringLiteral("Are you sure you want to optimise the database?"))) {
+    if (!m_prompts.confirm(QStringLiteral("Are you sure you want to optimise the database?"))) {
         return {};
     }
     const QString caption = QStringLiteral("Database optimisation Report");
@@ -254,9 +255,9 @@ QString DatabaseMaintenance::Optimise() {
 }
 
 void DatabaseMaintenance::optimise() {
-    MailDatabase& db = m_dm.database();
+    MailDatabase& db = m_db;
     if (!db.isConnected()) {
-        throw ShotwireError(m_dm.unavailableText());
+        throw ShotwireError(m_db.unavailableText());
     }
     db.closeTables();
     const QDir folder(db.folder());
@@ -278,7 +279,7 @@ void DatabaseMaintenance::optimise() {
 }
 
 QString DatabaseMaintenance::Empty() {
-    if (!m_dm.prompts().confirm(
+    if (!m_prompts.confirm(
             QStringLiteral("Are you sure you want to empty the database?\rThis operation will "
                            "permanently delete the following tables:\rOutbox, Sent, and "
                            "Attachment"))) {
@@ -294,7 +295,7 @@ QString DatabaseMaintenance::Empty() {
 }
 
 void DatabaseMaintenance::empty() {
-    MailDatabase& db = m_dm.database();
+    MailDatabase& db = m_db;
     const std::array<Table, 3> tables{Table::Outbox, Table::Sent, Table::Attachment};
     for (Table table : tables) {
         db.closeTable(table);

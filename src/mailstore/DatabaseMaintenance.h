@@ -6,15 +6,16 @@
 #include "mailstore/MailSchema.h"
 #include "mailstore/RepairReport.h"
 
-class TSWDM;
+class MailDatabase;
+class Prompts;
 class QSqlDatabase;
 
-// The commands of the Properties dialog's "Database" tab, on the data module's database.
+// The commands of the Properties dialog's "Database" tab, on the mail store's database.
 // Each shows its report through the prompts and returns the text it showed ("" when the user
 // said No). The dialog shows the hourglass cursor around each call.
 class DatabaseMaintenance {
   public:
-    explicit DatabaseMaintenance(TSWDM& dm);
+    DatabaseMaintenance(MailDatabase& db, Prompts& prompts);
     virtual ~DatabaseMaintenance() = default;
 
     // Checks every table; when one is damaged or missing, rebuilds the file from every row
@@ -56,6 +57,7 @@ class DatabaseMaintenance {
     void empty();
     QString report(const QString& text, const QString& caption);
 
-    TSWDM& m_dm;
+    MailDatabase& m_db;
+    Prompts& m_prompts;
     RepairReport m_findings;
 };

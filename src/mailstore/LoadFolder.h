@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// The private folder one LoadMessage writes its temporary attachments into, inside the
+// The private folder one loadMessage writes its temporary attachments into, inside the
 // program's temporary folder. Two messages loaded at once that carry attachments of the same
 // name each get their own folder, so neither overwrites the other's file.
 class LoadFolder {

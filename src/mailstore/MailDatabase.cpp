@@ -190,8 +190,9 @@ bool MailDatabase::quickCheck(const QString& table, QSqlError& error) const {
 
 bool MailDatabase::sequenceReadable(QSqlError& error) const {
     QSqlQuery query(m_db);
-    const bool ok = query.exec(QStringLiteral("SELECT count(*) FROM MessageSequence")) &&
-                    query.next() && query.value(0).toInt() == 1;
+    const bool ok =
+        query.exec(QStringLiteral("SELECT count(*) FROM %1").arg(MailSchema::sequenceTable())) &&
+        query.next() && query.value(0).toInt() == 1;
     keepError(query, error);
     return ok;
 }
@@ -213,4 +214,17 @@ void MailDatabase::rollback() {
     m_inTransaction = false;
     QSqlQuery query(m_db);
     query.exec(QStringLiteral("ROLLBACK"));
+}
+
+bool MailDatabase::openAll() {
+    bool all = true;
+    for (Table table : MailSchema::kOpenOrder) {
+        all = openTable(table) && all;
+    }
+    return all;
+}
+
+QString MailDatabase::unavailableText() const {
+    return m_folder.isEmpty() ? QStringLiteral("Unable to locate data files.")
+                              : QStringLiteral("Unable to open some data files.\r") + whyNotOpen();
 }

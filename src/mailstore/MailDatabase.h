@@ -34,6 +34,8 @@ class MailDatabase {
 
     // A table opens when its columns are the expected ones and its pages read back sound.
     bool openTable(Table table);
+    // Opens the four tables in start-up order; true when all four opened.
+    bool openAll();
     void closeTable(Table table) { m_open.erase(table); }
     void closeTables() { m_open.clear(); }
     bool isOpen(Table table) const { return m_open.count(table) > 0; }
@@ -41,6 +43,9 @@ class MailDatabase {
     // Why the folder's database or one of its tables did not open, as a sentence naming the
     // folder.
     QString whyNotOpen() const;
+    // What the mail parts say when the store cannot be used: a second line names the folder
+    // and what is wrong there.
+    QString unavailableText() const;
 
     const QSqlDatabase& handle() const { return m_db; }
 

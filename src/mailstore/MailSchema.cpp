@@ -81,6 +81,6 @@ QString MailSchema::indexName(Table table) {
 }
 
 QStringList MailSchema::createSequenceStatements() {
-    return {QStringLiteral("CREATE TABLE MessageSequence (LastID INTEGER NOT NULL)"),
-            QStringLiteral("INSERT INTO MessageSequence (LastID) VALUES (0)")};
+    return {QStringLiteral("CREATE TABLE %1 (LastID INTEGER NOT NULL)").arg(sequenceTable()),
+            QStringLiteral("INSERT INTO %1 (LastID) VALUES (0)").arg(sequenceTable())};
 }

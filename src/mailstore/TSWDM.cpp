@@ -1,67 +1,51 @@
 #include "mailstore/TSWDM.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QSqlDatabase>
 #include <QStandardPaths>
 
-#include "mail/AddressList.h"
 #include "mailstore/DamagedMessages.h"
 #include "mailstore/DataPathSetting.h"
 #include "mailstore/DatabaseMaintenance.h"
-#include "mailstore/LoadFolder.h"
 #include "mailstore/ReleaseMessage.h"
 #include "mailstore/SqlStatement.h"
 #include "mailstore/StoreFailure.h"
-#include "util/Paths.h"
+#include "mailstore/StoreWorker.h"
 #include "util/Prompts.h"
 #include "util/ShotwireError.h"
 
 namespace {
 
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-
-QString now() {
-    return QDateTime::currentDateTime().toString(kDateFormat);
-}
-
-QDateTime parseDate(const QVariant& value) {
-    const QString text = value.toString();
-    QDateTime date = QDateTime::fromString(text, kDateFormat);
-    return date.isValid() ? date : QDateTime::fromString(text, Qt::ISODate);
-}
-
-// Reads the file into buffer, whose memory is reused from one attachment to the next: fresh
-// memory is dear here, and a message may carry many large files.
-void readWholeFile(const QString& path, QByteArray& buffer) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw ShotwireError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-    }
-    buffer.resize(file.size());
-    if (file.read(buffer.data(), buffer.size()) != buffer.size() || !file.atEnd()) {
-        throw ShotwireError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-    }
-}
-
-void writeWholeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString reason = file.errorString();
-        file.close();
-        QFile::remove(path);
-        throw ShotwireError(QStringLiteral("Cannot write %1: %2").arg(path, reason));
-    }
-}
-
 QString storeFailureText(const ShotwireError& error, const QString& folder) {
     return StoreFailure::describe(error, QDir::toNativeSeparators(folder));
 }
 
-// Parts of an earlier load leave the message; their files are their releaser's business.
-void dropAttachmentParts(MailMessage& message) {
-    message.parts.removeIf([](const MailPart& part) { return part.isAttachment(); });
+// A loaded message on its way to the window; released when no one took it.
+class Handover {
+  public:
+    explicit Handover(MailMessage message) : m_message(std::move(message)) {}
+    ~Handover() {
+        if (!m_taken) {
+            releaseMessage(m_message);
+        }
+    }
+    Handover(const Handover&) = delete;
+    Handover& operator=(const Handover&) = delete;
+    MailMessage take() {
+        m_taken = true;
+        return std::move(m_message);
+    }
+
+  private:
+    MailMessage m_message;
+    bool m_taken = false;
+};
+
+QString exceptionText(const std::exception& error) {
+    const auto* ours = dynamic_cast<const ShotwireError*>(&error);
+    return ours ? ours->message() : QString::fromLocal8Bit(error.what());
 }
 
 }  // namespace
@@ -76,7 +60,7 @@ QString TSWDM::defaultDataFolder() {
         .filePath(QStringLiteral("Shotwire"));
 }
 
-void TSWDM::DataModuleCreate() {
+void TSWDM::open() {
     QString folder = m_dataPath.readDataPath();
     bool chosenNow = false;
     if (folder.isEmpty()) {
@@ -103,36 +87,58 @@ void TSWDM::DataModuleCreate() {
         m_prompts.error(QStringLiteral("Unable to open some data files.\r") + m_db.whyNotOpen() +
                         QStringLiteral("\rShotwire will try to repair them."));
         if (!m_repairGate || m_repairGate()) {
-            DatabaseMaintenance(*this).Repair();
+            DatabaseMaintenance(m_db, m_prompts).Repair();
         }
     }
     completeDeliveries();
 }
 
 bool TSWDM::openTables() {
-    bool all = true;
-    for (MailSchema::Table table : MailSchema::kOpenOrder) {
-        all = m_db.openTable(table) && all;
-    }
-    return all;
+    return m_db.openAll();
 }
 
 QString TSWDM::unavailableText() const {
-    return m_db.folder().isEmpty()
-               ? QStringLiteral("Unable to locate data files.")
-               : QStringLiteral("Unable to open some data files.\r") + m_db.whyNotOpen();
-}
-
-QString TSWDM::tableName(MailTable table) {
-    return table == MailTable::Outbox ? QStringLiteral("Outbox") : QStringLiteral("Sent");
+    return m_db.unavailableText();
 }
 
 void TSWDM::requireTables(MailTable table) const {
-    const auto schemaTable =
-        table == MailTable::Outbox ? MailSchema::Table::Outbox : MailSchema::Table::Sent;
-    if (!m_db.isOpen(schemaTable) || !m_db.isOpen(MailSchema::Table::Attachment)) {
+    if (table != MailTable::Outbox && table != MailTable::Sent) {
+        throw ShotwireError(
+            QStringLiteral("Mail database: %1 holds no messages").arg(MailSchema::name(table)));
+    }
+    if (!m_db.isOpen(table) || !m_db.isOpen(MailTable::Attachment)) {
         throw ShotwireError(unavailableText());
     }
+}
+
+StoredMessages TSWDM::records() {
+    return StoredMessages(m_db.handle(), m_tempFolder);
+}
+
+StoreWorker& TSWDM::worker() {
+    if (!m_worker) {
+        m_worker = std::make_unique<StoreWorker>();
+    }
+    return *m_worker;
+}
+
+QStringList TSWDM::workerSettings() const {
+    // Whatever the window's connection waits for, refuses or is bounded by holds for the
+    // worker's too.
+    QStringList settings;
+    for (const QString& pragma : {QStringLiteral("busy_timeout"), QStringLiteral("query_only"),
+                                  QStringLiteral("max_page_count")}) {
+        try {
+            const QVariant value =
+                SqlStatement::scalar(m_db.handle(), QStringLiteral("PRAGMA %1").arg(pragma));
+            if (value.isValid()) {
+                settings << QStringLiteral("PRAGMA %1 = %2").arg(pragma).arg(value.toLongLong());
+            }
+        } catch (const ShotwireError&) {
+            // The worker keeps its own setting; the job itself meets whatever is wrong.
+        }
+    }
+    return settings;
 }
 
 template <typename Work>
@@ -154,50 +160,12 @@ void TSWDM::inTransaction(Work work) {
     }
 }
 
-qint64 TSWDM::messageSize(const MailMessage& message) {
-    qint64 size = 0;
-    for (const MailPart& part : message.parts) {
-        if (part.isAttachment()) {
-            size += std::max<qint64>(0, Paths::FileSizeOf(part.storedPath));
-        }
-    }
-    return size + bodyText(message.body).size();
-}
-
-QString TSWDM::bodyText(const QStringList& lines) {
-    QString text;
-    for (const QString& line : lines) {
-        text += line + QStringLiteral("\r\n");
-    }
-    return text;
-}
-
-QStringList TSWDM::bodyLines(const QString& text) {
-    if (text.isEmpty()) {
-        return {};
-    }
-    QStringList lines = text.split(QStringLiteral("\r\n"));
-    if (text.endsWith(QStringLiteral("\r\n"))) {
-        lines.removeLast();
-    }
-    return lines;
-}
-
-std::optional<qint64> TSWDM::StoreMessage(MailTable table, const MailMessage& message,
+std::optional<qint64> TSWDM::storeMessage(MailTable table, const MailMessage& message,
                                           QString* failure) {
     qint64 id = 0;
     try {
         requireTables(table);
-        inTransaction([&] {
-            id = drawMessageId();
-            insertMessageRow(table, id, message);
-            QByteArray buffer;
-            for (const MailPart& part : message.parts) {
-                if (part.isAttachment()) {
-                    insertAttachmentRow(id, part, buffer);
-                }
-            }
-        });
+        inTransaction([&] { id = records().insert(table, message); });
     } catch (const ShotwireError& e) {
         if (failure) {
             *failure = storeFailureText(e, m_db.folder());
@@ -208,126 +176,110 @@ std::optional<qint64> TSWDM::StoreMessage(MailTable table, const MailMessage& me
     return id;
 }
 
-qint64 TSWDM::drawMessageId() {
-    // Never below an ID in use, should the sequence ever fall behind the rows.
-    SqlStatement::run(m_db.handle(),
-                      QStringLiteral("UPDATE MessageSequence SET LastID = 1 + max(LastID, "
-                                     "(SELECT coalesce(max(ID), 0) FROM Outbox), "
-                                     "(SELECT coalesce(max(ID), 0) FROM Sent))"));
-    const QVariant id =
-        SqlStatement::scalar(m_db.handle(), QStringLiteral("SELECT LastID FROM MessageSequence"));
-    if (!id.isValid()) {
-        throw ShotwireError(QStringLiteral("Mail database: the message sequence is missing"));
-    }
-    return id.toLongLong();
-}
-
-void TSWDM::insertMessageRow(MailTable table, qint64 id, const MailMessage& message) {
-    SqlStatement(m_db.handle(),
-                 QStringLiteral("INSERT INTO %1 (ID, \"From\", Too, Subject, Body, Date, Size) "
-                                "VALUES (:id, :from, :too, :subject, :body, :date, :size)")
-                     .arg(tableName(table)))
-        .bind(QStringLiteral(":id"), id)
-        .bind(QStringLiteral(":from"), AddressList::mailboxText(message.from))
-        .bind(QStringLiteral(":too"), AddressList::recipientsText(message.recipients))
-        .bind(QStringLiteral(":subject"), message.subject)
-        .bind(QStringLiteral(":body"), bodyText(message.body))
-        .bind(QStringLiteral(":date"), now())
-        .bind(QStringLiteral(":size"), messageSize(message))
-        .exec();
-}
-
-void TSWDM::insertAttachmentRow(qint64 id, const MailPart& part, QByteArray& buffer) {
-    QString name = part.fileName;
-    QByteArray body("");  // empty, not NULL, for a file kept outside the database
-    if (part.isTemporary()) {
-        name = QLatin1Char(':') + QFileInfo(part.fileName).fileName();
-        readWholeFile(part.storedPath, buffer);
-        body = buffer;  // shared, not copied; released with the statement below
-    }
-    SqlStatement(m_db.handle(),
-                 QStringLiteral("INSERT INTO Attachment (EmailID, AttachmentFileName, "
-                                "AttachmentBody) VALUES (:id, :name, :body)"))
-        .bind(QStringLiteral(":id"), id)
-        .bind(QStringLiteral(":name"), name)
-        .bind(QStringLiteral(":body"), body)
-        .exec();
-}
-
-void TSWDM::LoadMessage(MailTable table, qint64 id, MailMessage& message) {
-    requireTables(table);
-    loadHeaders(table, id, message);
-    dropAttachmentParts(message);
+void TSWDM::storeMessageThen(MailTable table, const MailMessage& message, QObject* context,
+                             Stored done) {
     try {
-        loadAttachments(id, message);
-    } catch (...) {
-        releaseMessage(message);
-        throw;
+        requireTables(table);
+    } catch (const ShotwireError& e) {
+        done(std::nullopt, storeFailureText(e, m_db.folder()));
+        return;
     }
-}
-
-void TSWDM::loadHeaders(MailTable table, qint64 id, MailMessage& message) {
-    SqlStatement row(m_db.handle(),
-                     QStringLiteral("SELECT \"From\", Too, Subject, Body, Date FROM %1 "
-                                    "WHERE ID = :id")
-                         .arg(tableName(table)));
-    row.bind(QStringLiteral(":id"), id).exec();
-    if (!row.next()) {
-        throw ShotwireError(
-            QStringLiteral("Message %1 is not in %2.").arg(id).arg(tableName(table)));
-    }
-    message.from = AddressList::parseMailbox(row.value(0).toString());
-    message.recipients = AddressList::parseRecipients(row.value(1).toString());
-    message.subject = row.value(2).toString();
-    message.body = bodyLines(row.value(3).toString());
-    message.date = parseDate(row.value(4));
-}
-
-void TSWDM::loadAttachments(qint64 id, MailMessage& message) {
-    SqlStatement rows(m_db.handle(),
-                      QStringLiteral("select * from Attachment where EmailID = :ID order by ID"));
-    rows.bind(QStringLiteral(":ID"), id).exec();
-    QString folder;
-    while (rows.next()) {
-        const QString stored = rows.value(QStringLiteral("AttachmentFileName")).toString();
-        MailPart part;
-        if (stored.startsWith(QLatin1Char(':'))) {
-            if (folder.isEmpty()) {
-                folder = LoadFolder::make(m_tempFolder);
-            }
-            const QString path = LoadFolder::fileFor(folder, stored.mid(1));
-            part.kind = MailPart::Kind::TemporaryAttachment;
-            part.storedPath = part.fileName = path;
-            message.parts << part;  // before the write, so a failure releases the folder
-            writeWholeFile(path, rows.value(QStringLiteral("AttachmentBody")).toByteArray());
-        } else {
-            part.kind = MailPart::Kind::Attachment;
-            part.storedPath = part.fileName = stored;
-            message.parts << part;
+    // Called on the worker; done runs on context's thread, the only one that calls this store.
+    auto finish = [this, context = QPointer<QObject>(context), done = std::move(done)](
+                      std::optional<qint64> id, const QString& failure) {
+        if (!context) {
+            return;  // the row stays; the Outbox shows it
         }
-    }
+        QMetaObject::invokeMethod(
+            context.data(),
+            [this, done, id, failure] {
+                if (id) {
+                    completeDeliveries();  // the database takes writes again
+                }
+                done(id, failure);
+            },
+            Qt::QueuedConnection);
+    };
+    worker().post(
+        m_db.filePath(), workerSettings(),
+        [table, message, temp = m_tempFolder, folder = m_db.folder(),
+         finish = std::move(finish)](const QString& connection) {
+            const QSqlDatabase db = QSqlDatabase::database(connection, false);
+            try {
+                if (!db.isOpen()) {
+                    throw ShotwireError(QStringLiteral("Mail database: cannot open the file"));
+                }
+                StoredMessages::begin(db);
+                const qint64 id = StoredMessages(db, temp).insert(table, message);
+                StoredMessages::commit(db);
+                finish(id, QString());
+            } catch (const ShotwireError& e) {
+                StoredMessages::rollback(db);
+                finish(std::nullopt, storeFailureText(e, folder));  // rolled back whole
+            } catch (const std::exception& e) {
+                StoredMessages::rollback(db);
+                finish(std::nullopt, QString::fromLocal8Bit(e.what()));
+            }
+        });
 }
 
-bool TSWDM::MoveMessage(qint64 id, QString* failure, const QDateTime& sentAt) {
+void TSWDM::loadMessage(MailTable table, qint64 id, MailMessage& message) {
+    requireTables(table);
+    records().load(table, id, message);
+}
+
+void TSWDM::loadMessageThen(MailTable table, qint64 id, QObject* context, Loaded done) {
+    try {
+        requireTables(table);
+    } catch (const ShotwireError& e) {
+        done(MailMessage(), e.message());
+        return;
+    }
+    auto finish = [context = QPointer<QObject>(context), done = std::move(done)](
+                      MailMessage message, const QString& error) {
+        // Whoever does not take the message (its window went first) leaves its files to go.
+        auto handover = std::make_shared<Handover>(std::move(message));
+        if (context) {
+            QMetaObject::invokeMethod(
+                context.data(), [done, handover, error] { done(handover->take(), error); },
+                Qt::QueuedConnection);
+        }
+    };
+    worker().post(
+        m_db.filePath(), workerSettings(),
+        [table, id, temp = m_tempFolder, finish = std::move(finish)](const QString& connection) {
+            MailMessage message;
+            if (connection.isEmpty()) {
+                finish(message, QStringLiteral("Mail database: cannot open the file"));
+                return;
+            }
+            try {
+                StoredMessages(QSqlDatabase::database(connection, false), temp)
+                    .load(table, id, message);
+                finish(message, QString());
+            } catch (const std::exception& e) {
+                finish(MailMessage(), exceptionText(e));
+            }
+        });
+}
+
+bool TSWDM::moveMessage(qint64 id, QString* failure, const QDateTime& sentAt) {
     const QString date =
-        (sentAt.isValid() ? sentAt : QDateTime::currentDateTime()).toString(kDateFormat);
+        StoredMessages::dateText(sentAt.isValid() ? sentAt : QDateTime::currentDateTime());
     try {
         requireTables(MailTable::Outbox);
         requireTables(MailTable::Sent);
-        m_movingToSent = true;
         inTransaction([&] {
-            CopyFields(MailTable::Outbox, MailTable::Sent, id);
+            copyFields(MailTable::Outbox, MailTable::Sent, id);
             SqlStatement(m_db.handle(),
                          QStringLiteral("UPDATE Sent SET Date = :date WHERE ID = :id"))
                 .bind(QStringLiteral(":date"), date)
                 .bind(QStringLiteral(":id"), id)
                 .exec();
-            deleteRow(MailTable::Outbox, id);
+            removeRow(MailTable::Outbox, id, Attachments::Keep);
         });
-        m_movingToSent = false;
         return true;
     } catch (const ShotwireError& e) {
-        m_movingToSent = false;
         if (failure) {
             *failure = storeFailureText(e, m_db.folder());
         }
@@ -403,8 +355,8 @@ QList<DeliveredLedger::Finish> TSWDM::completeDeliveries() {
                 continue;  // only the user's answer to the next send decides
             }
             if (entry.finish == DeliveredLedger::Finish::Delete) {
-                DeleteMessage(MailTable::Outbox, entry.id);
-            } else if (!MoveMessage(entry.id, nullptr, entry.deliveredAt)) {
+                deleteMessage(MailTable::Outbox, entry.id);
+            } else if (!moveMessage(entry.id, nullptr, entry.deliveredAt)) {
                 continue;
             }
             ledger().remove(entry.id);
@@ -416,65 +368,75 @@ QList<DeliveredLedger::Finish> TSWDM::completeDeliveries() {
     return done;
 }
 
-void TSWDM::CopyFields(MailTable source, MailTable destination, qint64 id) {
-    const QString fields = QStringLiteral("ID, \"From\", Too, Subject, Body, Date, Size");
-    SqlStatement copy(m_db.handle(), QStringLiteral("INSERT INTO %1 (%3) SELECT %3 FROM %2 "
-                                                    "WHERE ID = :id")
-                                         .arg(tableName(destination), tableName(source), fields));
+void TSWDM::copyFields(MailTable source, MailTable destination, qint64 id) {
+    const QString fields = MailSchema::columns(MailTable::Outbox).join(QStringLiteral(", "));
+    SqlStatement copy(m_db.handle(),
+                      QStringLiteral("INSERT INTO %1 (%3) SELECT %3 FROM %2 WHERE ID = :id")
+                          .arg(MailSchema::name(destination), MailSchema::name(source), fields));
     copy.bind(QStringLiteral(":id"), id).exec();
-    const QVariant copied = SqlStatement::scalar(m_db.handle(), QStringLiteral("SELECT changes()"));
-    if (copied.toInt() != 1) {
+    if (copy.rowsAffected() != 1) {
         throw ShotwireError(
-            QStringLiteral("Message %1 is not in %2.").arg(id).arg(tableName(source)));
+            QStringLiteral("Message %1 is not in %2.").arg(id).arg(MailSchema::name(source)));
     }
 }
 
-void TSWDM::DeleteMessage(MailTable table, qint64 id) {
+void TSWDM::deleteMessage(MailTable table, qint64 id) {
     requireTables(table);
-    inTransaction([&] {
-        qrDeleteAttachment(id);
-        deleteRow(table, id);
-    });
+    removeRow(table, id, Attachments::Delete);
 }
 
 void TSWDM::deleteRow(MailTable table, qint64 id) {
     requireTables(table);
-    inTransaction([&] {
-        tbSentBeforeDelete(table, id);
-        SqlStatement(m_db.handle(),
-                     QStringLiteral("DELETE FROM %1 WHERE ID = :id").arg(tableName(table)))
-            .bind(QStringLiteral(":id"), id)
-            .exec();
-    });
+    removeRow(table, id, Attachments::Delete);
 }
 
-void TSWDM::tbSentBeforeDelete(MailTable table, qint64 id) {
-    // During a move the attachments already belong to the copy in Sent. The move alone
-    // decides this: were the "MoveToSentItems" setting consulted too, a move made while it is
-    // off would strip the Sent copy of its attachments.
-    if (m_movingToSent && table == MailTable::Outbox) {
-        return;
-    }
-    // Msg keeps the deleted row's headers; its attachments are not written out only to be
-    // deleted again, so nothing of the row reaches the temporary folder.
-    loadHeaders(table, id, Msg);
-    dropAttachmentParts(Msg);
-    qrDeleteAttachment(id);
+void TSWDM::removeRow(MailTable table, qint64 id, Attachments attachments) {
+    inTransaction([&] {
+        if (attachments == Attachments::Delete) {
+            deleteAttachments(id);
+        }
+        SqlStatement remove(
+            m_db.handle(),
+            QStringLiteral("DELETE FROM %1 WHERE ID = :id").arg(MailSchema::name(table)));
+        remove.bind(QStringLiteral(":id"), id).exec();
+        if (remove.rowsAffected() != 1) {
+            throw ShotwireError(
+                QStringLiteral("Message %1 is not in %2.").arg(id).arg(MailSchema::name(table)));
+        }
+    });
 }
 
 bool TSWDM::lostAttachments(qint64 id) const {
     return DamagedMessages::contains(m_db.handle(), id);
 }
 
-void TSWDM::qrDeleteAttachment(qint64 id) {
-    SqlStatement(m_db.handle(), QStringLiteral("delete from Attachment where (EmailID = :ID)"))
-        .bind(QStringLiteral(":ID"), id)
+void TSWDM::deleteAttachments(qint64 id) {
+    SqlStatement(m_db.handle(), QStringLiteral("DELETE FROM Attachment WHERE EmailID = :id"))
+        .bind(QStringLiteral(":id"), id)
         .exec();
 }
 
-void TSWDM::qrClearSelected() {
+void TSWDM::requireRecipients() const {
     if (!m_db.isOpen(MailSchema::Table::Recipient)) {
         throw ShotwireError(unavailableText());
     }
+}
+
+QStringList TSWDM::tickedAddresses() {
+    requireRecipients();
+    SqlStatement rows(m_db.handle(),
+                      QStringLiteral("SELECT Address, Selected FROM Recipient ORDER BY ID"));
+    rows.exec();
+    QStringList addresses;
+    while (rows.next()) {
+        if (rows.value(1).toBool()) {
+            addresses << rows.value(0).toString();
+        }
+    }
+    return addresses;
+}
+
+void TSWDM::clearRecipientTicks() {
+    requireRecipients();
     SqlStatement::run(m_db.handle(), QStringLiteral("UPDATE Recipient SET Selected = False"));
 }

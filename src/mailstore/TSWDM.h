@@ -3,21 +3,28 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "mail/MailMessage.h"
 #include "mailstore/DeliveredLedger.h"
 #include "mailstore/MailDatabase.h"
+#include "mailstore/StoredMessages.h"
 
 class DataPathSetting;
 class Prompts;
+class QObject;
+class StoreWorker;
 
-// The mail data module: the database in the data folder, the conversion between messages and
-// their Outbox, Sent and Attachment rows, and the shared send message Msg. Rows are named by
-// their message ID, which the grids read from their current row.
+// The mail store: the database in the data folder, the conversion between messages and
+// their Outbox, Sent and Attachment rows, and the address book's ticks. Rows are named by
+// their message ID, which the grids read from their current row. Large attachments are
+// stored and loaded by a worker on a connection of its own, so the window keeps painting.
 class TSWDM {
   public:
-    enum class MailTable { Outbox, Sent };
+    using MailTable = MailSchema::Table;
+    using Stored = std::function<void(std::optional<qint64> id, const QString& failure)>;
+    using Loaded = std::function<void(MailMessage message, const QString& failure)>;
 
     // tempFolder is the program's private temporary folder; each load makes its own folder
     // inside it.
@@ -27,11 +34,14 @@ class TSWDM {
     TSWDM& operator=(const TSWDM&) = delete;
 
     // Start-up: finds the data folder (asking for one when "DataPath" is empty), opens the
-    // tables, and runs the repair when they do not open.
-    void DataModuleCreate();
+    // tables, and runs repair when they do not open.
+    void open();
     // Asked once the start-up's "Unable to open some data files." box has closed; false (the
     // program is being stopped) leaves the repair to a later start.
     void setRepairGate(std::function<bool()> gate) { m_repairGate = std::move(gate); }
+    // The start-up's repair of tables that did not open; the maintenance commands live above
+    // the store, so whoever builds it hands the repair in.
+    void setRepair(std::function<void()> repair) { m_repair = std::move(repair); }
     // Where a new user's data folder is offered: the XDG data folder + "Shotwire".
     static QString defaultDataFolder();
 
@@ -47,23 +57,24 @@ class TSWDM {
     Prompts& prompts() { return m_prompts; }
     DataPathSetting& dataPathSetting() { return m_dataPath; }
 
-    // The message the Outbox and Sent Items windows send through; the before-delete rule
-    // leaves the deleted row's headers in it.
-    MailMessage Msg;
-    bool MovingToSent() const { return m_movingToSent; }
-
     // Stores the message as a new row with its attachments, all or nothing. Returns the new
     // ID, or nothing when the message could not be stored (nothing of it is left then, and
     // failure, when given, says why in words for the user).
-    std::optional<qint64> StoreMessage(MailTable table, const MailMessage& message,
+    std::optional<qint64> storeMessage(MailTable table, const MailMessage& message,
                                        QString* failure = nullptr);
+    // The same on the worker: done is called on context's thread once the row is written (or
+    // not); it is not called when context has gone.
+    void storeMessageThen(MailTable table, const MailMessage& message, QObject* context,
+                          Stored done);
     // Fills the message from row id; temporary attachments come back as files in a private
     // folder that releaseMessage() removes. Throws ShotwireError on any failure.
-    void LoadMessage(MailTable table, qint64 id, MailMessage& message);
+    void loadMessage(MailTable table, qint64 id, MailMessage& message);
+    // The same on the worker; failure is empty when the message loaded.
+    void loadMessageThen(MailTable table, qint64 id, QObject* context, Loaded done);
     // Moves a sent message from Outbox to Sent under the same ID, attachments untouched; the
     // Sent copy is dated sentAt (now when invalid). False when it stayed in the Outbox, with
     // the reason in failure when given.
-    bool MoveMessage(qint64 id, QString* failure = nullptr, const QDateTime& sentAt = {});
+    bool moveMessage(qint64 id, QString* failure = nullptr, const QDateTime& sentAt = {});
 
     // A message the server accepted but that is still in the Outbox because its move or
     // delete failed: it is recorded so that no send takes it for a queued one. The result is
@@ -80,34 +91,38 @@ class TSWDM {
     // them now. Returns how each completed one finished.
     QList<DeliveredLedger::Finish> completeDeliveries();
     // Deletes the message and its attachments. Throws ShotwireError on failure.
-    void DeleteMessage(MailTable table, qint64 id);
-    // Deletes one row as a grid's delete button does, running the before-delete rule.
+    void deleteMessage(MailTable table, qint64 id);
+    // Deletes one row as a grid's delete button does, its attachments with it.
     void deleteRow(MailTable table, qint64 id);
-    // The before-delete rule of Outbox and Sent rows.
-    void tbSentBeforeDelete(MailTable table, qint64 id);
-    // Copies row id from source to destination with every stored field, the ID included.
-    void CopyFields(MailTable source, MailTable destination, qint64 id);
 
     // True when message id lost an attachment in a repair: it must not go out without asking.
     bool lostAttachments(qint64 id) const;
 
-    void qrDeleteAttachment(qint64 id);
-    void qrClearSelected();
+    void deleteAttachments(qint64 id);
+    // The addresses of the address book's ticked rows, in table order. Throws ShotwireError.
+    QStringList tickedAddresses();
+    // Unticks every address in the address book. Throws ShotwireError.
+    void clearRecipientTicks();
 
-    // The size recorded for a message: attachment files that exist plus the body text with
-    // a CR LF after each line.
-    static qint64 messageSize(const MailMessage& message);
-    static QString bodyText(const QStringList& lines);
-    static QStringList bodyLines(const QString& text);
+    static qint64 messageSize(const MailMessage& message) {
+        return StoredMessages::messageSize(message);
+    }
+    static QString bodyText(const QStringList& lines) { return StoredMessages::bodyText(lines); }
+    static QStringList bodyLines(const QString& text) { return StoredMessages::bodyLines(text); }
 
   private:
-    static QString tableName(MailTable table);
+    // Whether a row's delete takes its attachments: not when a move gave them to the Sent
+    // copy.
+    enum class Attachments { Delete, Keep };
+
     void requireTables(MailTable table) const;
-    qint64 drawMessageId();
-    void insertMessageRow(MailTable table, qint64 id, const MailMessage& message);
-    void insertAttachmentRow(qint64 id, const MailPart& part, QByteArray& buffer);
-    void loadHeaders(MailTable table, qint64 id, MailMessage& message);
-    void loadAttachments(qint64 id, MailMessage& message);
+    void requireRecipients() const;
+    void removeRow(MailTable table, qint64 id, Attachments attachments);
+    void copyFields(MailTable source, MailTable destination, qint64 id);
+    StoredMessages records();
+    StoreWorker& worker();
+    // The window connection's settings that the worker's connection takes over per job.
+    QStringList workerSettings() const;
     template <typename Work>
     void inTransaction(Work work);
 
@@ -120,7 +135,8 @@ class TSWDM {
     DataPathSetting& m_dataPath;
     QString m_tempFolder;
     MailDatabase m_db;
-    bool m_movingToSent = false;
     DeliveredLedger m_delivered;
     std::function<bool()> m_repairGate;
+    std::function<void()> m_repair;
+    std::unique_ptr<StoreWorker> m_worker;
 };

@@ -168,15 +168,26 @@ void TfrmEditMessage::showEvent(QShowEvent* event) {
 void TfrmEditMessage::FormShow() {
     try {
         loadRow();
-        m_store.LoadMessage(m_table, m_id, Msg);
     } catch (const ShotwireError& e) {
-        releaseMessage(Msg);
         Prompts::instance().error(e.message());
         reject();
         return;
     }
-    gatherImages();
-    ArrangeImages();
+    // The attachments come off the database on the store's worker; the window paints and
+    // the text can be read meanwhile.
+    setCursor(Qt::BusyCursor);
+    m_store.loadMessageThen(m_table, m_id, this, [this](MailMessage loaded, const QString& error) {
+        unsetCursor();
+        if (!error.isEmpty()) {
+            releaseMessage(loaded);
+            Prompts::instance().error(error);
+            reject();
+            return;
+        }
+        Msg = std::move(loaded);
+        gatherImages();
+        ArrangeImages();
+    });
 }
 
 void TfrmEditMessage::loadRow() {

@@ -6,9 +6,9 @@
 #include <QTimer>
 
 #include "mail/MailMessage.h"
+#include "mailstore/MessageRow.h"
 #include "mailstore/TSWDM.h"
 #include "viewer/DecodedImage.h"
-#include "viewer/MessageRow.h"
 
 class QLabel;
 class QLineEdit;

@@ -44,7 +44,7 @@ struct Program {
         Settings::Values v = settings.values();
         v.dataPath = oldFolder;
         settings.commit(v);
-        store.DataModuleCreate();
+        store.open();
         props.setDataFolderChanger(&changer);
     }
 

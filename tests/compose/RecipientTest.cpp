@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "ComposeFixture.h"
-#include "compose/RecipientTableModel.h"
 #include "compose/TfrmRecipient.h"
+#include "mailstore/RecipientTableModel.h"
 #include "mailstore/SqlConnection.h"
 #include "mailstore/SqlStatement.h"
 #include "util/ShotwireError.h"

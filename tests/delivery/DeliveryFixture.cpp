@@ -55,7 +55,7 @@ qint64 DeliveryFixture::queue(const QString& subject, const QList<QByteArray>& a
         const QString path = makeFile(QStringLiteral("shot%1.jpg").arg(++n), bytes);
         message.parts << MailPart{MailPart::Kind::TemporaryAttachment, path, path, {}};
     }
-    const std::optional<qint64> id = store->StoreMessage(table, message);
+    const std::optional<qint64> id = store->storeMessage(table, message);
     EXPECT_TRUE(id.has_value());
     return id.value_or(-1);
 }

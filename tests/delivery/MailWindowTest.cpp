@@ -11,12 +11,12 @@
 
 #include "DeliveryFixture.h"
 #include "PythonServer.h"
-#include "delivery/MailTableModel.h"
 #include "delivery/MessageOpener.h"
 #include "delivery/OutboxDelivery.h"
 #include "delivery/SentDelivery.h"
 #include "delivery/TfrmManageOutbox.h"
 #include "delivery/TfrmManageSent.h"
+#include "mailstore/MailTableModel.h"
 #include "settings/SettingsStore.h"
 
 namespace {

@@ -241,7 +241,7 @@ TEST_F(OutboxDeliveryTest, AMessageDeliveredButNotMovedIsToldAndNeverSilentlySen
     store.reset();
     dataPath.value = data.path();
     store = std::make_unique<TSWDM>(prompts, dataPath, temp.path());
-    store->DataModuleCreate();
+    store->open();
     delivery = std::make_unique<OutboxDelivery>(*store, settings, sending, prompts);
     EXPECT_EQ(cli("SELECT count(*) FROM Outbox"), "0") << "moved at start-up";
     EXPECT_EQ(cli("SELECT group_concat(ID, ' ') FROM Sent"),

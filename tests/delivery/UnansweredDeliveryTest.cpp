@@ -28,7 +28,7 @@ class UnansweredDeliveryTest : public DeliveryFixture,
         store.reset();
         dataPath.value = data.path();
         store = std::make_unique<TSWDM>(prompts, dataPath, temp.path());
-        store->DataModuleCreate();
+        store->open();
         delivery = std::make_unique<OutboxDelivery>(*store, settings, sending, prompts);
     }
 

@@ -67,13 +67,13 @@ TEST(CrashChild, DISABLED_StoresMovesAndDeletesUntilKilled) {
     for (int n = 0;; ++n) {
         const quint32 seed = QRandomGenerator::global()->bounded(1u << 30);
         const MailTable table = n % 5 == 4 ? MailTable::Sent : MailTable::Outbox;
-        const std::optional<qint64> id = dm.StoreMessage(table, crashMessage(seed, files));
+        const std::optional<qint64> id = dm.storeMessage(table, crashMessage(seed, files));
         ASSERT_TRUE(id.has_value());
         say("S", *id);
         kept.emplace_back(table, *id);
         if (table == MailTable::Outbox && n % 2 == 0) {
             say("m", *id);
-            ASSERT_TRUE(dm.MoveMessage(*id));
+            ASSERT_TRUE(dm.moveMessage(*id));
             say("M", *id);
             kept.back().first = MailTable::Sent;
         }
@@ -81,7 +81,7 @@ TEST(CrashChild, DISABLED_StoresMovesAndDeletesUntilKilled) {
             const auto [victimTable, victim] = kept.front();
             kept.erase(kept.begin());
             say("d", victim);
-            dm.DeleteMessage(victimTable, victim);
+            dm.deleteMessage(victimTable, victim);
             say("D", victim);
         }
     }
@@ -133,7 +133,7 @@ class Crash : public MailStoreFixture {
     void checkWholeMessages(const std::map<qint64, QString>& place) {
         for (const auto& [id, table] : place) {
             MailMessage loaded;
-            store->LoadMessage(table == QLatin1String("Sent") ? MailTable::Sent : MailTable::Outbox,
+            store->loadMessage(table == QLatin1String("Sent") ? MailTable::Sent : MailTable::Outbox,
                                id, loaded);
             const QStringList subject = loaded.subject.split(QLatin1Char(' '));
             ASSERT_EQ(subject.size(), 3) << loaded.subject.toStdString();
@@ -185,7 +185,7 @@ TEST_F(Crash, KilledWhileStoringAndMovingTheDatabaseStaysWhole) {
     // The next start opens the file without a question.
     dataPath.value = dataFolder();
     store = std::make_unique<TSWDM>(prompts, dataPath, tempFolder());
-    store->DataModuleCreate();
+    store->open();
     EXPECT_TRUE(prompts.asked().empty());
     ASSERT_TRUE(store->isUsable());
     EXPECT_EQ(cli(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));

@@ -27,7 +27,7 @@ class FolderChange : public MailStoreFixture {
                             makeFile(QStringLiteral("a.jpg"), pattern(1500, 3)),
                             QStringLiteral("a.jpg"),
                             {}};
-        ASSERT_TRUE(store->StoreMessage(MailTable::Outbox, m).has_value());
+        ASSERT_TRUE(store->storeMessage(MailTable::Outbox, m).has_value());
     }
 
     static QString subjects(const QString& folder) {
@@ -80,7 +80,7 @@ TEST_F(FolderChange, AnEmptyFolderAndYesCopiesTheDatabaseAndGoesOnThere) {
     // The program goes on with the copy.
     MailMessage m;
     m.subject = QStringLiteral("new");
-    ASSERT_TRUE(store->StoreMessage(MailTable::Outbox, m).has_value());
+    ASSERT_TRUE(store->storeMessage(MailTable::Outbox, m).has_value());
     EXPECT_EQ(subjects(other.path()), QStringLiteral("kept mail,new"));
     EXPECT_EQ(subjects(dataFolder()), QStringLiteral("kept mail"));
 }
@@ -186,7 +186,7 @@ TEST_F(FolderChange, AFolderWithASoundDatabaseIsSimplyUsed) {
     auto there = openStore(other.path());
     MailMessage m;
     m.subject = QStringLiteral("theirs");
-    ASSERT_TRUE(there->StoreMessage(MailTable::Outbox, m).has_value());
+    ASSERT_TRUE(there->storeMessage(MailTable::Outbox, m).has_value());
     there.reset();
     change(other.path());  // no question: an unscripted one would fail the test
     EXPECT_TRUE(prompts.asked().empty());

@@ -24,9 +24,9 @@ class Maintenance : public MailStoreFixture {
                             makeFile(QStringLiteral("a.jpg"), pattern(2000, 1)),
                             QStringLiteral("a.jpg"),
                             {}};
-        queued = store->StoreMessage(MailTable::Outbox, m).value();
+        queued = store->storeMessage(MailTable::Outbox, m).value();
         m.subject = QStringLiteral("sent");
-        sent = store->StoreMessage(MailTable::Sent, m).value();
+        sent = store->storeMessage(MailTable::Sent, m).value();
     }
 
     QString mail() {
@@ -49,7 +49,7 @@ const QString kAllPassed = QStringLiteral(
 TEST_F(Maintenance, RepairOfASoundDatabaseReportsFourPassesAndChangesNothing) {
     const QString before = mail();
     prompts.answer(Prompts::Button::Ok);
-    EXPECT_EQ(DatabaseMaintenance(*store).Repair(), kAllPassed);
+    EXPECT_EQ(DatabaseMaintenance(store->database(), store->prompts()).Repair(), kAllPassed);
     EXPECT_EQ(prompts.asked().size(), 1u);
     EXPECT_EQ(lastMessage().title, QStringLiteral("Database Repair Report"));
     EXPECT_EQ(lastMessage().buttons, QList<Prompts::Button>{Prompts::Button::Ok});
@@ -76,7 +76,7 @@ class SentCannotBeRebuilt : public DatabaseMaintenance {
 TEST_F(Maintenance, RepairReportsEachTableAndGoesOnAfterAFailure) {
     cli(QStringLiteral("DROP TABLE Recipient"));  // a missing table is rebuilt empty
     prompts.answer(Prompts::Button::Ok);
-    const QString text = SentCannotBeRebuilt(*store).Repair();
+    const QString text = SentCannotBeRebuilt(store->database(), store->prompts()).Repair();
     EXPECT_EQ(cli(QStringLiteral("SELECT group_concat(Subject) FROM Outbox")),
               QStringLiteral("queued"));
     EXPECT_EQ(cli(QStringLiteral("SELECT count(*) FROM Recipient")), QStringLiteral("0"));
@@ -101,7 +101,7 @@ TEST_F(Maintenance, RepairReportsEachTableAndGoesOnAfterAFailure) {
 
 TEST_F(Maintenance, EmptyKeepsTheAddressBookAndRemovesAllMail) {
     prompts.answer(Prompts::Button::No);
-    EXPECT_EQ(DatabaseMaintenance(*store).Empty(), QString());
+    EXPECT_EQ(DatabaseMaintenance(store->database(), store->prompts()).Empty(), QString());
     EXPECT_EQ(mail(), QStringLiteral("queued|sent|2"));
     EXPECT_EQ(
         prompts.asked()[0].message.text,
@@ -112,7 +112,7 @@ TEST_F(Maintenance, EmptyKeepsTheAddressBookAndRemovesAllMail) {
 
     prompts.answer(Prompts::Button::Yes);
     prompts.answer(Prompts::Button::Ok);
-    EXPECT_EQ(DatabaseMaintenance(*store).Empty(),
+    EXPECT_EQ(DatabaseMaintenance(store->database(), store->prompts()).Empty(),
               QStringLiteral("Clear operation terminated successfully!"));
     EXPECT_EQ(lastMessage().title, QStringLiteral("Database clearing Report"));
     EXPECT_EQ(mail(), QStringLiteral("||0"));
@@ -123,7 +123,7 @@ TEST_F(Maintenance, EmptyKeepsTheAddressBookAndRemovesAllMail) {
 
 TEST_F(Maintenance, OptimiseKeepsABackupThenCompacts) {
     prompts.answer(Prompts::Button::No);
-    EXPECT_EQ(DatabaseMaintenance(*store).Optimise(), QString());
+    EXPECT_EQ(DatabaseMaintenance(store->database(), store->prompts()).Optimise(), QString());
     EXPECT_EQ(prompts.asked()[0].message.text,
               QStringLiteral("Are you sure you want to optimise the database?"));
     const QString backup = QDir(dataFolder()).filePath(DatabaseMaintenance::backupFileName());
@@ -136,14 +136,14 @@ TEST_F(Maintenance, OptimiseKeepsABackupThenCompacts) {
                               makeFile(QStringLiteral("big.bin"), pattern(200000, i)),
                               QStringLiteral("big.bin"),
                               {}};
-        store->DeleteMessage(MailTable::Outbox,
-                             store->StoreMessage(MailTable::Outbox, big).value());
+        store->deleteMessage(MailTable::Outbox,
+                             store->storeMessage(MailTable::Outbox, big).value());
     }
     const QString before = mail();
     const qint64 grown = QFileInfo(dbFile()).size();
     prompts.answer(Prompts::Button::Yes);
     prompts.answer(Prompts::Button::Ok);
-    EXPECT_EQ(DatabaseMaintenance(*store).Optimise(),
+    EXPECT_EQ(DatabaseMaintenance(store->database(), store->prompts()).Optimise(),
               QStringLiteral("Database optimisation terminated successfully!"));
     EXPECT_EQ(lastMessage().title, QStringLiteral("Database optimisation Report"));
     EXPECT_LT(QFileInfo(dbFile()).size(), grown / 2);
@@ -186,7 +186,7 @@ TEST_F(Maintenance, EachOperationWithoutADatabaseReportsItsFailure) {
         prompts.clear();
         for (B answer : c.answers)
             prompts.answer(answer);
-        DatabaseMaintenance maintenance(lost);
+        DatabaseMaintenance maintenance(lost.database(), lost.prompts());
         EXPECT_EQ((maintenance.*c.run)(), c.expected);
         EXPECT_EQ(prompts.asked().size(), static_cast<size_t>(c.answers.size()));
         if (!c.title.isEmpty()) {

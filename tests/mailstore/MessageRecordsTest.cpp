@@ -30,7 +30,7 @@ class MessageRecords : public MailStoreFixture {
     }
 
     qint64 put(MailTable table, const MailMessage& m) {
-        const std::optional<qint64> id = store_->StoreMessage(table, m);
+        const std::optional<qint64> id = store_->storeMessage(table, m);
         EXPECT_TRUE(id.has_value());
         return id.value_or(-1);
     }
@@ -87,7 +87,7 @@ TEST_F(MessageRecords, RoundTripKeepsSenderRecipientsSubjectBodyAndAttachments) 
 
     MailMessage loaded;
     loaded.parts << MailPart{MailPart::Kind::Text, {}, {}, QStringLiteral("kept")};
-    store_->LoadMessage(MailTable::Outbox, id, loaded);
+    store_->loadMessage(MailTable::Outbox, id, loaded);
     EXPECT_EQ(loaded.from, m.from);
     EXPECT_EQ(loaded.recipients, m.recipients);
     EXPECT_EQ(loaded.subject, m.subject);
@@ -180,7 +180,7 @@ TEST_F(MessageRecords, RecipientsSubjectAndFileNamesAreKeptWholeNotCutAt250Chara
     const qint64 id = put(MailTable::Outbox, m);
     EXPECT_GT(cli(QStringLiteral("SELECT length(Too) FROM Outbox")).toInt(), 1000);
     MailMessage loaded;
-    store_->LoadMessage(MailTable::Outbox, id, loaded);
+    store_->loadMessage(MailTable::Outbox, id, loaded);
     EXPECT_EQ(loaded.recipients, m.recipients);
     EXPECT_EQ(loaded.subject, m.subject);
     ASSERT_EQ(loaded.parts.size(), 1);
@@ -191,7 +191,7 @@ TEST_F(MessageRecords, AVanishedTemporaryFileLeavesNothing) {
     MailMessage m = message();
     m.parts << temporary(makeFile(QStringLiteral("a.jpg"), pattern(100, 1)))
             << temporary(tempFolder() + QStringLiteral("/gone.jpg"));
-    EXPECT_FALSE(store_->StoreMessage(MailTable::Outbox, m).has_value());
+    EXPECT_FALSE(store_->storeMessage(MailTable::Outbox, m).has_value());
     EXPECT_EQ(cli(QStringLiteral("SELECT (SELECT count(*) FROM Outbox) || ' ' || "
                                  "(SELECT count(*) FROM Attachment)")),
               QStringLiteral("0 0"));
@@ -209,7 +209,7 @@ TEST_F(MessageRecords, APlainAttachmentDeletedFromDiskStillLoads) {
     EXPECT_EQ(cli(QStringLiteral("SELECT Size FROM Outbox")), QStringLiteral("10"));
     QFile::remove(path);
     MailMessage loaded;
-    store_->LoadMessage(MailTable::Outbox, id, loaded);
+    store_->loadMessage(MailTable::Outbox, id, loaded);
     ASSERT_EQ(loaded.parts.size(), 1);
     EXPECT_EQ(loaded.parts[0], plain(path));
 }
@@ -225,7 +225,7 @@ TEST_F(MessageRecords, HostileStoredNamesStayInTheirLoadFolder) {
                 .arg(QString::fromLatin1(name)));
     }
     MailMessage loaded;
-    store_->LoadMessage(MailTable::Outbox, id, loaded);
+    store_->loadMessage(MailTable::Outbox, id, loaded);
     ASSERT_EQ(loaded.parts.size(), 7);
     QStringList names_;
     QString folder;
@@ -255,8 +255,8 @@ TEST_F(MessageRecords, TwoLoadsWithTheSameAttachmentNameKeepTheirOwnFiles) {
     const qint64 idB = put(MailTable::Outbox, b);
     MailMessage loadedA;
     MailMessage loadedB;
-    store_->LoadMessage(MailTable::Outbox, idA, loadedA);
-    store_->LoadMessage(MailTable::Outbox, idB, loadedB);
+    store_->loadMessage(MailTable::Outbox, idA, loadedA);
+    store_->loadMessage(MailTable::Outbox, idB, loadedB);
     EXPECT_NE(loadedA.parts[0].fileName, loadedB.parts[0].fileName);
     EXPECT_EQ(readAll(loadedA.parts[0].fileName), pattern(500, 1));
     EXPECT_EQ(readAll(loadedB.parts[0].fileName), pattern(700, 2));
@@ -278,9 +278,9 @@ TEST_F(MessageRecords, ALoadThatCannotWriteRaisesAndLeavesNoFiles) {
     blocked.database().connect(dataFolder());
     ASSERT_TRUE(blocked.openTables());
     MailMessage loaded;
-    EXPECT_THROW(blocked.LoadMessage(MailTable::Outbox, id, loaded), ShotwireError);
+    EXPECT_THROW(blocked.loadMessage(MailTable::Outbox, id, loaded), ShotwireError);
     EXPECT_TRUE(loaded.parts.isEmpty());
-    EXPECT_THROW(store_->LoadMessage(MailTable::Outbox, id + 100, loaded), ShotwireError);
+    EXPECT_THROW(store_->loadMessage(MailTable::Outbox, id + 100, loaded), ShotwireError);
 }
 
 TEST_F(MessageRecords, MoveKeepsIdFieldsAndAttachmentsAndSetsTheSendingTime) {
@@ -296,8 +296,7 @@ TEST_F(MessageRecords, MoveKeepsIdFieldsAndAttachmentsAndSetsTheSendingTime) {
         cli(QStringLiteral("SELECT group_concat(ID || EmailID || AttachmentFileName || "
                            "hex(AttachmentBody)) FROM Attachment"));
 
-    EXPECT_TRUE(store_->MoveMessage(id));
-    EXPECT_FALSE(store_->MovingToSent());
+    EXPECT_TRUE(store_->moveMessage(id));
     EXPECT_EQ(cli(fields.arg(QStringLiteral("Sent"))), before);
     EXPECT_EQ(cli(QStringLiteral("SELECT count(*) FROM Outbox")), QStringLiteral("0"));
     EXPECT_NE(cli(QStringLiteral("SELECT Date FROM Sent")), QStringLiteral("2001-02-03 04:05:06"));
@@ -305,7 +304,7 @@ TEST_F(MessageRecords, MoveKeepsIdFieldsAndAttachmentsAndSetsTheSendingTime) {
                                  "hex(AttachmentBody)) FROM Attachment")),
               attachments);
     MailMessage loaded;
-    store_->LoadMessage(MailTable::Sent, id, loaded);
+    store_->loadMessage(MailTable::Sent, id, loaded);
     EXPECT_EQ(readAll(loaded.parts.value(0).fileName), pattern(3000, 1));
     releaseMessage(loaded);
 }
@@ -316,14 +315,13 @@ TEST_F(MessageRecords, AFailedMoveLeavesTheMessageInTheOutbox) {
     const qint64 id = put(MailTable::Outbox, m);
     // A Sent row already holding the ID makes the copy fail halfway through the move.
     cli(QStringLiteral("INSERT INTO Sent (ID, Subject) VALUES (%1, 'intruder')").arg(id));
-    EXPECT_FALSE(store_->MoveMessage(id));
-    EXPECT_FALSE(store_->MovingToSent());
+    EXPECT_FALSE(store_->moveMessage(id));
     EXPECT_EQ(cli(QStringLiteral("SELECT (SELECT count(*) FROM Outbox WHERE ID = %1) || ' ' || "
                                  "(SELECT count(*) FROM Attachment WHERE EmailID = %1) || ' ' || "
                                  "(SELECT group_concat(Subject) FROM Sent)")
                       .arg(id)),
               QStringLiteral("1 1 intruder"));
-    EXPECT_FALSE(store_->MoveMessage(id + 1000));
+    EXPECT_FALSE(store_->moveMessage(id + 1000));
 }
 
 TEST_F(MessageRecords, DeletingRemovesOnlyTheMessagesOwnAttachments) {
@@ -335,12 +333,10 @@ TEST_F(MessageRecords, DeletingRemovesOnlyTheMessagesOwnAttachments) {
     const qint64 outbox = put(MailTable::Outbox, withFile(1));
     const qint64 sentA = put(MailTable::Sent, withFile(2));
     const qint64 sentB = put(MailTable::Sent, withFile(3));
-    store_->DeleteMessage(MailTable::Sent, sentA);
+    store_->deleteMessage(MailTable::Sent, sentA);
     EXPECT_EQ(cli(QStringLiteral("SELECT group_concat(EmailID) FROM Attachment")),
               QStringLiteral("%1,%2").arg(outbox).arg(sentB));
     EXPECT_EQ(cli(QStringLiteral("SELECT group_concat(ID) FROM Sent")), QString::number(sentB));
-    EXPECT_EQ(store_->Msg.subject, QStringLiteral("Hello"));  // the deleted row's headers
-    EXPECT_TRUE(store_->Msg.parts.isEmpty());
     EXPECT_EQ(tempEntries(), QStringList());
 }
 
@@ -361,17 +357,17 @@ TEST_F(MessageRecords, NoIdIsEverGivenTwiceAcrossOutboxAndSent) {
     fresh(queued);
     const qint64 last = put(MailTable::Outbox, message());
     fresh(last);
-    ASSERT_TRUE(store_->MoveMessage(last));  // the highest ID now lives in Sent
+    ASSERT_TRUE(store_->moveMessage(last));  // the highest ID now lives in Sent
     fresh(put(MailTable::Outbox, message()));
     const qint64 forward = put(MailTable::Sent, message());  // a forwarded copy
     fresh(forward);
-    store_->DeleteMessage(MailTable::Sent, forward);  // the highest ID is gone
+    store_->deleteMessage(MailTable::Sent, forward);  // the highest ID is gone
     fresh(put(MailTable::Outbox, message()));
     fresh(put(MailTable::Sent, message()));
     // Emptying the mail, or a new data module on the file, gives out no old ID either.
     prompts.answer(Prompts::Button::Yes);
     prompts.answer(Prompts::Button::Ok);
-    DatabaseMaintenance(*store_).Empty();
+    DatabaseMaintenance(store_->database(), store_->prompts()).Empty();
     fresh(put(MailTable::Outbox, message()));
     store = openStore(dataFolder());
     store_ = store.get();
@@ -383,7 +379,7 @@ TEST_F(MessageRecords, NoIdIsEverGivenTwiceAcrossOutboxAndSent) {
 TEST_F(MessageRecords, GridOrderIsTheOrderRowsWereAdded) {
     const qint64 older = put(MailTable::Outbox, message(QStringLiteral("older")));
     put(MailTable::Sent, message(QStringLiteral("forwarded")));
-    ASSERT_TRUE(store_->MoveMessage(older));
+    ASSERT_TRUE(store_->moveMessage(older));
     // The moved message has the lower ID but arrived in Sent last.
     EXPECT_EQ(cli(QStringLiteral("SELECT group_concat(Subject) FROM Sent")),
               QStringLiteral("forwarded,older"));
@@ -395,7 +391,7 @@ TEST_F(MessageRecords, ClearSelectedUnticksTheWholeAddressBook) {
                        "('A', 'a@example.com', 1), ('B', 'b@example.com', 0), "
                        "('A person with a name longer than thirty', "
                        "'a.very.long.address.beyond.thirty@example.com', 1)"));
-    store_->qrClearSelected();
+    store_->clearRecipientTicks();
     EXPECT_EQ(cli(QStringLiteral("SELECT group_concat(Selected) FROM Recipient")),
               QStringLiteral("0,0,0"));
 }

@@ -86,7 +86,7 @@ void SalvageFixture::storeMessages() {
                                 name,
                                 {}};
         }
-        ASSERT_TRUE(store->StoreMessage(queued ? MailTable::Outbox : MailTable::Sent, m));
+        ASSERT_TRUE(store->storeMessage(queued ? MailTable::Outbox : MailTable::Sent, m));
     }
     store->database().commit();
 }
@@ -144,7 +144,7 @@ void SalvageFixture::repairAndCheck(const Expected& expected) {
     const QByteArray damagedBytes = contentOf(dbFile());
     store = openStore(dataFolder());
     prompts.answer(Prompts::Button::Ok);
-    const QString text = DatabaseMaintenance(*store).Repair();
+    const QString text = DatabaseMaintenance(store->database(), store->prompts()).Repair();
 
     for (const QString& table : tables()) {
         EXPECT_EQ(CliRows::all(dbFile(), table), expected.kept.value(table)) << table.toStdString();

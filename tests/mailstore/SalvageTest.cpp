@@ -17,7 +17,7 @@ const QString kAllPassed = QStringLiteral(
 
 TEST_F(Salvage, ASoundFileGetsFourPassesAndNoMarksOrKeptCopy) {
     prompts.answer(Prompts::Button::Ok);
-    EXPECT_EQ(DatabaseMaintenance(*store).Repair(), kAllPassed);
+    EXPECT_EQ(DatabaseMaintenance(store->database(), store->prompts()).Repair(), kAllPassed);
     for (const QString& table : tables()) {
         EXPECT_EQ(CliRows::all(dbFile(), table), before.value(table)) << table.toStdString();
     }
@@ -82,7 +82,7 @@ TEST_F(Salvage, ASecondRepairKeepsTheMarksOfTheFirst) {
     writeNoise(dbFile(), QFileInfo(dbFile()).size() / 2 / page * page, 8192, 99);
     store = openStore(dataFolder());
     prompts.answer(Prompts::Button::Ok);
-    DatabaseMaintenance(*store).Repair();
+    DatabaseMaintenance(store->database(), store->prompts()).Repair();
     const QString marks = cli(QStringLiteral("SELECT group_concat(ID) FROM Damaged"));
     ASSERT_FALSE(marks.isEmpty());
 
@@ -90,7 +90,7 @@ TEST_F(Salvage, ASecondRepairKeepsTheMarksOfTheFirst) {
     // short of its size; this repair lost nothing of it, so it names nothing.
     cli(QStringLiteral("DROP TABLE Sent; DROP INDEX AttachmentEmailID"));
     prompts.answer(Prompts::Button::Ok);
-    const QString text = DatabaseMaintenance(*store).Repair();
+    const QString text = DatabaseMaintenance(store->database(), store->prompts()).Repair();
     EXPECT_EQ(cli(QStringLiteral("SELECT group_concat(ID) FROM Damaged")), marks);
     EXPECT_TRUE(text.startsWith(kAllPassed + QStringLiteral("\"Recipient\" table: 4 rows kept, "
                                                             "0 lost\r\"Sent\" table: 0 rows "

@@ -21,7 +21,7 @@ class Startup : public ::testing::Test {
 
     TSWDM& start() {
         dm = std::make_unique<TSWDM>(prompts, dataPath, temp.path());
-        dm->DataModuleCreate();
+        dm->open();
         return *dm;
     }
 
@@ -49,16 +49,16 @@ TEST_F(Startup, FirstStartOffersTheUsersDataFolderAndCancelLeavesTheStoreUnusabl
     EXPECT_FALSE(store.isUsable());
     MailMessage m;
     m.subject = QStringLiteral("x");
-    EXPECT_FALSE(store.StoreMessage(MailTable::Outbox, m).has_value());
-    EXPECT_FALSE(store.MoveMessage(1));
+    EXPECT_FALSE(store.storeMessage(MailTable::Outbox, m).has_value());
+    EXPECT_FALSE(store.moveMessage(1));
     try {
-        store.LoadMessage(MailTable::Sent, 1, m);
+        store.loadMessage(MailTable::Sent, 1, m);
         ADD_FAILURE() << "no exception";
     } catch (const ShotwireError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Unable to locate data files."));
     }
-    EXPECT_THROW(store.DeleteMessage(MailTable::Outbox, 1), ShotwireError);
-    EXPECT_THROW(store.qrClearSelected(), ShotwireError);
+    EXPECT_THROW(store.deleteMessage(MailTable::Outbox, 1), ShotwireError);
+    EXPECT_THROW(store.clearRecipientTicks(), ShotwireError);
 }
 
 TEST_F(Startup, FirstStartWithOkMakesAnEmptyDatabaseWithoutRepair) {
@@ -149,7 +149,7 @@ TEST_F(DamagedStartup, BytesOverwrittenInTheMiddleAreRepairedAndReadableRowsSurv
                                makeFile(QStringLiteral("a.jpg"), pattern(3000, 7)),
                                QStringLiteral("a.jpg"),
                                {}};
-    const qint64 first = store->StoreMessage(MailTable::Outbox, withFile).value();
+    const qint64 first = store->storeMessage(MailTable::Outbox, withFile).value();
     // One transaction through the command line: 600 stores would wait for 600 syncs.
     cli(QStringLiteral(
             "BEGIN; UPDATE MessageSequence SET LastID = LastID + %1; "
@@ -174,7 +174,7 @@ TEST_F(DamagedStartup, BytesOverwrittenInTheMiddleAreRepairedAndReadableRowsSurv
     prompts.answer(Prompts::Button::Ok);
     prompts.answer(Prompts::Button::Ok);
     store = std::make_unique<TSWDM>(prompts, dataPath, tempFolder());
-    store->DataModuleCreate();
+    store->open();
     ASSERT_EQ(prompts.asked().size(), 2u);
     EXPECT_EQ(
         prompts.asked()[0].message.text,
@@ -210,7 +210,7 @@ TEST_F(DamagedStartup, BytesOverwrittenInTheMiddleAreRepairedAndReadableRowsSurv
                                     .arg(QDir(dataFolder()).filePath(kept[0]))))
         << report.toStdString();
     // New messages never take an ID the damaged file had.
-    EXPECT_GT(store->StoreMessage(MailTable::Outbox, m).value(), lastId);
+    EXPECT_GT(store->storeMessage(MailTable::Outbox, m).value(), lastId);
 }
 
 }  // namespace

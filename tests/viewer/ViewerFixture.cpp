@@ -104,7 +104,7 @@ qint64 ViewerFixture::storeMessage(const QList<std::pair<QString, QByteArray>>& 
     for (const QString& path : plainPaths) {
         message.parts << MailPart{MailPart::Kind::Attachment, path, path, {}};
     }
-    const std::optional<qint64> id = store->StoreMessage(table, message);
+    const std::optional<qint64> id = store->storeMessage(table, message);
     EXPECT_TRUE(id.has_value());
     return id.value_or(-1);
 }

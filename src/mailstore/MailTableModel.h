@@ -3,12 +3,15 @@
 #include <QSqlTableModel>
 #include <optional>
 
+#include "mailstore/MailSchema.h"
+
 // Outbox or Sent as the mail grids show it: read-only, in the order the rows were added, the
 // "Too" column titled "To" and the size shown as SizeInKB.
 class MailTableModel : public QSqlTableModel {
     Q_OBJECT
   public:
-    MailTableModel(const QSqlDatabase& database, const QString& table, QObject* parent = nullptr);
+    MailTableModel(const QSqlDatabase& database, MailSchema::Table table,
+                   QObject* parent = nullptr);
 
     // The columns the grid shows, in their first order, and their field names ("SizeInKB" for
     // the size).

@@ -1,12 +1,13 @@
-#include "delivery/MailTableModel.h"
+#include "mailstore/MailTableModel.h"
 
 #include <QSqlRecord>
 
 #include "mailstore/SizeInKB.h"
 
-MailTableModel::MailTableModel(const QSqlDatabase& database, const QString& table, QObject* parent)
+MailTableModel::MailTableModel(const QSqlDatabase& database, MailSchema::Table table,
+                               QObject* parent)
     : QSqlTableModel(parent, database) {
-    setTable(table);
+    setTable(MailSchema::name(table));
     setEditStrategy(QSqlTableModel::OnManualSubmit);
     m_sizeColumn = fieldIndex(QStringLiteral("Size"));
 }

@@ -3,14 +3,17 @@
 #include <QSqlDatabase>
 #include <QString>
 
-#include "mailstore/TSWDM.h"
+#include "mailstore/MailSchema.h"
 
 // The subject and text of one Outbox or Sent row, as the message view shows and edits them.
 // The text reads with plain line ends and is stored with CR LF after each line, as the
 // store writes message bodies.
 class MessageRow {
   public:
-    MessageRow(const QSqlDatabase& db, TSWDM::MailTable table, qint64 id);
+    // The longest subject the message view keeps; the rest of a longer one is cut off.
+    static constexpr int kSubjectLength = 250;
+
+    MessageRow(const QSqlDatabase& db, MailSchema::Table table, qint64 id);
 
     // Throws ShotwireError when the row cannot be read.
     void read();
@@ -21,10 +24,8 @@ class MessageRow {
     const QString& text() const { return m_text; }
 
   private:
-    QString tableName() const;
-
     QSqlDatabase m_db;
-    TSWDM::MailTable m_table;
+    MailSchema::Table m_table;
     qint64 m_id;
     QString m_subject;
     QString m_text;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSqlError>
 #include <QSqlTableModel>
 
 // The Recipient table for the address book's grid: the "Selected" column as a check box that
@@ -14,6 +15,13 @@ class RecipientTableModel : public QSqlTableModel {
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // A real row at the end, unticked and empty, which the grid's edits then fill in; the
+    // engine's error when it could not be written.
+    QSqlError addBlankRow();
+    // The model calls a table it could not read "not found" and drops the engine's result
+    // code; reading the table once more gets the engine's own account, such as a lock.
+    QSqlError engineError(const QSqlError& modelError) const;
 
   private:
     bool m_writingTick = false;

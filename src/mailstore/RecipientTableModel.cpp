@@ -1,8 +1,12 @@
-#include "compose/RecipientTableModel.h"
+#include "mailstore/RecipientTableModel.h"
+
+#include <QSqlQuery>
+
+#include "mailstore/MailSchema.h"
 
 RecipientTableModel::RecipientTableModel(const QSqlDatabase& db, QObject* parent)
     : QSqlTableModel(parent, db) {
-    setTable(QStringLiteral("Recipient"));
+    setTable(MailSchema::name(MailSchema::Table::Recipient));
     // A tick goes to the table at once; the two edits of a row are written together when the
     // row is posted or left, since writing one field re-reads the table under the other.
     setEditStrategy(QSqlTableModel::OnManualSubmit);
@@ -47,4 +51,25 @@ Qt::ItemFlags RecipientTableModel::flags(const QModelIndex& index) const {
         }
     }
     return flags;
+}
+
+QSqlError RecipientTableModel::addBlankRow() {
+    QSqlQuery insert(database());
+    if (!insert.exec(
+            QStringLiteral("INSERT INTO Recipient (Name, Address, Selected) VALUES ('', '', 0)"))) {
+        return insert.lastError();
+    }
+    select();
+    return QSqlError();
+}
+
+QSqlError RecipientTableModel::engineError(const QSqlError& modelError) const {
+    if (!modelError.nativeErrorCode().isEmpty()) {
+        return modelError;
+    }
+    QSqlQuery probe(database());
+    if (!probe.exec(QStringLiteral("SELECT count(*) FROM Recipient"))) {
+        return probe.lastError();
+    }
+    return modelError;
 }
