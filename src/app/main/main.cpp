@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <cstdio>
 
+#include "accessibility/AccessibleGrids.h"
 #include "app/CommandLine.h"
 #include "app/QtPrompts.h"
 #include "app/ShotwireApp.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    AccessibleGrids::install();  // before the application installs Qt's own widget factory
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quillmark"));
     QApplication::setApplicationName(QStringLiteral("Shotwire"));
