@@ -9,8 +9,8 @@ class QString;
 // about a cell that is not there with the column's header or with nothing, never with a warning.
 class AccessibleGrids {
   public:
-    // Call once, before the QApplication is built: Qt's own widget factory, installed by the
-    // application, would otherwise answer first for a plain QTableView or QListView.
+    // Call once, after the QApplication is built: the factory installed last is asked first, so
+    // ours then answers before the one Qt's application installs for its own widgets.
     static void install();
     static QAccessibleInterface* create(const QString& className, QObject* object);
 };

@@ -55,8 +55,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    AccessibleGrids::install();  // before the application installs Qt's own widget factory
     QApplication app(argc, argv);
+    AccessibleGrids::install();
     QApplication::setOrganizationName(QStringLiteral("Quillmark"));
     QApplication::setApplicationName(QStringLiteral("Shotwire"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
