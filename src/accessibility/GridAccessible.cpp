@@ -94,8 +94,10 @@ QAccessibleInterface* GridAccessible::child(int index) const {
     }
     const auto known = m_children.constFind(index);
     if (known != m_children.constEnd()) {
+        // A cell keeps its model index as rows come and go, so one made before a change the
+        // view did not announce may now stand somewhere else.
         QAccessibleInterface* made = QAccessible::accessibleInterface(known.value());
-        if (made != nullptr && made->isValid()) {
+        if (made != nullptr && made->isValid() && indexOfChild(made) == index) {
             return made;
         }
         QAccessible::deleteAccessibleInterface(known.value());
