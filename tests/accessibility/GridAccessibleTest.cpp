@@ -56,7 +56,7 @@ std::string columnHeaderOf(QAccessibleInterface* cell) {
     }
     const QList<QAccessibleInterface*> headers = cell->tableCellInterface()->columnHeaderCells();
     return headers.size() == 1 ? headers[0]->text(QAccessible::Name).toStdString()
-                               : "<" + std::to_string(headers.size()) + " headers>";
+                               : QStringLiteral("<%1 headers>").arg(headers.size()).toStdString();
 }
 
 std::string nameOf(QAccessibleInterface* iface) {
