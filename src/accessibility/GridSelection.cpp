@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
+#include <QTableView>
 
 #include <algorithm>
 
@@ -34,9 +35,14 @@ QModelIndexList GridSelection::indexes(const QAbstractItemView* view) {
 }
 
 QList<int> GridSelection::rows(const QAbstractItemView* view) {
+    // A table's row counts as selected when all of it is, as a column does; a list's row is
+    // one item.
+    const bool wholeRows = qobject_cast<const QTableView*>(view) != nullptr;
     QList<int> numbers;
     for (const QModelIndex& index : indexes(view)) {
-        numbers << index.row();
+        if (!wholeRows || view->selectionModel()->isRowSelected(index.row(), view->rootIndex())) {
+            numbers << index.row();
+        }
     }
     return sortedUnique(numbers);
 }

@@ -116,6 +116,10 @@ TEST_F(GridAccessibleTest, AGridWithRowsReadsItsCellsHeadersAndSelectedRow) {
     EXPECT_TRUE(table->selectRow(0));
     EXPECT_EQ(table->selectedRows(), QList<int>{0});
     EXPECT_FALSE(table->selectColumn(0));  // the grid selects whole rows only
+    m_table.setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_table.setCurrentIndex(m_model.index(1, 2));
+    EXPECT_EQ(table->selectedRows(), QList<int>{});  // one cell is not the row
+    EXPECT_EQ(table->selectedCellCount(), 1);
 }
 
 TEST_F(GridAccessibleTest, CellsFollowTheModelWhenRowsGo) {
