@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "accessibility/AccessibleGrids.h"
 #include "annotate/AnnotateController.h"
 #include "annotate/ImageView.h"
 #include "annotate/TImagePages.h"
@@ -49,6 +50,7 @@ double Median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    AccessibleGrids::install();  // as the program does, so its lists read as a user's would
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 25;
     QElapsedTimer start;
     start.start();

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <cstdio>
 
+#include "accessibility/AccessibleGrids.h"
 #include "app/CommandLine.h"
 #include "app/QtPrompts.h"
 #include "app/ShotwireApp.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
+    AccessibleGrids::install();
     QApplication::setOrganizationName(QStringLiteral("Quillmark"));
     QApplication::setApplicationName(QStringLiteral("Shotwire"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
