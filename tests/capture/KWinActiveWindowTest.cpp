@@ -8,6 +8,7 @@
 #include "ScriptedScreenshotPortal.h"
 #include "capture/wayland/WaylandScreenBackend.h"
 #include "common/TempDir.h"
+#include "common/WaitFor.h"
 
 namespace {
 
@@ -75,11 +76,7 @@ class KWinActiveWindowTest : public ::testing::Test {
                             answered = {true, picture, failure};
                         });
         EXPECT_FALSE(answered.done) << "answered inside the request";
-        const QDeadlineTimer deadline(20000);
-        while (!answered.done && !deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        EXPECT_TRUE(answered.done);
+        EXPECT_TRUE(waitFor([&answered] { return answered.done; }, 20000));
         return answered;
     }
 

@@ -10,6 +10,7 @@
 #include "capture/wayland/PortalHotKeyBackend.h"
 #include "capture/wayland/PortalShortcutsProbe.h"
 #include "common/ScriptedPrompts.h"
+#include "common/WaitFor.h"
 #include "util/ShortcutText.h"
 
 namespace {
@@ -19,15 +20,6 @@ using Answer = ScriptedShortcutsBackend::Answer;
 
 constexpr std::uint16_t CtrlShiftF11 = ShortcutText::Ctrl | ShortcutText::Shift | 0x7A;
 constexpr std::uint16_t CtrlAltP = ShortcutText::Ctrl | ShortcutText::Alt | 'P';
-
-template <typename Predicate>
-bool waitFor(Predicate done, int ms = 10000) {
-    const QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return done();
-}
 
 // The real portal frontend between the program and a scripted desktop service, all on a
 // bus of the test's own.

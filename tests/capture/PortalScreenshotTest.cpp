@@ -8,6 +8,7 @@
 #include "ScriptedScreenshotPortal.h"
 #include "capture/wayland/WaylandScreenBackend.h"
 #include "common/TempDir.h"
+#include "common/WaitFor.h"
 
 namespace {
 
@@ -52,11 +53,7 @@ class PortalScreenshotTest : public ::testing::Test {
         });
         // Nothing may wait inside the request: the answer comes from the event loop.
         EXPECT_FALSE(answered.done);
-        const QDeadlineTimer deadline(5000);
-        while (!answered.done && !deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        EXPECT_TRUE(answered.done);
+        EXPECT_TRUE(waitFor([&answered] { return answered.done; }, 5000));
         return answered;
     }
 
@@ -200,11 +197,7 @@ TEST(PortalScreenshotBusTest, BusWithoutAPortalSaysItCannotBeAsked) {
     backend.Request(CaptureArea::WholeScreen, [&](const QImage& picture, const QString& failure) {
         answered = {true, picture, failure};
     });
-    const QDeadlineTimer deadline(5000);
-    while (!answered.done && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    ASSERT_TRUE(answered.done);
+    ASSERT_TRUE(waitFor([&answered] { return answered.done; }, 5000));
     EXPECT_TRUE(answered.picture.isNull());
     EXPECT_TRUE(answered.failure.contains(QStringLiteral("could not be asked")))
         << answered.failure.toStdString();

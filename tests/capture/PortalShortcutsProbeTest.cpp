@@ -10,6 +10,7 @@
 #include "capture/wayland/PortalHotKeyBackend.h"
 #include "capture/wayland/PortalShortcutsProbe.h"
 #include "common/ScriptedPrompts.h"
+#include "common/WaitFor.h"
 #include "settings/Settings.h"
 #include "util/ShortcutText.h"
 
@@ -19,15 +20,6 @@ using Answer = PortalShortcutsProbe::Answer;
 using State = PortalHotKeyBackend::State;
 
 constexpr std::uint16_t CtrlShiftF11 = ShortcutText::Ctrl | ShortcutText::Shift | 0x7A;
-
-template <typename Predicate>
-bool waitFor(Predicate done, int ms = 10000) {
-    const QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return done();
-}
 
 // What the program starts in a Wayland session, against a portal that answers when the
 // test says: the question, the hot key waiting on it, the notice and the Properties field.
