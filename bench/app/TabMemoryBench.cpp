@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "annotate/TImagePages.h"
+#include "app/MainWiring.h"
 #include "app/TfrmMain.h"
 #include "capture/CaptureBackends.h"
 #include "common/SilentPrompts.h"
@@ -47,8 +48,9 @@ void BM_TenGrabsClosed(benchmark::State& state) {
         std::make_unique<QSettings>(dir.filePath(QStringLiteral("s.conf")), QSettings::IniFormat));
     Settings settings;
     TfrmEmailProperties editor(settings.accounts());
-    TfrmMain w(settings, &store);
-    w.InitMain(editor, nullptr);
+    MainWiring m(settings, &store);
+    TfrmMain& w = m.window();
+    m.InitMain(editor, nullptr);
     // As the user sees it: the window fills the screen, so every picture is painted at full size.
     w.setGeometry(QGuiApplication::primaryScreen()->geometry());
     w.show();
@@ -64,9 +66,9 @@ void BM_TenGrabsClosed(benchmark::State& state) {
                 Settle();
             }
             open = ResidentMb();
-            while (w.pages()->TabCount() > 0) {
-                w.pages()->ActivateTab(0);
-                w.pages()->closeCurrentTab();
+            while (m.pages().TabCount() > 0) {
+                m.pages().ActivateTab(0);
+                m.pages().closeCurrentTab();
                 Settle();
             }
             (round == 0 ? closed : again) = ResidentMb();

@@ -12,6 +12,7 @@
 #include "app/MailFolderChanger.h"
 #include "app/MailWindows.h"
 #include "app/MainActions.h"
+#include "app/MainWiring.h"
 #include "app/SettingsDataPath.h"
 #include "app/SingleInstance.h"
 #include "app/StartupPrompts.h"
@@ -95,17 +96,18 @@ bool ShotwireApp::start() {
 
     m_registry = std::make_unique<SettingsStore>(SettingsStore::openUserSettings());
     m_settings = std::make_unique<Settings>();
-    m_main = std::make_unique<TfrmMain>(*m_settings, m_registry.get(), tray.release());
-    connect(m_main.get(), &TfrmMain::terminateRequested, this, &ShotwireApp::terminate);
+    m_wiring = std::make_unique<MainWiring>(*m_settings, m_registry.get(), tray.release());
+    m_main = &m_wiring->window();
+    connect(m_main, &TfrmMain::terminateRequested, this, &ShotwireApp::terminate);
     findLeftovers();
     m_layouts = std::make_unique<WindowLayout>(*m_registry);
-    m_layouts->attach(m_main.get(), QStringLiteral("MainForm"));
+    m_layouts->attach(m_main, QStringLiteral("MainForm"));
     auto accountEditor = std::make_unique<TfrmEmailProperties>(m_settings->accounts());
     TfrmEmailProperties& editor = *accountEditor;
     m_windows.push_back(std::move(accountEditor));
     auto select = std::make_unique<TfrmSelectFromList>();
     m_layouts->attach(select.get(), QStringLiteral("SelectForm"));
-    m_main->setSelectionDialog(select.get());
+    m_wiring->setSelectionDialog(select.get());
     m_windows.push_back(std::move(select));
     m_secrets = std::make_unique<KeychainSecretStore>();
     m_tokens = std::make_unique<OAuthTokens>(m_secrets.get());
@@ -113,14 +115,14 @@ bool ShotwireApp::start() {
         std::make_unique<AccountSignIn>(m_settings->accounts(), *m_tokens, CurrentPrompts::get());
     connect(&editor, &TfrmEmailProperties::signInRequested, m_accountSignIn.get(),
             &AccountSignIn::signIn);
-    m_started = m_main->InitMain(editor, m_secrets.get());
+    m_started = m_wiring->InitMain(editor, m_secrets.get());
     // The mail store needs no settings file: one that cannot be made ends only the main
     // window's own start, and mail stays usable for the run.
     createDataModule(startupPrompts);
     // The comment editor is made with the main window's drawing controller.
-    m_layouts->attach(m_main->annotate()->commentEditor(), QStringLiteral("CommentForm"),
+    m_layouts->attach(m_wiring->annotate().commentEditor(), QStringLiteral("CommentForm"),
                       WindowLayout::Kept::PositionOnly);
-    m_layouts->attach(m_main->compose().attachmentsPicker(), QStringLiteral("AttachmentsForm"));
+    m_layouts->attach(m_wiring->compose().attachmentsPicker(), QStringLiteral("AttachmentsForm"));
     if (m_mailStore) {
         MainActions* actions = m_main->actions();
         using C = CommandState::Command;
@@ -129,14 +131,13 @@ bool ShotwireApp::start() {
             actions->action(C::ManageSentButton)};
         m_mailWindows = std::make_unique<MailWindows>(*m_mailStore, *m_settings, *m_registry,
                                                       *m_layouts, CurrentPrompts::get(), commands);
-        connect(&m_mailWindows->sending(), &SendingState::changed, m_main.get(),
-                &TfrmMain::setSending);
+        connect(&m_mailWindows->sending(), &SendingState::changed, m_main, &TfrmMain::setSending);
         m_mailWindows->setRecipientChooser(m_recipientBook);
         m_messageView = std::make_unique<MessageViewOpener>(*m_mailStore, m_layouts.get());
         m_mailWindows->setMessageOpener(m_messageView.get());
         m_mailWindows->setTokens(m_tokens.get());
         // After a send the Outbox manager shows the new message.
-        connect(&m_main->compose(), &ComposeWiring::manageOutboxRequested, m_mailWindows.get(),
+        connect(&m_wiring->compose(), &ComposeWiring::manageOutboxRequested, m_mailWindows.get(),
                 &MailWindows::showOutbox);
     }
     // Held with the other notices until the start is done.
@@ -147,17 +148,17 @@ bool ShotwireApp::start() {
     splash.reset();
     startupPrompts.release();
 
-    connect(qApp, &QGuiApplication::commitDataRequest, m_main.get(), &TfrmMain::commitData,
+    connect(qApp, &QGuiApplication::commitDataRequest, m_main, &TfrmMain::commitData,
             Qt::DirectConnection);
 
     if (m_started) {
         // Queued, so the tray icon is up before the account question can open a dialog.
         QMetaObject::invokeMethod(
-            m_main.get(),
+            m_main,
             [this] {
                 offerLeftovers();
                 m_main->CheckSMTPandFrom();
-                m_main->help()->checkAtStart();
+                m_wiring->help().checkAtStart();
             },
             Qt::QueuedConnection);
     }
@@ -185,9 +186,9 @@ void ShotwireApp::createDataModule(StartupPrompts& startupPrompts) {
     auto book = std::make_unique<TfrmRecipient>(*m_mailStore);
     m_recipientBook = book.get();
     m_layouts->attach(book.get(), QStringLiteral("RecipientForm"));
-    m_main->compose().attachStore(*m_mailStore, *book);
+    m_wiring->compose().attachStore(*m_mailStore, *book);
     m_windows.push_back(std::move(book));
-    TfrmProperties* properties = m_main->properties();
+    TfrmProperties* properties = m_wiring->properties();
     properties->setDataFolderChanger(m_folderChanger.get());
     const auto maintain = [this](QString (DatabaseMaintenance::*command)()) {
         return [this, command] {
@@ -221,7 +222,7 @@ void ShotwireApp::handleArguments(const QStringList& arguments, bool fromOtherIn
     const CaptureArea area = grabArea(request.grab);
     // Queued, so a grab asked for at start-up runs once the event loop is up.
     QMetaObject::invokeMethod(
-        m_main.get(), [this, area] { m_main->HKHotKey(area); }, Qt::QueuedConnection);
+        m_main, [this, area] { m_wiring->grab(area); }, Qt::QueuedConnection);
 }
 
 void ShotwireApp::terminate() {
@@ -241,7 +242,7 @@ void ShotwireApp::signalReceived() {
 
 void ShotwireApp::findLeftovers() {
     const QString temp = TempFolder::TempFolderPath();
-    m_main->files().setJournal(KeptJournal(temp + QStringLiteral("kept.list")));
+    m_wiring->files().setJournal(KeptJournal(temp + QStringLiteral("kept.list")));
     // Another copy's documents are its own business; only the copy that owns the instance
     // socket looks.
     if (!m_ownsInstance) {
@@ -250,8 +251,8 @@ void ShotwireApp::findLeftovers() {
     CrashRecovery::removeReservedNames(temp);
     m_lastEnd =
         StopNote(temp).take() ? CrashRecovery::LastEnd::Stopped : CrashRecovery::LastEnd::Crashed;
-    m_leftovers =
-        CrashRecovery::findLeftovers(temp, m_main->workSafe().recoveryFolder(), m_main->files());
+    m_leftovers = CrashRecovery::findLeftovers(temp, m_wiring->workSafe().recoveryFolder(),
+                                               m_wiring->files());
     m_crashLeftoversOpen = !m_leftovers.isEmpty() && m_lastEnd == CrashRecovery::LastEnd::Crashed;
 }
 
@@ -267,7 +268,7 @@ void ShotwireApp::offerLeftovers() {
     }
     m_crashLeftoversOpen = false;
     if (reopen) {
-        CrashRecovery::reopen(documents, *m_main->documents(), m_main->files());
+        CrashRecovery::reopen(documents, m_wiring->documents(), m_wiring->files());
         m_main->showAndRaise();
     } else {
         CrashRecovery::discard(documents);
@@ -288,16 +289,17 @@ void ShotwireApp::finish() {
     noteStop();
     if (m_main && m_started) {
         if (m_main->isVisible()) {
-            m_layouts->save(m_main.get(), QStringLiteral("MainForm"));
+            m_layouts->save(m_main, QStringLiteral("MainForm"));
         }
         // Writes every setting while the windows (and the secret store's loop) still exist.
-        m_main->properties()->FormDestroy();
+        m_wiring->properties()->FormDestroy();
     }
     // The mail windows read the main window's commands and the mail store's connection.
     m_mailWindows.reset();
     m_messageView.reset();
     // The main window first: its Properties dialog refers to the account editor.
-    m_main.reset();
+    m_main = nullptr;
+    m_wiring.reset();
     while (!m_windows.empty()) {
         m_windows.pop_back();
     }

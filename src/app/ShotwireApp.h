@@ -14,6 +14,7 @@ class AccountSignIn;
 class OAuthTokens;
 class MailFolderChanger;
 class MailWindows;
+class MainWiring;
 class MessageViewOpener;
 class TfrmRecipient;
 class SettingsDataPath;
@@ -39,7 +40,6 @@ class ShotwireApp : public QObject {
     // Tears down in order; called after the event loop has ended.
     void finish();
 
-    TfrmMain* mainWindow() const { return m_main.get(); }
     // True once the program is to end (a shutdown, a signal); main() then runs no event loop.
     bool ending() const { return m_ending; }
 
@@ -69,7 +69,8 @@ class ShotwireApp : public QObject {
     std::unique_ptr<MessageViewOpener> m_messageView;  // a double-clicked stored message
     std::unique_ptr<MailWindows> m_mailWindows;        // Outbox manager, Sent Items, Sending
     TfrmRecipient* m_recipientBook = nullptr;          // owned by m_windows
-    std::unique_ptr<TfrmMain> m_main;
+    std::unique_ptr<MainWiring> m_wiring;  // the main window and the subsystems behind it
+    TfrmMain* m_main = nullptr;            // owned by m_wiring
     std::vector<std::unique_ptr<QWidget>> m_windows;  // destroyed in reverse order
     SingleInstance* m_instance = nullptr;
     UnixSignalWatcher* m_signals = nullptr;

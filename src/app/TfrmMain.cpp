@@ -16,57 +16,33 @@
 #include <cstdio>
 
 #include "annotate/AnnotateController.h"
-#include "annotate/FlashingRectangle.h"
 #include "annotate/TImagePages.h"
-#include "annotate/TImageTab.h"
-#include "app/ClipboardImage.h"
-#include "app/ComposeWiring.h"
 #include "app/EmailPage.h"
 #include "app/Glyphs.h"
-#include "app/GrabWiring.h"
 #include "app/MainActions.h"
 #include "app/PagesShutdown.h"
 #include "app/QtSessionEnd.h"
 #include "app/ShutdownRoutine.h"
 #include "app/TrayIcon.h"
-#include "capture/CaptureBackends.h"
 #include "capture/GrabCommand.h"
-#include "capture/TfisHotKey.h"
-#include "capture/WaylandNotice.h"
-#include "capture/tScreenGrab.h"
-#include "compose/ImagePagesLegend.h"
 #include "compose/LegendCommands.h"
-#include "compose/LegendModel.h"
-#include "compose/MemoBinding.h"
-#include "compose/TfrmSelectFromList.h"
 #include "documents/DocumentCommands.h"
-#include "documents/SwFolder.h"
-#include "documents/WorkSafe.h"
 #include "settings/AccountCheck.h"
-#include "settings/MainFromList.h"
-#include "settings/MainStart.h"
 #include "settings/Settings.h"
-#include "settings/SettingsStore.h"
 #include "settings/TfrmProperties.h"
 #include "update/HelpCommands.h"
-#include "update/UpdateConfig.h"
 #include "util/CommandGuard.h"
-#include "util/OpenTabs.h"
 #include "util/PictureMemory.h"
-#include "util/Prompts.h"
 
 using C = CommandState::Command;
 
-TfrmMain::TfrmMain(Settings& settings, SettingsStore* registry, TrayIcon* tray, QWidget* parent)
+TfrmMain::TfrmMain(Settings& settings, TrayIcon* tray, QWidget* parent)
     : QMainWindow(parent),
       m_settings(settings),
-      m_registry(registry),
       m_actions(new MainActions(this)),
       m_pageControl(new QTabWidget(this)),
       m_emailPage(new EmailPage(m_pageControl)),
-      m_tray(tray ? tray : new TrayIcon(this)),
-      m_pages(std::make_unique<TImagePages>(m_pageControl, this)),
-      m_documents(std::make_unique<DocumentCommands>(*m_pages, m_files, settings, this)) {
+      m_tray(tray ? tray : new TrayIcon(this)) {
     m_tray->setParent(this);
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Shotwire"));
@@ -79,19 +55,16 @@ TfrmMain::TfrmMain(Settings& settings, SettingsStore* registry, TrayIcon* tray, 
     m_pageControl->addTab(m_emailPage, QStringLiteral("EMail"));
     setCentralWidget(m_pageControl);
     buildStatusBar();
-    connectCommands();
-    connectDocumentCommands();
-    buildCapture();
-    buildLegend();
-    buildAnnotate();
-    buildCompose();
-    buildHelp();
-    buildWorkSafe();
     m_tray->show();
 }
 
-TfrmMain::~TfrmMain() {
-    FormDestroy();
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::attach(const Verbs& verbs) {
+    m_verbs = std::make_unique<Verbs>(verbs);
+    connectCommands();
+    connectDocumentCommands();
+    connectHelp();
 }
 
 void TfrmMain::buildStatusBar() {
@@ -134,23 +107,6 @@ void TfrmMain::connectCommands() {
     connect(m_tray, &TrayIcon::doubleClicked, this, &TfrmMain::EditImagesClick);
     connect(m_tray, &TrayIcon::aboutToPopup, this, [this] { m_tray->mnuMainPopup(Sending); });
 
-    // The mode follows the checked state, not the click: a screen reader's toggle action and
-    // the keyboard check a button without triggering it.
-    const auto modeSwitch = [this](QAction* a, MouseMode mode) {
-        connect(a, &QAction::toggled, this, [this, mode](bool checked) {
-            if (checked && m_annotate->Mode() != mode) {
-                SetMode(mode);
-            }
-        });
-    };
-    modeSwitch(m_actions->drawButton(), MouseMode::Draw);
-    modeSwitch(m_actions->moveButton(), MouseMode::Move);
-    modeSwitch(m_actions->cropButton(), MouseMode::Crop);
-    modeSwitch(m_actions->drawItem(), MouseMode::Draw);
-    modeSwitch(m_actions->moveItem(), MouseMode::Move);
-    modeSwitch(m_actions->cropItem(), MouseMode::Crop);
-    modeSwitch(m_actions->redactButton(), MouseMode::Redact);
-    modeSwitch(m_actions->redactItem(), MouseMode::Redact);
     for (int f = 0; f < 3; ++f) {
         connect(m_actions->formatItem(f), &QAction::triggered, this,
                 [this, f] { chooseFormat(f); });
@@ -173,91 +129,12 @@ void TfrmMain::connectDocumentCommands() {
     on(m_actions->action(C::FileSaveAll), &TfrmMain::bnSaveAllClick);
     on(m_actions->action(C::DeleteTabButton), &TfrmMain::bnCloseTabClick);
     on(m_actions->action(C::EditDeleteTab), &TfrmMain::bnCloseTabClick);
-    connect(m_documents.get(), &DocumentCommands::showMainWindowRequested, this,
-            &TfrmMain::showAndRaise);
-    connect(m_pages.get(), &TImagePages::pagesChanged, this,
-            [this](int tabCount, bool) { followPages(tabCount); });
-    m_shutdownTabs = std::make_unique<PagesShutdown>(*m_pages, *m_documents, m_files, [this] {
-        if (!isVisible()) {
-            showAndRaise();
-        }
-    });
-}
-
-void TfrmMain::buildCapture() {
-    m_screenGrab = std::make_unique<tScreenGrab>(CaptureBackends::CreateScreenBackend());
-    m_grabTarget = std::make_unique<GrabWiring>(*m_pages, m_files);
-    m_grab = std::make_unique<GrabCommand>(*m_screenGrab, m_settings, *m_grabTarget);
-    m_grab->setMainWindow(this);
-    connect(m_grab.get(), &GrabCommand::grabbed, this, &TfrmMain::showAndRaise);
-    m_clipboard = std::make_unique<ClipboardImage>(*m_pages, *m_grabTarget, m_settings);
-    ClipboardImage* clip = m_clipboard.get();
-    connect(m_actions->action(C::EditCopyImage), &QAction::triggered, this,
-            [clip] { RunGuarded([clip] { clip->copyImage(); }); });
-    connect(m_actions->action(C::EditPasteImage), &QAction::triggered, this,
-            [clip] { RunGuarded([clip] { clip->pasteImage(); }); });
-    m_hotKey = new TfisHotKey(CaptureBackends::CreateHotKeyBackend(), this);
-    connect(m_hotKey, &TfisHotKey::OnHotKey, this, [this] { HKHotKey(); });
-}
-
-void TfrmMain::buildLegend() {
-    m_legend = std::make_unique<LegendModel>();
-    m_legendLinks = std::make_unique<ImagePagesLegend>(*m_pages);
-    m_legend->setComments(m_legendLinks.get());
-    m_memoBinding = std::make_unique<MemoBinding>(m_emailPage->Memo1(), *m_legend);
-    m_legendCommands = std::make_unique<LegendCommands>(*m_legend, *m_pages, this);
     for (C c : {C::AddLegendButton, C::EditAddLegend}) {
-        connect(m_actions->action(c), &QAction::triggered, this, &TfrmMain::bnLegendClick);
+        on(m_actions->action(c), &TfrmMain::bnLegendClick);
     }
-    connect(m_pages.get(), &TImagePages::mailResetRequested, m_legendCommands.get(),
-            &LegendCommands::New);
 }
 
-void TfrmMain::buildCompose() {
-    m_compose = std::make_unique<ComposeWiring>(
-        ComposeWiring::Parts{*this, *m_emailPage, *m_pages, *m_actions, *m_status1, *m_progress,
-                             *this},
-        m_settings);
-    connect(m_compose.get(), &ComposeWiring::busyChanged, this, &TfrmMain::setSending);
-    connect(m_compose.get(), &ComposeWiring::drawModeRequested, this,
-            [this] { SetMode(MouseMode::Draw); });
-}
-
-void TfrmMain::setSelectionDialog(TfrmSelectFromList* dialog) {
-    m_selectDialog = dialog;
-    m_legendCommands->setChooser(dialog);
-}
-
-void TfrmMain::buildAnnotate() {
-    m_annotate = std::make_unique<AnnotateController>(*m_pages, m_settings, this);
-    connect(m_annotate.get(), &AnnotateController::modeChanged, this,
-            [this](MouseMode mode) { m_actions->showMode(static_cast<int>(mode)); });
-    connect(m_annotate.get(), &AnnotateController::commentsAdded, m_legendCommands.get(),
-            &LegendCommands::AddMissingEntries);
-    connect(m_annotate.get(), &AnnotateController::commentRemoving, m_legendCommands.get(),
-            &LegendCommands::RemoveEntryOf);
-    connect(m_annotate.get(), &AnnotateController::commentTextChanged, m_legendCommands.get(),
-            &LegendCommands::ReplaceEntryTextOf);
-    connect(m_annotate.get(), &AnnotateController::commentRestored, m_legendCommands.get(),
-            &LegendCommands::RestoreEntryOf);
-    m_actions->addUndoItems(m_annotate->UndoItem, m_annotate->RedoItem);
-    connect(m_annotate.get(), &AnnotateController::saveImageRequested, this,
-            &TfrmMain::bnSaveToFileClick);
-
-    auto guarded = [this](QAction* action, std::function<void()> command) {
-        connect(action, &QAction::triggered, this, [command] { RunGuarded(command); });
-    };
-    AnnotateCommands* c = &m_annotate->commands();
-    guarded(m_actions->cropButton(), [c] { c->cropImage(true); });
-    guarded(m_actions->action(C::ClearButton), [c] { c->clearComments(); });
-    guarded(m_actions->action(C::EditClear), [c] { c->clearComments(); });
-    guarded(m_actions->action(C::DrawingPropertiesButton), [c] { c->editDrawingDefaults(); });
-}
-
-void TfrmMain::buildHelp() {
-    m_updateIni = SettingsStore::openIniFile(QStringLiteral("shotwire.ini"));
-    m_help = new HelpCommands(UpdateConfig::builtIn(), *m_updateIni, *m_shutdownTabs,
-                              {m_status1, m_progress}, this, nullptr, this);
+void TfrmMain::connectHelp() {
     const std::pair<const char*, void (TfrmMain::*)()> items[] = {
         {"Help Contents", &TfrmMain::HelpContents1Click},
         {"&Whats New", &TfrmMain::WhatsNew1Click},
@@ -274,16 +151,15 @@ void TfrmMain::buildHelp() {
             connect(item, &QAction::triggered, this, slot);
         }
     }
-    // The update's restart ends the program as a confirmed shutdown does: settings written,
-    // working documents that no save kept removed.
-    connect(m_help, &HelpCommands::restartRequested, this, [this] {
-        m_shutdownConfirmed = true;
-        emit terminateRequested();
-    });
+}
+
+void TfrmMain::endForRestart() {
+    m_shutdownConfirmed = true;
+    emit terminateRequested();
 }
 
 void TfrmMain::HKHotKey(CaptureArea area) {
-    m_grab->grab(area);
+    m_verbs->grab.grab(area);
 }
 
 void TfrmMain::followPages(int tabCount) {
@@ -304,73 +180,6 @@ void TfrmMain::followPages(int tabCount) {
     }
 }
 
-void TfrmMain::buildWorkSafe() {
-    setRecoveryFolder(WorkSafe::defaultRecoveryFolder());
-    // Moves, crops and restyles change a tab without a signal; a look every second finds them.
-    // A new or edited callout is written at once.
-    m_keepTimer = new QTimer(this);
-    m_keepTimer->setInterval(1000);
-    connect(m_keepTimer, &QTimer::timeout, this, [this] { keepWork(WorkSafe::When::Settled); });
-    m_keepTimer->start();
-    connect(m_annotate.get(), &AnnotateController::commentsAdded, this, &TfrmMain::keepWorkSoon,
-            Qt::QueuedConnection);
-    connect(m_annotate.get(), &AnnotateController::commentTextChanged, this,
-            &TfrmMain::keepWorkSoon, Qt::QueuedConnection);
-}
-
-void TfrmMain::setRecoveryFolder(const QString& folder) {
-    m_workSafe = std::make_unique<WorkSafe>(*m_pages, m_files, m_settings, folder);
-}
-
-void TfrmMain::keepWorkSoon() {
-    keepWork(WorkSafe::When::Now);
-}
-
-void TfrmMain::keepWork(WorkSafe::When when) {
-    QStringList failures;
-    m_workSafe->keepModified(when, &failures);
-    for (const QString& failure : failures) {
-        // Not a question: this runs on its own every second and must never block the user.
-        std::fprintf(stderr, "shotwire: %s\n", failure.toLocal8Bit().constData());
-    }
-}
-
-bool TfrmMain::InitMain(TfrmEmailProperties& accountEditor, SecretStore* secrets) {
-    SetMode(MouseMode::Draw);
-    createProperties(accountEditor, secrets);
-    const MainStart::Values v = MainStart::InitMain(*m_registry, m_settings, *m_properties,
-                                                    QCoreApplication::applicationDirPath());
-    if (!v.keyAvailable) {
-        return false;
-    }
-    Settings::Values live = m_settings.values();
-    live.swFolder = SwFolder::Resolve(v.storedSWFolder.value_or(QString()));
-    m_settings.commit(live);
-    m_actions->checkFormat(live.format);
-    m_annotate->takeDrawingDefaults();
-    m_fromList->UpdateMainFromCB();
-    DisableTabCommands(false);
-    if (!live.startMinimized || !m_tray->canHideWindow()) {
-        show();
-    }
-    return true;
-}
-
-void TfrmMain::createProperties(TfrmEmailProperties& accountEditor, SecretStore* secrets) {
-    m_properties = new TfrmProperties(m_settings, accountEditor, secrets, this);
-    TfrmProperties* properties = m_properties;
-    WaylandNotice::WhenDesktopOwnsKey(
-        properties, [properties] { properties->setDesktopOwnsHotKey(WaylandNotice::FieldText()); });
-    // Connected before the settings are read, so the stored hot key is registered at once.
-    connect(m_properties, &TfrmProperties::hotKeyChanged, m_hotKey, &TfisHotKey::setKey);
-    connect(m_properties, &TfrmProperties::hotKeySwitchedOn, m_hotKey,
-            [this] { m_hotKey->setEnabled(true); });
-    m_properties->FormCreate(*m_registry);
-    m_annotate->setDrawingStyleDialog(m_properties);
-    m_fromList = new MainFromList(m_settings.accounts(), m_emailPage->cbFrom(), this);
-    connect(m_properties, &TfrmProperties::closed, m_fromList, &MainFromList::UpdateMainFromCB);
-}
-
 void TfrmMain::chooseFormat(int format) {
     Settings::Values v = m_settings.values();
     v.format = format;
@@ -386,7 +195,7 @@ bool TfrmMain::editSenderAddress() {
 }
 
 void TfrmMain::SetMode(MouseMode mode) {
-    m_annotate->SetMode(mode);
+    m_verbs->annotate.SetMode(mode);
 }
 
 void TfrmMain::DisableTabCommands(bool oneTab) {
@@ -423,7 +232,7 @@ void TfrmMain::setSending(bool sending) {
 }
 
 void TfrmMain::Shutdown1Click() {
-    m_shutdownConfirmed = ShutdownRoutine::run(*m_shutdownTabs);
+    m_shutdownConfirmed = ShutdownRoutine::run(m_verbs->shutdownTabs);
     if (m_shutdownConfirmed) {
         emit terminateRequested();
     }
@@ -443,76 +252,76 @@ void TfrmMain::EditImagesClick() {
 
 void TfrmMain::Options1Click() {
     if (m_properties && m_properties->execWithTabs(TfrmProperties::AllTabs)) {
-        m_annotate->takeDrawingDefaults();
+        m_verbs->annotate.takeDrawingDefaults();
     }
 }
 
 void TfrmMain::bnLoadFromFileClick() {
-    RunGuarded([this] { m_documents->loadDocument(); });
+    RunGuarded([this] { m_verbs->documents.loadDocument(); });
 }
 
 void TfrmMain::Loadimage1Click() {
-    RunGuarded([this] { m_documents->loadDocumentFromTray(); });
+    RunGuarded([this] { m_verbs->documents.loadDocumentFromTray(); });
 }
 
 void TfrmMain::bnSaveToFileClick() {
-    RunGuarded([this] { m_documents->saveAs(); });
+    RunGuarded([this] { m_verbs->documents.saveAs(); });
 }
 
 void TfrmMain::bnSaveClick() {
-    RunGuarded([this] { m_documents->save(); });
+    RunGuarded([this] { m_verbs->documents.save(); });
 }
 
 void TfrmMain::bnSaveAllClick() {
-    RunGuarded([this] { m_documents->saveAll(); });
+    RunGuarded([this] { m_verbs->documents.saveAll(); });
 }
 
 void TfrmMain::bnCloseTabClick() {
-    RunGuarded([this] { m_pages->closeCurrentTab(); });
+    RunGuarded([this] { m_verbs->pages.closeCurrentTab(); });
 }
 
 void TfrmMain::bnDeleteAllClick() {
-    RunGuarded([this] { m_pages->closeAllTabs(); });
+    RunGuarded([this] { m_verbs->pages.closeAllTabs(); });
 }
 
 void TfrmMain::bnLegendClick() {
-    RunGuarded([this] { m_legendCommands->addLegend(); });
+    RunGuarded([this] { m_verbs->legend.addLegend(); });
 }
 
 void TfrmMain::HelpContents1Click() {
-    m_help->showContents();
+    m_verbs->help.showContents();
 }
 
 void TfrmMain::WhatsNew1Click() {
-    m_help->showWhatsNew();
+    m_verbs->help.showWhatsNew();
 }
 
 void TfrmMain::ShotwireFAQ1Click() {
-    m_help->openFaq();
+    m_verbs->help.openFaq();
 }
 
 void TfrmMain::ShotwireForum1Click() {
-    m_help->openForum();
+    m_verbs->help.openForum();
 }
 
 void TfrmMain::Reportabug1Click() {
-    m_help->reportBug();
+    m_verbs->help.reportBug();
 }
 
 void TfrmMain::Tellafriend1Click() {
-    m_help->tellFriend();
+    m_verbs->help.tellFriend();
 }
 
 void TfrmMain::Telluswhatyouthink1Click() {
-    m_help->sendFeedback();
+    m_verbs->help.sendFeedback();
 }
 
 void TfrmMain::About1Click() {
-    m_help->showAbout();
+    m_verbs->help.showAbout();
 }
 
 void TfrmMain::ShotwireUpdate1Click() {
-    m_help->checkNow();
+    m_verbs->help.checkNow();
 }
 
 void TfrmMain::postShowAndRaise() {
@@ -590,23 +399,4 @@ void TfrmMain::FormActivate() {
         m_activated = true;
         setWindowState(windowState() | Qt::WindowMaximized);
     }
-}
-
-void TfrmMain::FormDestroy() {
-    if (m_keepModifiedWork) {
-        // Ended from outside (signal, session without questions): unsaved work stays on disk,
-        // for the next start to offer back.
-        keepWorkSoon();
-        for (const QString& path : m_workSafe->modifiedWorkingFiles()) {
-            m_files.WorkingFiles.removeAll(path);
-        }
-    } else {
-        m_workSafe->dropRecoveryCopies();
-    }
-    m_files.DeleteWorkingFiles();
-    // Every end that gets here has settled its documents; a crash never does and keeps the
-    // whole journal for the next start.
-    m_files.TidyJournal(m_workSafe->recoveryFolder());
-    m_files.WorkingFiles.clear();
-    m_files.KeptFiles.clear();
 }

@@ -1,50 +1,30 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QStringList>
-#include <functional>
 #include <memory>
 
 #include "annotate/MouseMode.h"
 #include "app/CommandState.h"
 #include "capture/CaptureArea.h"
 #include "compose/SenderSetup.h"
-#include "documents/DocumentFiles.h"
-#include "documents/WorkSafe.h"
 
 class AnnotateController;
-class ClipboardImage;
-class ComposeWiring;
-class GrabWiring;
-class HelpCommands;
-class QSettings;
-class Settings;
-class MainFromList;
-class SecretStore;
-class TfrmEmailProperties;
-class TfrmProperties;
 class DocumentCommands;
-class ImagePagesLegend;
-class LegendCommands;
-class LegendModel;
-class MemoBinding;
-class TfrmSelectFromList;
 class EmailPage;
 class GrabCommand;
-class TImagePages;
-class TfisHotKey;
-class tScreenGrab;
+class HelpCommands;
+class LegendCommands;
 class MainActions;
+class PagesShutdown;
 class QLabel;
 class QProgressBar;
 class QSessionManager;
-class SessionEnd;
 class QTabWidget;
-class SettingsStore;
-class OpenTabs;
+class SessionEnd;
+class Settings;
+class TImagePages;
+class TfrmProperties;
 class TrayIcon;
-class PagesShutdown;
-class QTimer;
 
 // The main window: toolbar, menus, the page control with the "EMail" page and one page per
 // image, and the status bar. Closing or minimising only hides it; the program ends through
@@ -52,17 +32,27 @@ class QTimer;
 class TfrmMain : public QMainWindow, public SenderSetup {
     Q_OBJECT
   public:
-    // The settings are read at InitMain and written by their owner at exit; neither argument
-    // is owned. A tray icon handed in (shown early, while the rest starts) becomes the
-    // window's; without one the window makes and shows its own.
-    TfrmMain(Settings& settings, SettingsStore* registry, TrayIcon* tray = nullptr,
-             QWidget* parent = nullptr);
+    // What the window's slots hand over to; none is owned, all outlive the window's use of
+    // them (MainWiring builds them after the window and removes them before it).
+    struct Verbs {
+        TImagePages& pages;
+        DocumentCommands& documents;
+        PagesShutdown& shutdownTabs;
+        LegendCommands& legend;
+        AnnotateController& annotate;
+        HelpCommands& help;
+        GrabCommand& grab;
+    };
+
+    // The settings are not owned. A tray icon handed in (shown early, while the rest starts)
+    // becomes the window's; without one the window makes and shows its own.
+    explicit TfrmMain(Settings& settings, TrayIcon* tray = nullptr, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
-    // Creates the Properties dialog (which reads the settings and registers the hot key),
-    // reads the main window's settings and puts the commands into the no-tabs state.
-    // False when the settings key cannot be created (the window then stays hidden).
-    bool InitMain(TfrmEmailProperties& accountEditor, SecretStore* secrets);
+    // Once the subsystems behind the window are built; before that no command is connected.
+    void attach(const Verbs& verbs);
+    // The Properties dialog behind the Properties command and the sender questions.
+    void setProperties(TfrmProperties* properties) { m_properties = properties; }
     // SenderSetup: the Properties dialog answers the send command's account questions.
     void CheckSMTPandFrom() override;
     bool editSenderAddress() override;
@@ -109,6 +99,11 @@ class TfrmMain : public QMainWindow, public SenderSetup {
     void endWithoutQuestions();
 
     void setSending(bool sending);
+    // The image pages changed: the command state and the send button follow.
+    void followPages(int tabCount);
+    // The update's restart ends the program as a confirmed shutdown does: settings written,
+    // working documents that no save kept removed.
+    void endForRestart();
 
     // The grab of the hot key and of "shotwire --grab".
     void HKHotKey(CaptureArea area = CaptureArea::FromSetting);
@@ -116,25 +111,10 @@ class TfrmMain : public QMainWindow, public SenderSetup {
     QTabWidget* PageControl1() const { return m_pageControl; }
     EmailPage* emailPage() const { return m_emailPage; }
     MainActions* actions() const { return m_actions; }
+    TrayIcon& tray() const { return *m_tray; }
     QLabel* statusPane1() const { return m_status1; }
     QLabel* statusPane2() const { return m_status2; }
     QProgressBar* progressBar() const { return m_progress; }
-    TImagePages* pages() const { return m_pages.get(); }
-    DocumentCommands* documents() const { return m_documents.get(); }
-    DocumentFiles& files() { return m_files; }
-    TfisHotKey* hotKey() const { return m_hotKey; }
-    AnnotateController* annotate() const { return m_annotate.get(); }
-    TfrmProperties* properties() const { return m_properties; }
-    // The EMail page's recipients and attachments, the send and Zip All commands.
-    ComposeWiring& compose() { return *m_compose; }
-    // The Help menu's commands and the update check.
-    HelpCommands* help() const { return m_help; }
-    // The selection dialog lives from start-up to exit like the main window.
-    void setSelectionDialog(TfrmSelectFromList* dialog);
-    // Keeps the unsaved state of modified tabs on disk while the program runs and at an end
-    // without questions.
-    WorkSafe& workSafe() { return *m_workSafe; }
-    void setRecoveryFolder(const QString& folder);
     // True once the shutdown went through (or an end from outside needs no questions).
     bool shutdownConfirmed() const { return m_shutdownConfirmed; }
     // True once the program ends from outside and leaves the unsaved work on disk.
@@ -153,24 +133,14 @@ class TfrmMain : public QMainWindow, public SenderSetup {
     void buildStatusBar();
     void connectCommands();
     void connectDocumentCommands();
-    void buildCapture();
-    void buildLegend();
-    void buildCompose();
-    void buildAnnotate();
-    void buildHelp();
-    void createProperties(TfrmEmailProperties& accountEditor, SecretStore* secrets);
-    void chooseFormat(int format);
-    void followPages(int tabCount);
+    void connectHelp();
     void applyCommandState(int tabCount);
-    void buildWorkSafe();
-    void keepWorkSoon();
-    void keepWork(WorkSafe::When when);
+    // The format menu's choice goes straight into the live settings.
+    void chooseFormat(int format);
     void FormActivate();
-    void FormDestroy();
     void hideToTray();
 
     Settings& m_settings;
-    SettingsStore* m_registry;
     MainActions* m_actions;
     QTabWidget* m_pageControl;
     EmailPage* m_emailPage;
@@ -178,32 +148,8 @@ class TfrmMain : public QMainWindow, public SenderSetup {
     QLabel* m_status1 = nullptr;
     QLabel* m_status2 = nullptr;
     QProgressBar* m_progress = nullptr;
-    // Owned here and declared in the order they depend on each other, so they go in the
-    // reverse order by themselves, before the window's widgets. The QObjects among them also
-    // have the window as their Qt parent, as the window's own objects do; being deleted first,
-    // they leave it on their own.
-    DocumentFiles m_files;
-    std::unique_ptr<TImagePages> m_pages;
-    std::unique_ptr<DocumentCommands> m_documents;
-    std::unique_ptr<PagesShutdown> m_shutdownTabs;
-    std::unique_ptr<WorkSafe> m_workSafe;
-    QTimer* m_keepTimer = nullptr;
-    std::unique_ptr<LegendModel> m_legend;
-    std::unique_ptr<ImagePagesLegend> m_legendLinks;
-    std::unique_ptr<MemoBinding> m_memoBinding;
-    std::unique_ptr<LegendCommands> m_legendCommands;
-    TfrmSelectFromList* m_selectDialog = nullptr;
-    std::unique_ptr<AnnotateController> m_annotate;
-    std::unique_ptr<ComposeWiring> m_compose;
+    std::unique_ptr<Verbs> m_verbs;
     TfrmProperties* m_properties = nullptr;
-    MainFromList* m_fromList = nullptr;
-    std::unique_ptr<tScreenGrab> m_screenGrab;
-    std::unique_ptr<GrabWiring> m_grabTarget;
-    std::unique_ptr<GrabCommand> m_grab;
-    std::unique_ptr<ClipboardImage> m_clipboard;
-    TfisHotKey* m_hotKey = nullptr;
-    std::unique_ptr<QSettings> m_updateIni;
-    HelpCommands* m_help = nullptr;
     int m_tabCount = 0;
     bool Sending = false;
     bool m_shutdownConfirmed = false;

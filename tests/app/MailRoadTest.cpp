@@ -23,6 +23,7 @@
 #include "app/EmailPage.h"
 #include "app/MailWindows.h"
 #include "app/MainActions.h"
+#include "app/MainWiring.h"
 #include "app/TfrmMain.h"
 #include "common/MemoryDataPath.h"
 #include "common/ScriptedPrompts.h"
@@ -82,8 +83,9 @@ class MailRoad : public ::testing::Test {
         registry = std::make_unique<SettingsStore>(
             std::make_unique<QSettings>(dir.file("Shotwire.conf"), QSettings::IniFormat));
         editor = std::make_unique<TfrmEmailProperties>(settings.accounts());
-        window = std::make_unique<TfrmMain>(settings, registry.get());
-        ASSERT_TRUE(window->InitMain(*editor, nullptr));
+        wiring = std::make_unique<MainWiring>(settings, registry.get());
+        window = &wiring->window();
+        ASSERT_TRUE(wiring->InitMain(*editor, nullptr));
         // After the start, which reads the (empty) settings file.
         EmailAccountType account;
         account.SMTPServer = QStringLiteral("127.0.0.1");
@@ -103,8 +105,8 @@ class MailRoad : public ::testing::Test {
             tick.exec(QStringLiteral("INSERT INTO Recipient (Name, Address, Selected) "
                                      "VALUES ('Bob', 'bob@example.org', 1)")));
         book = std::make_unique<TfrmRecipient>(*store);
-        window->compose().attachStore(*store, *book);
-        window->setSelectionDialog(&select);
+        wiring->compose().attachStore(*store, *book);
+        wiring->setSelectionDialog(&select);
         layouts = std::make_unique<WindowLayout>(*registry);
         MainActions* actions = window->actions();
         using C = CommandState::Command;
@@ -113,14 +115,13 @@ class MailRoad : public ::testing::Test {
             actions->action(C::ManageSentButton)};
         mail =
             std::make_unique<MailWindows>(*store, settings, *registry, *layouts, prompts, commands);
-        QObject::connect(&mail->sending(), &SendingState::changed, window.get(),
-                         &TfrmMain::setSending);
-        QObject::connect(&window->compose(), &ComposeWiring::manageOutboxRequested, mail.get(),
+        QObject::connect(&mail->sending(), &SendingState::changed, window, &TfrmMain::setSending);
+        QObject::connect(&wiring->compose(), &ComposeWiring::manageOutboxRequested, mail.get(),
                          &MailWindows::showOutbox);
     }
 
     void addTabWithCallout() {
-        TImageTab& tab = window->pages()->AddTab(QStringLiteral("screen01"));
+        TImageTab& tab = wiring->pages().AddTab(QStringLiteral("screen01"));
         tab.CleanImage = QImage(320, 200, QImage::Format_RGB32);
         tab.CleanImage.fill(Qt::white);
         tab.Image = tab.CleanImage;
@@ -130,7 +131,7 @@ class MailRoad : public ::testing::Test {
             CommentStyle{2, ColorValue::clRed, ColorValue::clBlack, ColorValue::clWhite,
                          QStringLiteral("DejaVu Sans"), 10}));
         tab.Redraw();
-        window->pages()->ActivateTab(0);
+        wiring->pages().ActivateTab(0);
     }
 
     int outboxRowsWhenShown = -1;
@@ -182,7 +183,8 @@ class MailRoad : public ::testing::Test {
     Settings settings;
     std::unique_ptr<SettingsStore> registry;
     std::unique_ptr<TfrmEmailProperties> editor;
-    std::unique_ptr<TfrmMain> window;
+    std::unique_ptr<MainWiring> wiring;
+    TfrmMain* window = nullptr;
     std::unique_ptr<TSWDM> store;
     std::unique_ptr<TfrmRecipient> book;
     TfrmSelectFromList select;

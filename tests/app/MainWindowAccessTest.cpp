@@ -28,6 +28,7 @@
 #include "app/EmailPage.h"
 #include "app/Glyphs.h"
 #include "app/MainActions.h"
+#include "app/MainWiring.h"
 #include "app/TfrmMain.h"
 #include "common/TempDir.h"
 #include "settings/Settings.h"
@@ -82,17 +83,18 @@ class MainWindowAccess : public ::testing::Test {
     void SetUp() override {
         store = std::make_unique<SettingsStore>(
             std::make_unique<QSettings>(dir.file("Shotwire.conf"), QSettings::IniFormat));
-        window = std::make_unique<TfrmMain>(settings, store.get());
-        ASSERT_TRUE(window->InitMain(editor, nullptr));
+        wiring = std::make_unique<MainWiring>(settings, store.get());
+        window = &wiring->window();
+        ASSERT_TRUE(wiring->InitMain(editor, nullptr));
     }
-    void TearDown() override { window.reset(); }
+    void TearDown() override { wiring.reset(); }
 
     // Opens a tab the way a user can without a screen grab: a picture pasted in.
     TImageTab& pastedTab(const QImage& picture) {
         QGuiApplication::clipboard()->setImage(picture);
         window->actions()->action(C::EditPasteImage)->trigger();
-        EXPECT_NE(window->pages()->CurrentTab(), nullptr);
-        return *window->pages()->CurrentTab();
+        EXPECT_NE(wiring->pages().CurrentTab(), nullptr);
+        return *wiring->pages().CurrentTab();
     }
 
     QToolButton* toolButton(QAction* action) {
@@ -103,7 +105,8 @@ class MainWindowAccess : public ::testing::Test {
     std::unique_ptr<SettingsStore> store;
     Settings settings;
     TfrmEmailProperties editor{settings.accounts()};
-    std::unique_ptr<TfrmMain> window;
+    std::unique_ptr<MainWiring> wiring;
+    TfrmMain* window = nullptr;
 };
 
 }  // namespace
@@ -168,7 +171,7 @@ TEST_F(MainWindowAccess, ToolbarButtonsAreNamedAndReachableByTab) {
 TEST_F(MainWindowAccess, EveryControlOfTheWindowHasAnAccessibleName) {
     pastedTab(pattern(40, 30));
     for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (w->focusPolicy() == Qt::NoFocus || w->window() != window.get() ||
+        if (w->focusPolicy() == Qt::NoFocus || w->window() != window ||
             qobject_cast<QTabBar*>(w->parentWidget()) != nullptr) {
             continue;
         }
@@ -211,25 +214,25 @@ TEST_F(MainWindowAccess, TogglingAModeButtonSwitchesTheMode) {
     ASSERT_NE(iface->actionInterface(), nullptr);
     iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     EXPECT_TRUE(crop->isChecked());
-    EXPECT_EQ(window->annotate()->Mode(), MouseMode::Crop);
+    EXPECT_EQ(wiring->annotate().Mode(), MouseMode::Crop);
     EXPECT_TRUE(window->actions()->cropItem()->isChecked());
 
     move->toggle();
-    EXPECT_EQ(window->annotate()->Mode(), MouseMode::Move);
+    EXPECT_EQ(wiring->annotate().Mode(), MouseMode::Move);
     EXPECT_FALSE(crop->isChecked());
 
     window->actions()->drawButton()->toggle();
-    EXPECT_EQ(window->annotate()->Mode(), MouseMode::Draw);
+    EXPECT_EQ(wiring->annotate().Mode(), MouseMode::Draw);
     EXPECT_TRUE(window->actions()->drawItem()->isChecked());
 }
 
 // Ctrl+R, a drag, and Ctrl+Z on the picture; in a text field Ctrl+Z stays the field's own.
 TEST_F(MainWindowAccess, RedactByKeyboardAndMouseAndCtrlZStaysWithTextFields) {
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     TImageTab& tab = pastedTab(pattern(64, 48));
-    QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
-    ASSERT_EQ(window->annotate()->Mode(), MouseMode::Redact);
+    QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier);
+    ASSERT_EQ(wiring->annotate().Mode(), MouseMode::Redact);
     QTest::mousePress(tab.View, Qt::LeftButton, {}, QPoint(8, 4));
     QTest::mouseMove(tab.View, QPoint(40, 20));
     QTest::mouseRelease(tab.View, Qt::LeftButton, {}, QPoint(40, 20));
@@ -247,7 +250,7 @@ TEST_F(MainWindowAccess, RedactByKeyboardAndMouseAndCtrlZStaysWithTextFields) {
 
     window->PageControl1()->setCurrentIndex(1);
     window->setFocus();
-    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(tab.Image, pattern(64, 48));
 }
 
@@ -255,7 +258,7 @@ TEST_F(MainWindowAccess, CopyThenPasteGivesATabWithTheSamePixels) {
     TImageTab& first = pastedTab(pattern(64, 48));
     EXPECT_EQ(first.Image, pattern(64, 48));
     EXPECT_TRUE(QFile::exists(first.FileName));
-    EXPECT_TRUE(window->files().WorkingFiles.contains(first.FileName)) << "a working document";
+    EXPECT_TRUE(wiring->files().WorkingFiles.contains(first.FileName)) << "a working document";
 
     // The shown picture, callouts drawn in, is what goes out; not the clean copy.
     QPainter(&first.Image).fillRect(QRect(5, 5, 10, 10), Qt::red);
@@ -263,8 +266,8 @@ TEST_F(MainWindowAccess, CopyThenPasteGivesATabWithTheSamePixels) {
     window->actions()->action(C::EditCopyImage)->trigger();
     window->actions()->action(C::EditPasteImage)->trigger();
 
-    ASSERT_EQ(window->pages()->TabCount(), 2);
-    const TImageTab& second = *window->pages()->CurrentTab();
+    ASSERT_EQ(wiring->pages().TabCount(), 2);
+    const TImageTab& second = *wiring->pages().CurrentTab();
     EXPECT_NE(&second, &first);
     EXPECT_EQ(second.Image.convertToFormat(QImage::Format_RGB32),
               first.Image.convertToFormat(QImage::Format_RGB32));
@@ -275,7 +278,7 @@ TEST_F(MainWindowAccess, CopyThenPasteGivesATabWithTheSamePixels) {
 TEST_F(MainWindowAccess, PasteWithoutAPictureOpensNothing) {
     QGuiApplication::clipboard()->setText(QStringLiteral("just words"));
     window->actions()->action(C::EditPasteImage)->trigger();
-    EXPECT_EQ(window->pages()->TabCount(), 0);
+    EXPECT_EQ(wiring->pages().TabCount(), 0);
     EXPECT_FALSE(window->actions()->action(C::EditCopyImage)->isEnabled());
 }
 

@@ -12,6 +12,7 @@
 #include "annotate/TImageTab.h"
 #include "app/CommandState.h"
 #include "app/MainActions.h"
+#include "app/MainWiring.h"
 #include "app/SessionEnd.h"
 #include "app/TfrmMain.h"
 #include "capture/TfisHotKey.h"
@@ -62,8 +63,9 @@ class ShutdownOverTabs : public ::testing::Test {
         store = std::make_unique<SettingsStore>(
             std::make_unique<QSettings>(dir.file("Shotwire.conf"), QSettings::IniFormat));
         editor = std::make_unique<TfrmEmailProperties>(settings.accounts());
-        window = std::make_unique<TfrmMain>(settings, store.get());
-        ASSERT_TRUE(window->InitMain(*editor, nullptr));
+        wiring = std::make_unique<MainWiring>(settings, store.get());
+        window = &wiring->window();
+        ASSERT_TRUE(wiring->InitMain(*editor, nullptr));
         Settings::Values v = settings.values();
         v.swFolder = docs() + QLatin1Char('/');
         settings.commit(v);
@@ -78,8 +80,8 @@ class ShutdownOverTabs : public ::testing::Test {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("working copy");
         file.close();
-        window->files().WorkingFiles << path;
-        TImageTab& tab = window->pages()->AddTab(caption);
+        wiring->files().WorkingFiles << path;
+        TImageTab& tab = wiring->pages().AddTab(caption);
         tab.CleanImage = QImage(64, 48, QImage::Format_RGB32);
         tab.CleanImage.fill(Qt::white);
         tab.Image = tab.CleanImage;
@@ -101,7 +103,8 @@ class ShutdownOverTabs : public ::testing::Test {
     std::unique_ptr<SettingsStore> store;
     Settings settings;
     std::unique_ptr<TfrmEmailProperties> editor;
-    std::unique_ptr<TfrmMain> window;
+    std::unique_ptr<MainWiring> wiring;
+    TfrmMain* window = nullptr;
 };
 
 struct AnswerCase {
@@ -120,7 +123,7 @@ TEST_P(ShutdownAnswers, TheModifiedTabIsShownAskedAboutAndHandled) {
     ScriptedPrompts prompts;
     prompts.answer(c.answer);
     bool ended = false;
-    QObject::connect(window.get(), &TfrmMain::terminateRequested, [&] { ended = true; });
+    QObject::connect(window, &TfrmMain::terminateRequested, [&] { ended = true; });
     window->Shutdown1Click();
 
     EXPECT_TRUE(window->isVisible()) << "the hidden window comes up to ask";
@@ -179,7 +182,7 @@ TEST_P(SessionEnds, AskOrKeepTheWorkAndVetoOnlyOnCancel) {
         prompts.answer(*c.answer);
     }
     bool ended = false;
-    QObject::connect(window.get(), &TfrmMain::terminateRequested, [&] { ended = true; });
+    QObject::connect(window, &TfrmMain::terminateRequested, [&] { ended = true; });
     RecordedSessionEnd session(c.interaction);
     window->endSession(session);
 
@@ -191,7 +194,7 @@ TEST_P(SessionEnds, AskOrKeepTheWorkAndVetoOnlyOnCancel) {
     if (!c.ends) {
         return;
     }
-    window.reset();
+    wiring.reset();
     const QString saved = docs() + QStringLiteral("/screen01.sw");
     EXPECT_EQ(QFile::exists(saved) ? commentTextsIn(saved) : QStringList{}, c.savedCallouts);
     EXPECT_EQ(QFile::exists(modifiedWork) ? commentTextsIn(modifiedWork) : QStringList{},
@@ -210,9 +213,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ShutdownOverTabs, CloseWithShiftHeldShutsDownAndWithoutOnlyHides) {
     ScriptedPrompts prompts;
     bool ended = false;
-    QObject::connect(window.get(), &TfrmMain::terminateRequested, [&] { ended = true; });
+    QObject::connect(window, &TfrmMain::terminateRequested, [&] { ended = true; });
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
 
     window->bnQuitClick();
     EXPECT_FALSE(window->isVisible());
@@ -220,7 +223,7 @@ TEST_F(ShutdownOverTabs, CloseWithShiftHeldShutsDownAndWithoutOnlyHides) {
     EXPECT_FALSE(ended);
 
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     prompts.answer(Button::No);
     QTest::keyPress(window->windowHandle(), Qt::Key_Shift, Qt::ShiftModifier);
     window->bnQuitClick();
@@ -238,8 +241,9 @@ TEST(MainWindowCommands, FollowTabsPagesAndTheLastTabClosing) {
         std::make_unique<QSettings>(dir.file("Shotwire.conf"), QSettings::IniFormat));
     Settings settings;
     TfrmEmailProperties editor(settings.accounts());
-    TfrmMain w(settings, &store);
-    ASSERT_TRUE(w.InitMain(editor, nullptr));
+    MainWiring m(settings, &store);
+    TfrmMain& w = m.window();
+    ASSERT_TRUE(m.InitMain(editor, nullptr));
     ScriptedPrompts prompts;
     auto enabled = [&](C c) { return w.actions()->action(c)->isEnabled(); };
     struct Expect {
@@ -259,22 +263,22 @@ TEST(MainWindowCommands, FollowTabsPagesAndTheLastTabClosing) {
     };
 
     check({"no tab", false, false, false});
-    w.pages()->AddTab(QStringLiteral("screen01"));
-    w.pages()->ActivateTab(0);
+    m.pages().AddTab(QStringLiteral("screen01"));
+    m.pages().ActivateTab(0);
     check({"one tab shown", true, false, true});
-    w.pages()->AddTab(QStringLiteral("screen02"));
-    w.pages()->ActivateTab(1);
+    m.pages().AddTab(QStringLiteral("screen02"));
+    m.pages().ActivateTab(1);
     check({"two tabs", true, true, true});
-    w.pages()->ActivateEmailPage();
+    m.pages().ActivateEmailPage();
     check({"the EMail page", true, true, false});
     prompts.answer(Button::Yes);
     prompts.answer(Button::Yes);
-    w.pages()->ActivateTab(1);
-    w.pages()->closeCurrentTab();
+    m.pages().ActivateTab(1);
+    m.pages().closeCurrentTab();
     // Closing the shown tab shows the one left, an image page.
     check({"one tab left", true, false, true});
-    w.pages()->ActivateTab(0);
-    w.pages()->closeCurrentTab();
+    m.pages().ActivateTab(0);
+    m.pages().closeCurrentTab();
     check({"the last tab closed", false, false, false});
     EXPECT_EQ(prompts.askedTexts(),
               QStringList(2, QStringLiteral("Are you sure you want to delete this image?")));
@@ -286,17 +290,16 @@ TEST(MainWindowHotKey, AKeyChosenInPropertiesTakesEffectOnOk) {
         std::make_unique<QSettings>(dir.file("Shotwire.conf"), QSettings::IniFormat));
     Settings settings;
     TfrmEmailProperties editor(settings.accounts());
-    TfrmMain w(settings, &store);
-    ASSERT_TRUE(w.InitMain(editor, nullptr));
-    ASSERT_NE(w.hotKey(), nullptr);
-    EXPECT_EQ(w.hotKey()->Key(), 0x4041) << "Ctrl+A, the first start's key";
-    TfrmProperties& props = *w.properties();
+    MainWiring m(settings, &store);
+    ASSERT_TRUE(m.InitMain(editor, nullptr));
+    EXPECT_EQ(m.hotKey().Key(), 0x4041) << "Ctrl+A, the first start's key";
+    TfrmProperties& props = *m.properties();
     props.showTabs(TfrmProperties::AllTabs);
     props.show();
     props.cbHotKey->setCurrentIndex(props.cbHotKey->findText(QStringLiteral("Shift+F5")));
-    EXPECT_EQ(w.hotKey()->Key(), 0x4041) << "nothing changes before OK";
+    EXPECT_EQ(m.hotKey().Key(), 0x4041) << "nothing changes before OK";
     props.accept();
-    EXPECT_EQ(w.hotKey()->Key(), 0x2074) << "Shift+F5";
+    EXPECT_EQ(m.hotKey().Key(), 0x2074) << "Shift+F5";
 }
 
 }  // namespace

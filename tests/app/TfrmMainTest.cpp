@@ -17,6 +17,7 @@
 #include "app/ButtonEdit.h"
 #include "app/EmailPage.h"
 #include "app/MainActions.h"
+#include "app/MainWiring.h"
 #include "app/TfrmMain.h"
 #include "common/ScriptedPrompts.h"
 #include "common/TempDir.h"
@@ -42,8 +43,9 @@ TEST(TfrmMain, StartsHiddenInNoTabStateAndCloseOnlyHides) {
     auto store = storeIn(dir);
     Settings settings;
     TfrmEmailProperties editor(settings.accounts());
-    TfrmMain w(settings, store.get());
-    ASSERT_TRUE(w.InitMain(editor, nullptr));
+    MainWiring m(settings, store.get());
+    TfrmMain& w = m.window();
+    ASSERT_TRUE(m.InitMain(editor, nullptr));
     EXPECT_FALSE(w.isVisible()) << "\"Start minimized\" is on by default";
     EXPECT_EQ(w.windowTitle(), "Shotwire");
     EXPECT_EQ(w.minimumSize(), QSize(685, 400));
@@ -66,23 +68,24 @@ TEST(TfrmMain, ModeButtonsAndMenuItemsMoveTogether) {
     auto store = storeIn(dir);
     Settings settings;
     TfrmEmailProperties editor(settings.accounts());
-    TfrmMain w(settings, store.get());
-    w.InitMain(editor, nullptr);
+    MainWiring m(settings, store.get());
+    TfrmMain& w = m.window();
+    m.InitMain(editor, nullptr);
     EXPECT_TRUE(w.actions()->drawButton()->isChecked());
     EXPECT_TRUE(w.actions()->drawItem()->isChecked());
     w.actions()->moveItem()->trigger();
-    EXPECT_EQ(w.annotate()->Mode(), MouseMode::Move);
+    EXPECT_EQ(m.annotate().Mode(), MouseMode::Move);
     EXPECT_TRUE(w.actions()->moveButton()->isChecked());
     EXPECT_FALSE(w.actions()->drawButton()->isChecked());
     w.SetMode(MouseMode::Crop);
     EXPECT_TRUE(w.actions()->cropItem()->isChecked());
 
     w.actions()->redactItem()->trigger();
-    EXPECT_EQ(w.annotate()->Mode(), MouseMode::Redact);
+    EXPECT_EQ(m.annotate().Mode(), MouseMode::Redact);
     EXPECT_TRUE(w.actions()->redactButton()->isChecked());
-    EXPECT_TRUE(w.annotate()->RedactItem->isChecked()) << "the picture menu's item follows";
-    w.annotate()->LeaveRedactItem->trigger();
-    EXPECT_EQ(w.annotate()->Mode(), MouseMode::Draw);
+    EXPECT_TRUE(m.annotate().RedactItem->isChecked()) << "the picture menu's item follows";
+    m.annotate().LeaveRedactItem->trigger();
+    EXPECT_EQ(m.annotate().Mode(), MouseMode::Draw);
     EXPECT_TRUE(w.actions()->drawButton()->isChecked());
 }
 
@@ -91,7 +94,8 @@ TEST(TfrmMain, RedactKeysHaveOneOwnerAndEscOnlyLeavesRedact) {
     auto store = storeIn(dir);
     Settings settings;
     TfrmEmailProperties editor(settings.accounts());
-    TfrmMain w(settings, store.get());
+    MainWiring m(settings, store.get());
+    TfrmMain& w = m.window();
     const auto owners = [&w](const QKeySequence& keys) {
         QStringList texts;
         for (QAction* a : w.findChildren<QAction*>()) {
@@ -106,9 +110,9 @@ TEST(TfrmMain, RedactKeysHaveOneOwnerAndEscOnlyLeavesRedact) {
     EXPECT_EQ(owners(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)),
               QStringList{QStringLiteral("Redo")});
     EXPECT_EQ(owners(QKeySequence(Qt::CTRL | Qt::Key_Y)), QStringList{QStringLiteral("Redo")});
-    EXPECT_FALSE(w.annotate()->LeaveRedactItem->isEnabled());
+    EXPECT_FALSE(m.annotate().LeaveRedactItem->isEnabled());
     w.SetMode(MouseMode::Redact);
-    EXPECT_TRUE(w.annotate()->LeaveRedactItem->isEnabled());
+    EXPECT_TRUE(m.annotate().LeaveRedactItem->isEnabled());
 }
 
 TEST(TfrmMain, UnwritableStoreSaysSoAndKeepsTheWindowHidden) {
@@ -122,8 +126,9 @@ TEST(TfrmMain, UnwritableStoreSaysSoAndKeepsTheWindowHidden) {
         std::make_unique<QSettings>(dir.file("config/Shotwire.conf"), QSettings::IniFormat));
     Settings settings;
     TfrmEmailProperties editor(settings.accounts());
-    TfrmMain w(settings, &store);
-    EXPECT_FALSE(w.InitMain(editor, nullptr));
+    MainWiring m(settings, &store);
+    TfrmMain& w = m.window();
+    EXPECT_FALSE(m.InitMain(editor, nullptr));
     EXPECT_EQ(prompts.askedTexts(),
               QStringList{"Unable to create application key: Software\\Quillmark\\Shotwire"});
     EXPECT_FALSE(w.isVisible());
@@ -141,9 +146,9 @@ TEST(TfrmMain, ExitDeletesOnlyWorkingFilesThatWereNotKept) {
     }
     {
         Settings settings;
-        TfrmMain w(settings, store.get());
-        w.files().WorkingFiles = {grab, saved, dir.file("gone.sw")};
-        w.files().KeptFiles = {saved};
+        MainWiring m(settings, store.get());
+        m.files().WorkingFiles = {grab, saved, dir.file("gone.sw")};
+        m.files().KeptFiles = {saved};
     }
     EXPECT_FALSE(QFile::exists(grab));
     EXPECT_TRUE(QFile::exists(saved));
@@ -153,8 +158,8 @@ TEST(TfrmMain, ExitDeletesOnlyWorkingFilesThatWereNotKept) {
 namespace {
 
 // A grab's picture with one callout drawn on it, as the mouse and the comment editor leave it.
-TImageTab& tabWithCallout(TfrmMain& w, const QString& path, const QString& text) {
-    TImageTab& tab = w.pages()->AddTab(QFileInfo(path).completeBaseName());
+TImageTab& tabWithCallout(MainWiring& m, const QString& path, const QString& text) {
+    TImageTab& tab = m.pages().AddTab(QFileInfo(path).completeBaseName());
     tab.FileName = path;
     QImage picture(64, 48, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
@@ -204,12 +209,13 @@ TEST(TfrmMain, ExitWithoutQuestionsKeepsModifiedWork) {
     const QByteArray usersBytes = bytesOf(loaded);
     {
         Settings settings;
-        TfrmMain w(settings, store.get());
-        w.setRecoveryFolder(recovery);
-        w.files().WorkingFiles = {modified, clean};
-        tabWithCallout(w, modified, QStringLiteral("Look here"));
-        tabWithCallout(w, loaded, QStringLiteral("Not yet saved"));
-        w.pages()->AddTab(QStringLiteral("screen02")).FileName = clean;
+        MainWiring m(settings, store.get());
+        TfrmMain& w = m.window();
+        m.setRecoveryFolder(recovery);
+        m.files().WorkingFiles = {modified, clean};
+        tabWithCallout(m, modified, QStringLiteral("Look here"));
+        tabWithCallout(m, loaded, QStringLiteral("Not yet saved"));
+        m.pages().AddTab(QStringLiteral("screen02")).FileName = clean;
         w.endWithoutQuestions();
     }
     EXPECT_EQ(commentsIn(modified), QStringList{"Look here"}) << "the callout was lost";
@@ -233,11 +239,12 @@ TEST(TfrmMain, WorkIsKeptWhileRunningAndRecoveryCopiesGoAtAnOrderlyEnd) {
     ScriptedPrompts prompts;
     {
         Settings settings;
-        TfrmMain w(settings, store.get());
-        w.setRecoveryFolder(dir.file("recovery"));
-        w.files().WorkingFiles = {grab};
-        tabWithCallout(w, loaded, QStringLiteral("Pending"));
-        TImageTab& grabbed = tabWithCallout(w, grab, QStringLiteral("First"));
+        MainWiring m(settings, store.get());
+        TfrmMain& w = m.window();
+        m.setRecoveryFolder(dir.file("recovery"));
+        m.files().WorkingFiles = {grab};
+        tabWithCallout(m, loaded, QStringLiteral("Pending"));
+        TImageTab& grabbed = tabWithCallout(m, grab, QStringLiteral("First"));
         // What a kill -9 would find at any moment from here on (kept within a second; the
         // bound only ends a test whose keeping never comes).
         ASSERT_TRUE(
@@ -264,9 +271,10 @@ TEST(TfrmMain, NewEmptiesEveryFieldOfTheMailBeingComposed) {
     auto store = storeIn(dir);
     Settings settings;
     TfrmEmailProperties editor(settings.accounts());
-    TfrmMain w(settings, store.get());
-    ASSERT_TRUE(w.InitMain(editor, nullptr));
-    w.pages()->AddTab(QStringLiteral("screen01"));
+    MainWiring m(settings, store.get());
+    TfrmMain& w = m.window();
+    ASSERT_TRUE(m.InitMain(editor, nullptr));
+    m.pages().AddTab(QStringLiteral("screen01"));
     EmailPage* page = w.emailPage();
     const QString files = dir.file("plan.pdf") + ';' + dir.file("notes.txt") + ';';
     page->edTo()->setText(QStringLiteral("bob@example.org"));
@@ -281,7 +289,7 @@ TEST(TfrmMain, NewEmptiesEveryFieldOfTheMailBeingComposed) {
     w.actions()->action(CommandState::Command::NewButton)->trigger();
 
     EXPECT_EQ(prompts.askedTexts(), QStringList{"Are you sure you want to delete all images?"});
-    EXPECT_EQ(w.pages()->tabs().size(), 0u);
+    EXPECT_EQ(m.pages().tabs().size(), 0u);
     EXPECT_EQ(page->edTo()->text(), QString());
     EXPECT_EQ(page->edSubject()->text(), QString()) << "the next mail kept the old subject";
     EXPECT_EQ(page->Memo1()->toPlainText(), QString());
@@ -301,11 +309,11 @@ TEST(TfrmMain, AnOrderlyExitLeavesNoKeptListThatSaysNothing) {
     }
     {
         Settings settings;
-        TfrmMain w(settings, store.get());
-        w.setRecoveryFolder(dir.file("recovery"));
-        w.files().setJournal(KeptJournal(journal));
+        MainWiring m(settings, store.get());
+        m.setRecoveryFolder(dir.file("recovery"));
+        m.files().setJournal(KeptJournal(journal));
         // "Save image as" into the user's own folder notes the path like every save.
-        w.files().MarkKept(saved);
+        m.files().MarkKept(saved);
         ASSERT_TRUE(QFile::exists(journal));
     }
     EXPECT_FALSE(QFile::exists(journal));
