@@ -199,6 +199,8 @@ void MailSender::onDisconnected() {
 }
 
 void MailSender::end(const QString& error) {
+    // The command's moves are on disk before it reports its end.
+    m_store.endSendRun();
     setCancelEnabled(false);
     m_sending.setSending(false);
     setCloseEnabled(true);

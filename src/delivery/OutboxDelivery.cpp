@@ -76,6 +76,8 @@ void OutboxDelivery::sendAll() {
         return;
     }
     begin();
+    // Each move waits for the disk no more; the run's end syncs them all at once.
+    store().beginSendRun();
     m_sentThisRun.clear();
     m_passedOver.clear();
     completeEarlierDeliveries();
