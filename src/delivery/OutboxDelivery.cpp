@@ -113,6 +113,9 @@ void OutboxDelivery::sendQueued(qint64 id) {
             disconnectAndEnd(loadError);
             return;
         }
+        if (const std::optional<qint64> next = queuedAfter(id)) {
+            preload(TSWDM::MailTable::Outbox, *next);
+        }
         sendAndFinish(id, [this, id](bool finished, const QString& finishError) {
             m_sentThisRun.insert(id);
             if (!finished) {
@@ -132,6 +135,15 @@ std::optional<qint64> OutboxDelivery::firstQueued() {
     for (qint64 id : store().queuedIds(&m_queueFailure)) {
         if (!m_passedOver.contains(id)) {
             return id;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<qint64> OutboxDelivery::queuedAfter(qint64 id) {
+    for (qint64 next : store().queuedIds()) {
+        if (next != id && !m_passedOver.contains(next) && !m_sentThisRun.contains(next)) {
+            return next;
         }
     }
     return std::nullopt;
