@@ -10,7 +10,6 @@
 // reading its row and writing its attachments out then costs the run nothing between two
 // messages. One load at a time; whatever is not taken is released.
 class MessagePreload : public QObject {
-    Q_OBJECT
   public:
     using Taken = std::function<void(MailMessage message, const QString& error)>;
 
