@@ -98,6 +98,8 @@ void OutboxDelivery::sendNextQueued() {
         return;
     }
     setCancelEnabled(true);
+    // The first message loads while the connection opens; later ones are under way already.
+    preload(TSWDM::MailTable::Outbox, *id);
     connectThen([this, id = *id](bool connected, const QString& error) {
         if (!connected) {
             disconnectAndEnd(error);
