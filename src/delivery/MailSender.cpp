@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "delivery/DeliverySettings.h"
+#include "delivery/MessagePreload.h"
 #include "delivery/SendingState.h"
 #include "mail/SmtpClient.h"
 #include "mailstore/ReleaseMessage.h"
@@ -23,6 +24,7 @@ MailSender::MailSender(TSWDM& store, const Settings& settings, SendingState& sen
       m_sending(sending),
       m_prompts(prompts),
       m_client(new SmtpClient(this)),
+      m_preload(new MessagePreload(store, this)),
       m_online(&NetworkState::IsOnline) {
     connect(m_client, &SmtpClient::status, this, &MailSender::statusLine);
     connect(m_client, &SmtpClient::workBegin, this, [this] { setCancelEnabled(true); });
@@ -199,6 +201,13 @@ void MailSender::onDisconnected() {
 }
 
 void MailSender::end(const QString& error) {
+    // A preloaded message that was not sent goes before the command reports its end.
+    m_preload->drop([this, error] { finishEnd(error); });
+}
+
+void MailSender::finishEnd(const QString& error) {
+    // The command's moves are on disk before it reports its end.
+    m_store.endSendRun();
     setCancelEnabled(false);
     m_sending.setSending(false);
     setCloseEnabled(true);
@@ -215,9 +224,17 @@ void MailSender::releaseLoaded() {
 void MailSender::loadThen(TSWDM::MailTable table, qint64 id,
                           std::function<void(const QString&)> then) {
     releaseLoaded();
-    m_store.loadMessageThen(
-        table, id, this, [this, then = std::move(then)](MailMessage loaded, const QString& error) {
-            m_message = std::move(loaded);
-            then(error);
-        });
+    auto taken = [this, then = std::move(then)](MailMessage loaded, const QString& error) {
+        m_message = std::move(loaded);
+        then(error);
+    };
+    if (m_preload->holds(table, id)) {
+        m_preload->take(std::move(taken));
+    } else {
+        m_store.loadMessageThen(table, id, this, std::move(taken));
+    }
+}
+
+void MailSender::preload(TSWDM::MailTable table, qint64 id) {
+    m_preload->start(table, id);
 }

@@ -7,6 +7,7 @@
 #include "mailstore/TSWDM.h"
 
 class OAuthTokens;
+class MessagePreload;
 class Prompts;
 class Settings;
 class SendingState;
@@ -85,7 +86,11 @@ class MailSender : public QObject {
     void releaseLoaded();
     // Loads row id into message() on the store's worker, then `then` with the failure's text,
     // or empty; the window paints all the while.
+    // A row preloaded by preload() is taken as it is, or when it arrives.
     void loadThen(TSWDM::MailTable table, qint64 id, std::function<void(const QString&)> then);
+    // Starts loading the row the command will send next, while the current one goes out; the
+    // command's end releases it when it was not sent.
+    void preload(TSWDM::MailTable table, qint64 id);
 
   private:
     void applyAccount();
@@ -94,6 +99,7 @@ class MailSender : public QObject {
     void onDisconnected();
     void onWork(qint64 encoded, qint64 total);
     void setCloseEnabled(bool enabled);
+    void finishEnd(const QString& error);
 
     TSWDM& m_store;
     MailMessage m_message;
@@ -101,6 +107,7 @@ class MailSender : public QObject {
     SendingState& m_sending;
     Prompts& m_prompts;
     SmtpClient* m_client;
+    MessagePreload* m_preload;
     OnlineCheck m_online;
     OAuthTokens* m_tokens = nullptr;
     quint64 m_tokenSerial = 0;  // a cancel leaves the token under way without effect

@@ -76,6 +76,8 @@ void OutboxDelivery::sendAll() {
         return;
     }
     begin();
+    // Each move waits for the disk no more; the run's end syncs them all at once.
+    store().beginSendRun();
     m_sentThisRun.clear();
     m_passedOver.clear();
     completeEarlierDeliveries();
@@ -96,6 +98,8 @@ void OutboxDelivery::sendNextQueued() {
         return;
     }
     setCancelEnabled(true);
+    // The first message loads while the connection opens; later ones are under way already.
+    preload(TSWDM::MailTable::Outbox, *id);
     connectThen([this, id = *id](bool connected, const QString& error) {
         if (!connected) {
             disconnectAndEnd(error);
@@ -110,6 +114,9 @@ void OutboxDelivery::sendQueued(qint64 id) {
         if (!loadError.isEmpty()) {
             disconnectAndEnd(loadError);
             return;
+        }
+        if (const std::optional<qint64> next = queuedAfter(id)) {
+            preload(TSWDM::MailTable::Outbox, *next);
         }
         sendAndFinish(id, [this, id](bool finished, const QString& finishError) {
             m_sentThisRun.insert(id);
@@ -130,6 +137,15 @@ std::optional<qint64> OutboxDelivery::firstQueued() {
     for (qint64 id : store().queuedIds(&m_queueFailure)) {
         if (!m_passedOver.contains(id)) {
             return id;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<qint64> OutboxDelivery::queuedAfter(qint64 id) {
+    for (qint64 next : store().queuedIds()) {
+        if (next != id && !m_passedOver.contains(next) && !m_sentThisRun.contains(next)) {
+            return next;
         }
     }
     return std::nullopt;

@@ -28,6 +28,8 @@ class OutboxDelivery : public MailSender {
                        bool retried = false);
     // The first row in the grid's order that this Send All has not passed over, if any.
     std::optional<qint64> firstQueued();
+    // The row that would go after id, were id sent now.
+    std::optional<qint64> queuedAfter(qint64 id);
     // The rows whose move failed after an earlier delivery are moved now where the database
     // takes it, each with its status line.
     void completeEarlierDeliveries();

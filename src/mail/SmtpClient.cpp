@@ -298,6 +298,10 @@ void SmtpClient::onConnected() {
     emit status(QStringLiteral("Connected."));
     if (m_socket == nullptr)
         return;  // a handler cancelled
+    // Each command, and the dot that ends a message, is a small segment the server must answer
+    // before anything else goes out: held back for the acknowledgement of the one before, it
+    // would wait out the peer's delayed acknowledgement, message after message.
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_step = Step::Greeting;
     m_replyDue = true;
     startTimer(m_timeouts.greeting);

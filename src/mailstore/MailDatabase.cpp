@@ -63,6 +63,7 @@ void MailDatabase::disconnect() {
     if (m_inTransaction) {
         rollback();
     }
+    syncDeferred();
     closeTables();
     m_db.close();
 }
@@ -214,6 +215,41 @@ void MailDatabase::rollback() {
     m_inTransaction = false;
     QSqlQuery query(m_db);
     query.exec(QStringLiteral("ROLLBACK"));
+}
+
+bool MailDatabase::deferSyncs() {
+    if (!m_db.isOpen() || m_inTransaction || m_syncsDeferred) {
+        return m_syncsDeferred;
+    }
+    QSqlQuery query(m_db);
+    if (!query.exec(QStringLiteral("PRAGMA journal_mode = WAL")) || !query.next() ||
+        query.value(0).toString() != QLatin1String("wal")) {
+        return false;
+    }
+    query.finish();
+    // NORMAL in a log still writes each commit whole; only its sync waits for the checkpoint.
+    query.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    m_syncsDeferred = true;
+    return true;
+}
+
+void MailDatabase::syncDeferred() {
+    if (!m_syncsDeferred || !m_db.isOpen()) {
+        m_syncsDeferred = false;
+        return;
+    }
+    m_syncsDeferred = false;
+    QSqlQuery query(m_db);
+    query.exec(QStringLiteral("PRAGMA synchronous = FULL"));
+    // Leaving the log checkpoints it into the file with full syncs and removes it; that takes
+    // the file alone, so while the worker holds it the log is only checkpointed, and stays
+    // until the next opening puts the journal back.
+    const bool journal = query.exec(QStringLiteral("PRAGMA journal_mode = DELETE")) &&
+                         query.next() && query.value(0).toString() == QLatin1String("delete");
+    query.finish();
+    if (!journal) {
+        query.exec(QStringLiteral("PRAGMA wal_checkpoint(FULL)"));
+    }
 }
 
 bool MailDatabase::openAll() {

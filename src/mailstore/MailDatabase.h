@@ -56,6 +56,16 @@ class MailDatabase {
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
 
+    // For a run of small commits, such as the moves of a Send All: the file takes a
+    // write-ahead log, whose commits stay whole through a crash or a power cut but reach the
+    // disk together at the run's end rather than each with four syncs of its own. A crash of
+    // the program loses none of them; a power cut may undo the run's latest. False when the
+    // file keeps its journal (another connection is writing, or the folder refuses the log).
+    bool deferSyncs();
+    // Ends the run: everything is on disk and the file is back to its single-file journal
+    // (or, while another connection holds it, stays with a log that syncs each commit).
+    void syncDeferred();
+
   private:
     bool openConnection();
     void applyPragmas();
@@ -69,4 +79,5 @@ class MailDatabase {
     std::set<Table> m_open;
     QSqlError m_failure;  // of the last opening that failed since connect()
     bool m_inTransaction = false;
+    bool m_syncsDeferred = false;
 };

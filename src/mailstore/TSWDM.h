@@ -76,6 +76,13 @@ class TSWDM {
     // the reason in failure when given.
     bool moveMessage(qint64 id, QString* failure = nullptr, const QDateTime& sentAt = {});
 
+    // Around a run of sends and moves: the moves' commits are written whole, as ever, but
+    // synced to disk once at the run's end (see MailDatabase::deferSyncs). Until then a
+    // power cut may put a moved message back in the Outbox, never in both tables nor in
+    // neither, as a crash between the server's acceptance and the move does anyway.
+    void beginSendRun() { m_db.deferSyncs(); }
+    void endSendRun() { m_db.syncDeferred(); }
+
     // A message the server accepted but that is still in the Outbox because its move or
     // delete failed: it is recorded so that no send takes it for a queued one. The result is
     // empty when the record is safe on disk, else a sentence saying it lives in memory only.

@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QJsonArray>
 #include <QProcess>
 #include <QSqlQuery>
@@ -111,6 +112,12 @@ TEST_P(SendAllTest, ThreeMessagesGoOverOneConnection) {
         EXPECT_EQ(cli("SELECT count(*) FROM Attachment WHERE EmailID IN (" + idList + ")"), "0");
     }
     EXPECT_TRUE(tempEntries().isEmpty()) << tempEntries().join(" ").toStdString();
+    // The run's moves are all in the one file, which is back to its rollback journal: a copy
+    // of it alone is the whole store again.
+    EXPECT_EQ(cli("PRAGMA journal_mode"), "delete");
+    const QString file = store->database().filePath();
+    EXPECT_FALSE(QFile::exists(file + "-wal"));
+    EXPECT_FALSE(QFile::exists(file + "-shm"));
 }
 
 INSTANTIATE_TEST_SUITE_P(MoveSetting, SendAllTest,

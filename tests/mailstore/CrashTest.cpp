@@ -51,6 +51,7 @@ MailMessage crashMessage(quint32 seed, const QString& folder) {
 
 // Run by CrashTest as a child process, which it kills at a random moment. It stores, moves,
 // forwards and deletes messages without end, saying what it did after each step commits.
+// Half its steps run as a Send All's do, with syncs deferred to the end of a run of eight.
 TEST(CrashChild, DISABLED_StoresMovesAndDeletesUntilKilled) {
     const QString dir = qEnvironmentVariable(kDirVariable);
     ASSERT_FALSE(dir.isEmpty());
@@ -66,6 +67,11 @@ TEST(CrashChild, DISABLED_StoresMovesAndDeletesUntilKilled) {
     std::vector<std::pair<MailTable, qint64>> kept;
     for (int n = 0;; ++n) {
         const quint32 seed = QRandomGenerator::global()->bounded(1u << 30);
+        if (n % 16 == 0) {
+            dm.beginSendRun();
+        } else if (n % 16 == 8) {
+            dm.endSendRun();
+        }
         const MailTable table = n % 5 == 4 ? MailTable::Sent : MailTable::Outbox;
         const std::optional<qint64> id = dm.storeMessage(table, crashMessage(seed, files));
         ASSERT_TRUE(id.has_value());
