@@ -31,9 +31,25 @@ def session_user():
         return pwd.getpwnam(USER)
 
 
-class WaylandSession:
-    def __init__(self, background, width=800, height=600, settings=None):
+class Output:
+    """One headless output: its mode in device pixels, its scale and its solid background."""
+
+    def __init__(self, width, height, background, scale=1):
+        self.width = width
+        self.height = height
         self.background = background  # "#RRGGBB"
+        self.scale = scale
+
+    def logical_size(self):
+        return self.width // self.scale, self.height // self.scale
+
+
+class WaylandSession:
+    def __init__(self, background, width=800, height=600, settings=None, outputs=None):
+        """One output of width x height in background, or the outputs given, left to right
+        with their tops aligned."""
+        self.outputs = outputs or [Output(width, height, background)]
+        self.background = self.outputs[0].background
         self.settings = settings or {}
         self.width = width
         self.height = height
@@ -64,6 +80,7 @@ class WaylandSession:
             "XDG_CURRENT_DESKTOP": "sway",
             "XDG_SESSION_TYPE": "wayland",
             "WLR_BACKENDS": "headless",
+            "WLR_HEADLESS_OUTPUTS": str(len(self.outputs)),
             "WLR_LIBINPUT_NO_DEVICES": "1",
             "WLR_RENDERER": "pixman",
             "LANG": "C.UTF-8",
@@ -123,8 +140,13 @@ class WaylandSession:
 
     def _write_sway_config(self):
         with open(self.path("sway.conf"), "w") as f:
-            f.write("output * mode %dx%d\n" % (self.width, self.height))
-            f.write("output * bg %s solid_color\n" % self.background)
+            x = 0
+            for number, output in enumerate(self.outputs, 1):
+                # Positions are in logical pixels: a scaled output takes less of the layout.
+                f.write("output HEADLESS-%d mode %dx%d pos %d 0 scale %d bg %s solid_color\n" %
+                        (number, output.width, output.height, x, output.scale,
+                         output.background))
+                x += output.logical_size()[0]
             # Every window goes to a workspace not shown, so a grab of the output holds the
             # background alone.
             f.write("for_window [title=\".*\"] move container to workspace 9\n")
@@ -209,7 +231,8 @@ class WaylandSession:
         # Read only by a sanitizer build of the program.
         env["LSAN_OPTIONS"] = "suppressions=%s:print_suppressions=0" % self.path("bin",
                                                                                 "lsan.supp")
-        for name in ("WLR_BACKENDS", "WLR_LIBINPUT_NO_DEVICES", "WLR_RENDERER"):
+        for name in ("WLR_BACKENDS", "WLR_HEADLESS_OUTPUTS", "WLR_LIBINPUT_NO_DEVICES",
+                     "WLR_RENDERER"):
             env.pop(name)
         return env
 

@@ -1,0 +1,96 @@
+"""Whole-screen grabs on a Wayland desk of two outputs, one of them at scale 2.
+
+sway's headless backend makes the outputs, side by side with their tops aligned, each a solid
+colour of its own. The program asks the real Screenshot portal; xdg-desktop-portal-wlr answers
+with grim's picture of the whole layout, drawn at the greatest scale of any output. So a scale-2
+output keeps its device pixels, a scale-1 output beside it is doubled, and the part of the
+layout's bounding box that no output covers is left empty (black once the alpha is dropped).
+"""
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+from harness import wait_until  # noqa: E402
+from test_grab import Picture, read_document  # noqa: E402
+from wayland_session import WLR_SCREENSHOT, Output, WaylandSession  # noqa: E402
+
+LEFT, RIGHT = (0xc0, 0x30, 0x20), (0x20, 0x40, 0xc0)
+EMPTY = (0, 0, 0)
+# JPEG rounding of a flat colour.
+TOLERANCE = 6
+# Samples keep this far from an edge between colours, where JPEG's blocks blur them.
+MARGIN = 16
+
+
+def hex_colour(rgb):
+    return "#%02x%02x%02x" % rgb
+
+
+# Each case: the outputs (device-pixel mode and scale), the picture's size, and the areas
+# of the picture (x, y, width, height) with the colour each must hold.
+CASES = [
+    ("two outputs at scale 1",
+     [Output(800, 600, hex_colour(LEFT)), Output(640, 480, hex_colour(RIGHT))],
+     (1440, 600),
+     [((0, 0, 800, 600), LEFT), ((800, 0, 640, 480), RIGHT), ((800, 480, 640, 120), EMPTY)]),
+    # The right output is 640x480 logical, 1280x960 device pixels; the left one is drawn at
+    # scale 2 as well.
+    ("a scale-1 output beside a scale-2 output",
+     [Output(800, 600, hex_colour(LEFT)), Output(1280, 960, hex_colour(RIGHT), scale=2)],
+     (2880, 1200),
+     [((0, 0, 1600, 1200), LEFT), ((1600, 0, 1280, 960), RIGHT),
+      ((1600, 960, 1280, 240), EMPTY)]),
+    ("a scale-2 output left of a scale-1 output",
+     [Output(1280, 960, hex_colour(LEFT), scale=2), Output(800, 600, hex_colour(RIGHT))],
+     (2880, 1200),
+     [((0, 0, 1280, 960), LEFT), ((0, 960, 1280, 240), EMPTY), ((1280, 0, 1600, 1200), RIGHT)]),
+]
+
+
+def document_ready(path):
+    return os.path.exists(path) and os.path.getsize(path) > 8
+
+
+class WaylandOutputsTest(unittest.TestCase):
+    def grab_screen(self, session):
+        """`shotwire --grab=screen` handed to a running program; the picture it kept."""
+        session.install_program(harness.BINARY)
+        program = session.start_program()
+        self.assertTrue(wait_until(lambda: os.path.exists(session.instance_socket()), 30),
+                        "the program did not start: " + session.program_log())
+        # With no tray the main window is shown: once it is mapped, the program is running.
+        self.assertTrue(wait_until(session.windows, 30),
+                        "the main window did not appear:\n" + session.logs())
+        handed = session.run_program("--grab=screen")
+        self.assertEqual(handed.returncode, 0, handed.stderr)
+        document = os.path.join(session.temp_folder(), "screen01.sw")
+        self.assertTrue(wait_until(lambda: document_ready(document), 30),
+                        "no document was written:\n" + session.logs())
+        self.assertIsNone(program.poll(), "the running program ended")
+        self.assertFalse(os.path.exists(WLR_SCREENSHOT), "the portal's file was left behind")
+        jpeg, comments = read_document(document)
+        self.assertEqual(comments, 0)
+        return Picture(jpeg)
+
+    def assertArea(self, picture, area, expected):
+        x, y, width, height = area
+        for py in range(y + MARGIN, y + height - MARGIN + 1, 23):
+            for px in range(x + MARGIN, x + width - MARGIN + 1, 29):
+                pixel = picture.rgb(px, py)
+                self.assertTrue(all(abs(a - b) <= TOLERANCE for a, b in zip(pixel, expected)),
+                                "pixel %d,%d is %s, not %s" % (px, py, pixel, expected))
+
+    def test_whole_screen_takes_every_output_where_it_lies(self):
+        for name, outputs, size, areas in CASES:
+            with self.subTest(name):
+                with WaylandSession(None, outputs=outputs) as session:
+                    picture = self.grab_screen(session)
+                    self.assertEqual(picture.size(), size)
+                    for area, colour in areas:
+                        self.assertArea(picture, area, colour)
+
+
+if __name__ == "__main__":
+    harness.main(verbosity=2)
