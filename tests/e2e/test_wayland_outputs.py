@@ -5,6 +5,10 @@ colour of its own. The program asks the real Screenshot portal; xdg-desktop-port
 with grim's picture of the whole layout, drawn at the greatest scale of any output. So a scale-2
 output keeps its device pixels, a scale-1 output beside it is doubled, and the part of the
 layout's bounding box that no output covers is left empty (black once the alpha is dropped).
+
+On an output at scale 2 the tab shows that picture one device pixel to one picture pixel: a
+virtual mouse and keyboard (virtual_input.py) draw callouts on it, and their tips lie where the
+presses were, in device pixels.
 """
 import os
 import sys
@@ -14,6 +18,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 from harness import wait_until  # noqa: E402
 from test_grab import Picture, read_document  # noqa: E402
+from test_monitors import safe_tips, tips  # noqa: E402
 from wayland_session import WLR_SCREENSHOT, Output, WaylandSession  # noqa: E402
 
 LEFT, RIGHT = (0xc0, 0x30, 0x20), (0x20, 0x40, 0xc0)
@@ -49,6 +54,12 @@ CASES = [
 ]
 
 
+# Evdev key codes of the letters the callouts' texts use, and of Alt's O.
+KEYS = {"f": 33, "i": 23, "r": 19, "s": 31, "t": 20, "e": 18, "c": 46, "o": 24, "n": 49,
+        "d": 32}
+ALT_MASK = 8
+
+
 def document_ready(path):
     return os.path.exists(path) and os.path.getsize(path) > 8
 
@@ -57,7 +68,7 @@ class WaylandOutputsTest(unittest.TestCase):
     def grab_screen(self, session):
         """`shotwire --grab=screen` handed to a running program; the picture it kept."""
         session.install_program(harness.BINARY)
-        program = session.start_program()
+        self.program = program = session.start_program()
         self.assertTrue(wait_until(lambda: os.path.exists(session.instance_socket()), 30),
                         "the program did not start: " + session.program_log())
         # With no tray the main window is shown: once it is mapped, the program is running.
@@ -72,6 +83,7 @@ class WaylandOutputsTest(unittest.TestCase):
         self.assertFalse(os.path.exists(WLR_SCREENSHOT), "the portal's file was left behind")
         jpeg, comments = read_document(document)
         self.assertEqual(comments, 0)
+        self.document = document
         return Picture(jpeg)
 
     def assertArea(self, picture, area, expected):
@@ -90,6 +102,54 @@ class WaylandOutputsTest(unittest.TestCase):
                     self.assertEqual(picture.size(), size)
                     for area, colour in areas:
                         self.assertArea(picture, area, colour)
+
+    def draw_callout(self, session, command, text, start, end):
+        """Presses at start (logical pixels of the layout), drags to end, types the text into
+        the "Comment" editor and keeps it."""
+        layout = "%d %d" % session.outputs[0].logical_size()
+        command("move %d %d %s" % (start[0], start[1], layout))
+        command("down")
+        for step in range(1, 6):
+            command("move %d %d %s" % (start[0] + (end[0] - start[0]) * step // 5,
+                                       start[1] + (end[1] - start[1]) * step // 5, layout))
+        command("up")
+        self.assertTrue(wait_until(lambda: "Comment" in session.windows(), 15),
+                        "the comment editor did not open:\n" + session.logs())
+        for letter in text:
+            command("key %d" % KEYS[letter])
+        command("mods %d" % ALT_MASK)
+        command("key %d" % KEYS["o"])
+        command("mods 0")
+        self.assertTrue(wait_until(lambda: "Comment" not in session.windows(), 15),
+                        "the comment editor did not close:\n" + session.logs())
+
+    def test_callouts_on_a_scale_2_output_land_on_the_device_pixels_clicked(self):
+        output = Output(1280, 960, hex_colour(RIGHT), scale=2)
+        with WaylandSession(None, outputs=[output], hide_windows=False) as session:
+            picture = self.grab_screen(session)
+            self.assertEqual(picture.size(), (1280, 960))
+            command = session.start_input()
+            windows = session.window_rects()
+            self.assertEqual(len(windows), 1, windows)
+            wx, wy, ww, wh = windows[0][1]
+            # Logical pixels: 80 of them are 160 device pixels of the output.
+            presses = [(wx + ww * 2 // 5, wy + wh // 2), (wx + ww * 2 // 5 + 80, wy + wh // 2 + 45)]
+            for number, (text, start) in enumerate(zip(("first", "second"), presses)):
+                self.draw_callout(session, command, text, start, (start[0] + 60, start[1] + 35))
+                self.assertTrue(wait_until(
+                    lambda: len(safe_tips(self.document) or []) == number + 1, 15),
+                    "callout %d was not kept:\n%s" % (number, session.logs()))
+            marks = sorted(tips(self.document))
+            self.assertEqual([text for text, _, _ in marks], ["first", "second"])
+            (_, x0, y0), (_, x1, y1) = marks
+            # One device pixel of the output is one pixel of the picture.
+            self.assertLessEqual(abs((x1 - x0) - 160), 3, marks)
+            self.assertLessEqual(abs((y1 - y0) - 90), 3, marks)
+            # The picture starts inside the window, so the tip is where the press was.
+            origin = (presses[0][0] - x0 / 2, presses[0][1] - y0 / 2)
+            self.assertTrue(wx <= origin[0] < wx + ww // 4 and wy <= origin[1] < wy + wh // 2,
+                            "picture origin %s in window %s" % (origin, (wx, wy, ww, wh)))
+            self.assertIsNone(self.program.poll(), "the running program ended")
 
 
 if __name__ == "__main__":

@@ -45,9 +45,12 @@ class Output:
 
 
 class WaylandSession:
-    def __init__(self, background, width=800, height=600, settings=None, outputs=None):
+    def __init__(self, background, width=800, height=600, settings=None, outputs=None,
+                 hide_windows=True):
         """One output of width x height in background, or the outputs given, left to right
-        with their tops aligned."""
+        with their tops aligned. Windows go to a workspace not shown unless hide_windows is
+        False."""
+        self.hide_windows = hide_windows
         self.outputs = outputs or [Output(width, height, background)]
         self.background = self.outputs[0].background
         self.settings = settings or {}
@@ -126,8 +129,9 @@ class WaylandSession:
             if proc.poll() is None:
                 proc.kill()
                 proc.wait()
-            if proc.stdout:
-                proc.stdout.close()
+            for pipe in (proc.stdin, proc.stdout):
+                if pipe:
+                    pipe.close()
         shutil.rmtree(self.root, ignore_errors=True)
 
     def _write_settings(self, values):
@@ -147,6 +151,11 @@ class WaylandSession:
                         (number, output.width, output.height, x, output.scale,
                          output.background))
                 x += output.logical_size()[0]
+            if not self.hide_windows:
+                # No title bars or borders, whose drawing can move a window's content after
+                # it is mapped: a shown window fills its output from the first frame on.
+                f.write("default_border none\ndefault_floating_border none\n")
+                return
             # Every window goes to a workspace not shown, so a grab of the output holds the
             # background alone.
             f.write("for_window [title=\".*\"] move container to workspace 9\n")
@@ -277,11 +286,40 @@ class WaylandSession:
             raise RuntimeError("the KWin stand-in did not start:\n" + self._log("python3"))
         return calls
 
+    def start_input(self):
+        """A virtual mouse and keyboard (see virtual_input.py); gives its command function."""
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "virtual_input.py")
+        target = self.path("bin", "virtual_input.py")
+        shutil.copy(script, target)
+        os.chown(target, self.user.pw_uid, self.user.pw_gid)
+        log = open(self.path("virtual_input.log"), "wb")
+        proc = subprocess.Popen(["/usr/bin/python3", target], env=self.env,
+                                stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=log,
+                                text=True, user=self.user.pw_uid, group=self.user.pw_gid,
+                                extra_groups=[], cwd=self.path("home"))
+        log.close()
+        self.procs.append(proc)
+        if proc.stdout.readline().strip() != "ready":
+            raise RuntimeError("the virtual input did not start:\n" + self._log("virtual_input"))
+
+        def command(line):
+            proc.stdin.write(line + "\n")
+            proc.stdin.flush()
+            if proc.stdout.readline().strip() != "ok":
+                raise RuntimeError("the virtual input failed at %r:\n%s" %
+                                   (line, self._log("virtual_input")))
+        return command
+
     def tray(self, *args):
         return self.run(["/usr/bin/python3", self.tray_script] + list(args))
 
     def windows(self):
         """The titles of the windows the compositor has mapped, on any workspace."""
+        return [title for title, _ in self.window_rects()]
+
+    def window_rects(self):
+        """(title, (x, y, width, height) of its content in logical pixels of the layout) of
+        each window the compositor has mapped."""
         sockets = [n for n in os.listdir(self.path("runtime")) if n.startswith("sway-ipc.")]
         if not sockets:
             return []
@@ -293,7 +331,10 @@ class WaylandSession:
 
         def walk(node):
             if node.get("type") in ("con", "floating_con") and node.get("pid"):
-                titles.append(node.get("name") or "")
+                outer, inner = node["rect"], node["window_rect"]
+                titles.append((node.get("name") or "",
+                               (outer["x"] + inner["x"], outer["y"] + inner["y"],
+                                inner["width"], inner["height"])))
             for child in node.get("nodes", []) + node.get("floating_nodes", []):
                 walk(child)
         if tree.returncode == 0:
@@ -305,6 +346,6 @@ class WaylandSession:
 
     def logs(self):
         """The end of every log of the session, for a failure's message."""
-        names = ["program", "dbus-daemon", "sway", "xdg-desktop-portal", "xdg-desktop-portal-wlr",
-                 "xdg-desktop-portal-gtk", "pipewire"]
+        names = ["program", "virtual_input", "dbus-daemon", "sway", "xdg-desktop-portal",
+                 "xdg-desktop-portal-wlr", "xdg-desktop-portal-gtk", "pipewire"]
         return "\n".join("== %s\n%s" % (name, self._log(name)) for name in names)
