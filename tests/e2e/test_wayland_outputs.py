@@ -33,6 +33,9 @@ def hex_colour(rgb):
     return "#%02x%02x%02x" % rgb
 
 
+# Told already, so its box is not one of the windows on the screen.
+SETTINGS = {"HotKeyHelpShown": "1"}
+
 # Each case: the outputs (device-pixel mode and scale), the picture's size, and the areas
 # of the picture (x, y, width, height) with the colour each must hold.
 CASES = [
@@ -97,7 +100,7 @@ class WaylandOutputsTest(unittest.TestCase):
     def test_whole_screen_takes_every_output_where_it_lies(self):
         for name, outputs, size, areas in CASES:
             with self.subTest(name):
-                with WaylandSession(None, outputs=outputs) as session:
+                with WaylandSession(None, outputs=outputs, settings=SETTINGS) as session:
                     picture = self.grab_screen(session)
                     self.assertEqual(picture.size(), size)
                     for area, colour in areas:
@@ -113,8 +116,8 @@ class WaylandOutputsTest(unittest.TestCase):
             command("move %d %d %s" % (start[0] + (end[0] - start[0]) * step // 5,
                                        start[1] + (end[1] - start[1]) * step // 5, layout))
         command("up")
-        self.assertTrue(wait_until(lambda: "Comment" in session.windows(), 15),
-                        "the comment editor did not open:\n" + session.logs())
+        self.assertTrue(wait_until(lambda: session.focused_window() == "Comment", 15),
+                        "the comment editor did not open with the keyboard:\n" + session.logs())
         for letter in text:
             command("key %d" % KEYS[letter])
         command("mods %d" % ALT_MASK)
@@ -125,10 +128,15 @@ class WaylandOutputsTest(unittest.TestCase):
 
     def test_callouts_on_a_scale_2_output_land_on_the_device_pixels_clicked(self):
         output = Output(1280, 960, hex_colour(RIGHT), scale=2)
-        with WaylandSession(None, outputs=[output], hide_windows=False) as session:
+        with WaylandSession(None, outputs=[output], settings=SETTINGS,
+                                hide_windows=False) as session:
+            # Before the program: it takes the seat's pointer and keyboard as it starts, so
+            # no event is sent before it listens.
+            command = session.start_input()
             picture = self.grab_screen(session)
             self.assertEqual(picture.size(), (1280, 960))
-            command = session.start_input()
+            self.assertTrue(wait_until(session.screen_still, 15, interval=0.01),
+                            "the screen did not settle:\n" + session.logs())
             windows = session.window_rects()
             self.assertEqual(len(windows), 1, windows)
             wx, wy, ww, wh = windows[0][1]

@@ -317,9 +317,30 @@ class WaylandSession:
         """The titles of the windows the compositor has mapped, on any workspace."""
         return [title for title, _ in self.window_rects()]
 
+    def focused_window(self):
+        """The title of the window the compositor gives the keyboard to, or None."""
+        focused = [title for title, _, has_focus in self._windows() if has_focus]
+        return focused[0] if focused else None
+
     def window_rects(self):
         """(title, (x, y, width, height) of its content in logical pixels of the layout) of
         each window the compositor has mapped."""
+        return [(title, rect) for title, rect, _ in self._windows()]
+
+    def screen_still(self):
+        """Whether the screen is as it was when last asked (grim's pictures of it are the
+        same): for wait_until, so a window's first layouts are over before a click."""
+        shot = self.path("tmp", "still.png")
+        if self.run(["grim", shot]).returncode != 0:
+            return False
+        with open(shot, "rb") as f:
+            picture = f.read()
+        os.remove(shot)
+        still = picture == getattr(self, "_last_screen", None)
+        self._last_screen = picture
+        return still
+
+    def _windows(self):
         sockets = [n for n in os.listdir(self.path("runtime")) if n.startswith("sway-ipc.")]
         if not sockets:
             return []
@@ -334,7 +355,7 @@ class WaylandSession:
                 outer, inner = node["rect"], node["window_rect"]
                 titles.append((node.get("name") or "",
                                (outer["x"] + inner["x"], outer["y"] + inner["y"],
-                                inner["width"], inner["height"])))
+                                inner["width"], inner["height"]), node.get("focused")))
             for child in node.get("nodes", []) + node.get("floating_nodes", []):
                 walk(child)
         if tree.returncode == 0:
