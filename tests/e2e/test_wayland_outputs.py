@@ -143,7 +143,8 @@ class WaylandOutputsTest(unittest.TestCase):
             # Logical pixels: 80 of them are 160 device pixels of the output.
             presses = [(wx + ww * 2 // 5, wy + wh // 2), (wx + ww * 2 // 5 + 80, wy + wh // 2 + 45)]
             for number, (text, start) in enumerate(zip(("first", "second"), presses)):
-                self.draw_callout(session, command, text, start, (start[0] + 60, start[1] + 35))
+                end = (start[0] + 100, start[1] + 60)
+                self.draw_callout(session, command, text, start, end)
                 self.assertTrue(wait_until(
                     lambda: len(safe_tips(self.document) or []) == number + 1, 15),
                     "callout %d was not kept:\n%s" % (number, session.logs()))
