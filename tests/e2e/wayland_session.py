@@ -31,9 +31,28 @@ def session_user():
         return pwd.getpwnam(USER)
 
 
-class WaylandSession:
-    def __init__(self, background, width=800, height=600, settings=None):
+class Output:
+    """One headless output: its mode in device pixels, its scale and its solid background."""
+
+    def __init__(self, width, height, background, scale=1):
+        self.width = width
+        self.height = height
         self.background = background  # "#RRGGBB"
+        self.scale = scale
+
+    def logical_size(self):
+        return self.width // self.scale, self.height // self.scale
+
+
+class WaylandSession:
+    def __init__(self, background, width=800, height=600, settings=None, outputs=None,
+                 hide_windows=True):
+        """One output of width x height in background, or the outputs given, left to right
+        with their tops aligned. Windows go to a workspace not shown unless hide_windows is
+        False."""
+        self.hide_windows = hide_windows
+        self.outputs = outputs or [Output(width, height, background)]
+        self.background = self.outputs[0].background
         self.settings = settings or {}
         self.width = width
         self.height = height
@@ -64,6 +83,7 @@ class WaylandSession:
             "XDG_CURRENT_DESKTOP": "sway",
             "XDG_SESSION_TYPE": "wayland",
             "WLR_BACKENDS": "headless",
+            "WLR_HEADLESS_OUTPUTS": str(len(self.outputs)),
             "WLR_LIBINPUT_NO_DEVICES": "1",
             "WLR_RENDERER": "pixman",
             "LANG": "C.UTF-8",
@@ -109,8 +129,9 @@ class WaylandSession:
             if proc.poll() is None:
                 proc.kill()
                 proc.wait()
-            if proc.stdout:
-                proc.stdout.close()
+            for pipe in (proc.stdin, proc.stdout):
+                if pipe:
+                    pipe.close()
         shutil.rmtree(self.root, ignore_errors=True)
 
     def _write_settings(self, values):
@@ -123,8 +144,18 @@ class WaylandSession:
 
     def _write_sway_config(self):
         with open(self.path("sway.conf"), "w") as f:
-            f.write("output * mode %dx%d\n" % (self.width, self.height))
-            f.write("output * bg %s solid_color\n" % self.background)
+            x = 0
+            for number, output in enumerate(self.outputs, 1):
+                # Positions are in logical pixels: a scaled output takes less of the layout.
+                f.write("output HEADLESS-%d mode %dx%d pos %d 0 scale %d bg %s solid_color\n" %
+                        (number, output.width, output.height, x, output.scale,
+                         output.background))
+                x += output.logical_size()[0]
+            if not self.hide_windows:
+                # No title bars or borders, whose drawing can move a window's content after
+                # it is mapped: a shown window fills its output from the first frame on.
+                f.write("default_border none\ndefault_floating_border none\n")
+                return
             # Every window goes to a workspace not shown, so a grab of the output holds the
             # background alone.
             f.write("for_window [title=\".*\"] move container to workspace 9\n")
@@ -209,7 +240,8 @@ class WaylandSession:
         # Read only by a sanitizer build of the program.
         env["LSAN_OPTIONS"] = "suppressions=%s:print_suppressions=0" % self.path("bin",
                                                                                 "lsan.supp")
-        for name in ("WLR_BACKENDS", "WLR_LIBINPUT_NO_DEVICES", "WLR_RENDERER"):
+        for name in ("WLR_BACKENDS", "WLR_HEADLESS_OUTPUTS", "WLR_LIBINPUT_NO_DEVICES",
+                     "WLR_RENDERER"):
             env.pop(name)
         return env
 
@@ -254,11 +286,61 @@ class WaylandSession:
             raise RuntimeError("the KWin stand-in did not start:\n" + self._log("python3"))
         return calls
 
+    def start_input(self):
+        """A virtual mouse and keyboard (see virtual_input.py); gives its command function."""
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "virtual_input.py")
+        target = self.path("bin", "virtual_input.py")
+        shutil.copy(script, target)
+        os.chown(target, self.user.pw_uid, self.user.pw_gid)
+        log = open(self.path("virtual_input.log"), "wb")
+        proc = subprocess.Popen(["/usr/bin/python3", target], env=self.env,
+                                stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=log,
+                                text=True, user=self.user.pw_uid, group=self.user.pw_gid,
+                                extra_groups=[], cwd=self.path("home"))
+        log.close()
+        self.procs.append(proc)
+        if proc.stdout.readline().strip() != "ready":
+            raise RuntimeError("the virtual input did not start:\n" + self._log("virtual_input"))
+
+        def command(line):
+            proc.stdin.write(line + "\n")
+            proc.stdin.flush()
+            if proc.stdout.readline().strip() != "ok":
+                raise RuntimeError("the virtual input failed at %r:\n%s" %
+                                   (line, self._log("virtual_input")))
+        return command
+
     def tray(self, *args):
         return self.run(["/usr/bin/python3", self.tray_script] + list(args))
 
     def windows(self):
         """The titles of the windows the compositor has mapped, on any workspace."""
+        return [title for title, _ in self.window_rects()]
+
+    def focused_window(self):
+        """The title of the window the compositor gives the keyboard to, or None."""
+        focused = [title for title, _, has_focus in self._windows() if has_focus]
+        return focused[0] if focused else None
+
+    def window_rects(self):
+        """(title, (x, y, width, height) of its content in logical pixels of the layout) of
+        each window the compositor has mapped."""
+        return [(title, rect) for title, rect, _ in self._windows()]
+
+    def screen_still(self):
+        """Whether the screen is as it was when last asked (grim's pictures of it are the
+        same): for wait_until, so a window's first layouts are over before a click."""
+        shot = self.path("tmp", "still.png")
+        if self.run(["grim", shot]).returncode != 0:
+            return False
+        with open(shot, "rb") as f:
+            picture = f.read()
+        os.remove(shot)
+        still = picture == getattr(self, "_last_screen", None)
+        self._last_screen = picture
+        return still
+
+    def _windows(self):
         sockets = [n for n in os.listdir(self.path("runtime")) if n.startswith("sway-ipc.")]
         if not sockets:
             return []
@@ -270,7 +352,10 @@ class WaylandSession:
 
         def walk(node):
             if node.get("type") in ("con", "floating_con") and node.get("pid"):
-                titles.append(node.get("name") or "")
+                outer, inner = node["rect"], node["window_rect"]
+                titles.append((node.get("name") or "",
+                               (outer["x"] + inner["x"], outer["y"] + inner["y"],
+                                inner["width"], inner["height"]), node.get("focused")))
             for child in node.get("nodes", []) + node.get("floating_nodes", []):
                 walk(child)
         if tree.returncode == 0:
@@ -282,6 +367,6 @@ class WaylandSession:
 
     def logs(self):
         """The end of every log of the session, for a failure's message."""
-        names = ["program", "dbus-daemon", "sway", "xdg-desktop-portal", "xdg-desktop-portal-wlr",
-                 "xdg-desktop-portal-gtk", "pipewire"]
+        names = ["program", "virtual_input", "dbus-daemon", "sway", "xdg-desktop-portal",
+                 "xdg-desktop-portal-wlr", "xdg-desktop-portal-gtk", "pipewire"]
         return "\n".join("== %s\n%s" % (name, self._log(name)) for name in names)
