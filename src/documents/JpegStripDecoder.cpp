@@ -192,62 +192,74 @@ struct Part {
     }
 };
 
+// The first row the lower part delivers: a band boundary where the two parts decode about as
+// many rows each, the lower one starting a band earlier. 0 when the picture is too small.
+int SplitRow(const Layout& layout, int band) {
+    const int start = ((layout.height + band) / 2 + band / 2) / band * band;
+    return start >= 2 * band && start < layout.height ? start : 0;
+}
+
+// The stream of the rows from `from` on: the headers with the frame's height cut to theirs,
+// then the data after the restart marker that ends row `from` - 1, whose intervals number
+// from 0 again as a stream of its own wants. Empty when the marker is not there.
+QByteArray LowerStream(QByteArrayView jpeg, const Layout& layout, int from) {
+    const auto* p = reinterpret_cast<const unsigned char*>(jpeg.data());
+    const qsizetype after =
+        PastRestart(p, jpeg.size(), layout.scanStart, from / layout.mcuHeight - 1);
+    if (after < 0) {
+        return {};
+    }
+    const int height = layout.height - from;
+    QByteArray stream;
+    stream.reserve(layout.scanStart + jpeg.size() - after);
+    stream.append(jpeg.data(), layout.scanStart);
+    stream[layout.frameHeightAt] = static_cast<char>(height >> 8);
+    stream[layout.frameHeightAt + 1] = static_cast<char>(height & 0xFF);
+    stream.append(jpeg.data() + after, jpeg.size() - after);
+    return stream;
+}
+
 }  // namespace
 
 bool JpegStripDecoder::Decode(QByteArrayView jpeg, QImage& picture) {
-    const auto* p = reinterpret_cast<const unsigned char*>(jpeg.data());
-    const qsizetype size = jpeg.size();
-    const std::optional<Layout> layout = ReadLayout(p, size);
+    const std::optional<Layout> layout =
+        ReadLayout(reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size());
     if (QThread::idealThreadCount() < 2 || !layout || layout->width != picture.width() ||
         layout->height != picture.height()) {
         return false;
     }
     const int band = layout->mcuHeight * kBandRows;
-    // The lower part starts one band before the first row it delivers; the two parts then
-    // decode about as many rows each.
-    const int start = ((layout->height + band) / 2 + band / 2) / band * band;
-    if (start < 2 * band || start >= layout->height) {
+    const int start = SplitRow(*layout, band);
+    if (start == 0) {
         return false;
     }
-    const int from = start - band;
-    const int marker = from / layout->mcuHeight - 1;
-
     // Taken once: bits() would check for sharing from both threads at once.
     uchar* const bits = picture.bits();
     const qsizetype stride = picture.bytesPerLine();
-    std::vector<unsigned char> scratch(static_cast<size_t>(layout->width) * 4);
+    std::vector<unsigned char> scratch(static_cast<size_t>(layout->width) * 4 * 2);
+
     Part upper;
-    upper.data = p;
-    upper.size = static_cast<unsigned long>(size);
+    upper.data = reinterpret_cast<const unsigned char*>(jpeg.data());
+    upper.size = static_cast<unsigned long>(jpeg.size());
     upper.rows = start;
     upper.out = bits;
     upper.stride = stride;
     upper.scratch = scratch.data();
 
     Part lower;
-    std::vector<unsigned char> lowerScratch(scratch.size());
     QByteArray lowerStream;
-    bool splittable = true;
     std::thread helper([&] {
-        const qsizetype after = PastRestart(p, size, layout->scanStart, marker);
-        if (after < 0) {
-            splittable = false;
+        lowerStream = LowerStream(jpeg, *layout, start - band);
+        if (lowerStream.isEmpty()) {
             return;
         }
-        // The headers with the frame's height cut to the part's, then the data from the
-        // marker on: its intervals number from 0 again, as the part's own stream wants.
-        lowerStream.reserve(layout->scanStart + size - after);
-        lowerStream.append(jpeg.data(), layout->scanStart);
-        lowerStream[layout->frameHeightAt] = static_cast<char>((layout->height - from) >> 8);
-        lowerStream[layout->frameHeightAt + 1] = static_cast<char>((layout->height - from) & 0xFF);
-        lowerStream.append(jpeg.data() + after, size - after);
         lower.data = reinterpret_cast<const unsigned char*>(lowerStream.constData());
         lower.size = static_cast<unsigned long>(lowerStream.size());
         lower.skip = band;
         lower.rows = layout->height - start;
         lower.out = bits + stride * start;
         lower.stride = stride;
-        lower.scratch = lowerScratch.data();
+        lower.scratch = scratch.data() + layout->width * 4;
         lower.decode();
     });
     upper.decode();
@@ -258,5 +270,5 @@ bool JpegStripDecoder::Decode(QByteArrayView jpeg, QImage& picture) {
                                            .arg(QString::fromLocal8Bit(part->error.message)));
         }
     }
-    return splittable;
+    return !lowerStream.isEmpty();
 }
