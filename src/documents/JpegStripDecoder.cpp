@@ -110,8 +110,9 @@ std::optional<Layout> ReadLayout(const unsigned char* p, qsizetype size) {
     }
     const int mcusPerRow =
         layout.width > 0 ? (layout.width + layout.mcuWidth - 1) / layout.mcuWidth : 0;
-    if (layout.scanStart < 0 || layout.frameHeightAt < 0 || mcusPerRow == 0 ||
-        layout.restartInterval != mcusPerRow) {
+    // Colour pictures only, as the encoder writes them; anything else is left to TurboJPEG.
+    if (layout.scanStart < 0 || layout.frameHeightAt < 0 || layout.components != 3 ||
+        mcusPerRow == 0 || layout.restartInterval != mcusPerRow) {
         return std::nullopt;
     }
     return layout;
