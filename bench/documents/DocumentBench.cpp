@@ -174,9 +174,10 @@ void BM_SavedDocumentAgainstFairYardstick(benchmark::State& state) {
         ImageDocument::ReadImageDocument(loaded, path);
         benchmark::DoNotOptimize(loaded.Image.constBits());
         ours.push_back(timer.nsecsElapsed() / 1e6);
-        // The comments painted on the shown picture, again, into memory already touched.
+        // Reading leaves the comments to be painted when the tab is first shown: what that
+        // costs, outside both figures.
         timer.restart();
-        loaded.Redraw();
+        benchmark::DoNotOptimize(loaded.ShownImage().constBits());
         painting.push_back(timer.nsecsElapsed() / 1e6);
         timer.restart();
         yardstickDisk.push_back(
@@ -192,7 +193,7 @@ void BM_SavedDocumentAgainstFairYardstick(benchmark::State& state) {
     // write and fsync.
     state.counters["saved_write_ms"] = Median(oursWrite);
     state.counters["yardstick_write_fsync_ms"] = Median(yardstickDisk);
-    state.counters["comment_painting_ms"] = Median(painting);
+    state.counters["first_show_painting_ms"] = Median(painting);
 }
 
 void BM_WriteAndReadDocument(benchmark::State& state) {
@@ -258,7 +259,7 @@ void BM_OpenImageDocument(benchmark::State& state) {
     DocumentCommands commands(pages, files, settings);
     for (auto _ : state) {
         TImageTab& tab = commands.OpenImageDocument(path);
-        benchmark::DoNotOptimize(tab.Image.constBits());
+        benchmark::DoNotOptimize(tab.ShownImage().constBits());
         state.PauseTiming();
         pages.RemoveTab(tab);
         state.ResumeTiming();

@@ -86,9 +86,10 @@ void ImageView::paintEvent(QPaintEvent* event) {
     painter.fillRect(area, palette().window());
     // Whole picture pixels around the exposed part, each onto one device pixel.
     const QRect source = WidgetRect(PictureRect(area)).intersected(rect());
-    const QRect pixels = PictureRect(source).intersected(m_tab.Image.rect());
+    const QImage& shown = m_tab.ShownImage();
+    const QRect pixels = PictureRect(source).intersected(shown.rect());
     const qreal s = scale();
-    painter.drawImage(QRectF(QPointF(pixels.topLeft()) / s, QSizeF(pixels.size()) / s), m_tab.Image,
+    painter.drawImage(QRectF(QPointF(pixels.topLeft()) / s, QSizeF(pixels.size()) / s), shown,
                       QRectF(pixels));
 }
 

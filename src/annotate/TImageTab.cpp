@@ -34,14 +34,34 @@ void TImageTab::Redraw() {
     if (Comments.empty() || CleanImage.isNull()) {
         Image = CleanImage;  // shared until something paints on it
     } else {
-        PictureMemory::CopyInto(CleanImage, Image);
-        QPainter painter(&Image);
-        for (const auto& comment : Comments) {
-            comment->DrawArrow(painter);
-            comment->DrawText(painter);
-        }
+        PaintComments();
     }
     UpdateView();
+}
+
+void TImageTab::RedrawWhenShown() {
+    Image = CleanImage;
+    UpdateView();
+}
+
+const QImage& TImageTab::ShownImage() {
+    if (CommentsUnpainted()) {
+        PaintComments();
+    }
+    return Image;
+}
+
+bool TImageTab::CommentsUnpainted() const {
+    return !Comments.empty() && !CleanImage.isNull() && Image.cacheKey() == CleanImage.cacheKey();
+}
+
+void TImageTab::PaintComments() {
+    PictureMemory::CopyInto(CleanImage, Image);
+    QPainter painter(&Image);
+    for (const auto& comment : Comments) {
+        comment->DrawArrow(painter);
+        comment->DrawText(painter);
+    }
 }
 
 void TImageTab::UpdateView(const QRect& area) {

@@ -26,6 +26,13 @@ class TImageTab {
 
     // Image becomes a copy of CleanImage with every comment drawn on it, arrow then text.
     void Redraw();
+    // The same, put off until the picture is first looked at (ShownImage): a document just
+    // read may never be shown or sent, and its copy and painting cost as much as its decoding.
+    // Until then Image shares CleanImage's pixels.
+    void RedrawWhenShown();
+    // Image, its comments drawn first if that was put off. Whatever shows, sends or copies the
+    // picture takes it from here; only its size may be read from Image directly.
+    const QImage& ShownImage();
     // Tells the view the picture changed in the area (all of it when empty), taking a new
     // picture size into account.
     void UpdateView(const QRect& area = QRect());
@@ -61,6 +68,11 @@ class TImageTab {
     TabHistory History;
 
   private:
+    // Image still shares the clean pixels while there are comments to draw on it: nothing
+    // else leaves it so, as drawing a comment gives Image pixels of its own.
+    bool CommentsUnpainted() const;
+    void PaintComments();
+
     bool m_marked = false;
     QPoint m_cropOffset;
     qint64 m_cropPicture = 0;  // cache key of the uncropped picture the offset belongs to

@@ -15,11 +15,11 @@ ClipboardImage::ClipboardImage(TImagePages& pages, GrabTarget& target, const Set
     : m_pages(pages), m_target(target), m_settings(settings) {}
 
 bool ClipboardImage::copyImage() {
-    const TImageTab* tab = m_pages.CurrentTab();
+    TImageTab* tab = m_pages.CurrentTab();
     if (tab == nullptr || tab->Image.isNull()) {
         return false;
     }
-    QGuiApplication::clipboard()->setImage(tab->Image);
+    QGuiApplication::clipboard()->setImage(tab->ShownImage());
     return true;
 }
 

@@ -60,7 +60,7 @@ PackagingRequest PackagingRun::requestFromTabs(Tabs tabs, QString TImageTab::*na
     PackagingRequest request;
     QStringList documents;
     for (TImageTab* tab : chosen) {
-        request.pictures.append(tab->Image);
+        request.pictures.append(tab->ShownImage());
         documents.append(tab->*name);
     }
     request.names = JpegNames::UniqueJpegNames(documents);

@@ -22,9 +22,10 @@ class ImageDocument {
     // The same from a picture file, which stays where it is.
     static void WriteCaptureDocument(const QString& path, const QString& bitmapFile, int quality);
 
-    // Fills a new tab from the file: picture, comments, a reserved BitmapFileName, the redrawn
-    // Image. Throws DamagedDocumentError naming the file when its contents do not fit, and
-    // ShotwireError when it cannot be read; the tab is then left as it was.
+    // Fills a new tab from the file: picture, comments, a reserved BitmapFileName; the comments
+    // are drawn on Image when the tab is first shown (TImageTab::ShownImage). Throws
+    // DamagedDocumentError naming the file when its contents do not fit, and ShotwireError when it
+    // cannot be read; the tab is then left as it was.
     static void ReadImageDocument(TImageTab& tab, const QString& path);
     // The same from bytes already in memory, without the reserved name.
     static void ReadImageBytes(TImageTab& tab, QByteArrayView bytes);

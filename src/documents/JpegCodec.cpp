@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "documents/DamagedDocumentError.h"
+#include "documents/JpegStripDecoder.h"
 #include "util/PictureMemory.h"
 
 namespace {
@@ -109,6 +110,9 @@ QImage JpegCodec::Decode(QByteArrayView jpeg) {
     // A stream cut short only warns, and the decoder would go on to paint the whole declared
     // size from nothing: a few hundred bytes could cost seconds and hundreds of megabytes.
     // The length of the picture is recorded in the document, so a short stream is damage.
+    if (JpegStripDecoder::Decode(jpeg, picture)) {
+        return picture;
+    }
     const int result = tjDecompress2(handle.get(), data, size, picture.bits(), width,
                                      static_cast<int>(picture.bytesPerLine()), height, kPixelFormat,
                                      TJFLAG_STOPONWARNING);

@@ -92,6 +92,7 @@ TEST(CropSaveReload, TheReloadedDocumentHoldsTheCroppedPictureAndMovedCallouts) 
         EXPECT_EQ(QPoint(loaded.Comments[i]->TextX, loaded.Comments[i]->TextY), texts[i]) << i;
     }
     EXPECT_EQ(loaded.Comments[1]->Style.fontBackgroundColor, 0x0000FFFFu);
+    loaded.ShownImage();
     // Drawn there: the arrows' middles, half-way from the text to the tip, and the text
     // boxes' empty top-left corners (white, and yellow 0x0000FFFF).
     EXPECT_TRUE(pureRedNear(loaded.Image, {120, 40}));

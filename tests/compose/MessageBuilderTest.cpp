@@ -5,7 +5,10 @@
 #include <QSqlQuery>
 
 #include "ComposeFixture.h"
+#include "annotate/TComment.h"
 #include "annotate/TImageTab.h"
+#include "compose/PackagingRun.h"
+#include "util/ColorValue.h"
 
 namespace {
 
@@ -278,6 +281,26 @@ TEST_F(MessageBuilderTest, AFailedEncodeCleansUpAndStoresNothing) {
     EXPECT_EQ(Peers::sql(db(), QStringLiteral("SELECT COUNT(*) FROM Outbox")), QStringLiteral("0"));
     EXPECT_EQ(tempLeftovers(), QStringList());
     EXPECT_FALSE(builder->isBuilding());
+}
+
+// A document read into a tab that was never shown has not had its comments painted yet; what
+// is packed is the picture with them.
+TEST_F(MessageBuilderTest, ATabNeverShownIsPackedWithItsComments) {
+    TImageTab& tab = addTab(QStringLiteral("/d/read.sw"), 64, 48, 5);
+    tab.Comments.push_back(std::make_unique<TComment>(
+        QPoint(60, 44), QPoint(4, 4), QString(),
+        CommentStyle{4, ColorValue::clRed, ColorValue::clBlack, ColorValue::clNone,
+                     QStringLiteral("DejaVu Sans"), 10}));
+    tab.RedrawWhenShown();
+    PackagingRun run(pages, settings, QStringLiteral("packtest"));
+    const PackagingRequest request =
+        run.requestFromTabs(PackagingRun::Tabs::All, &TImageTab::FileName);
+    ASSERT_EQ(request.pictures.size(), 1);
+    const QImage packed = request.pictures.at(0).convertToFormat(QImage::Format_RGB32);
+    // The arrow's middle, half-way from the text (4, 4) to the tip (60, 44).
+    EXPECT_EQ(packed.pixelColor(32, 24), QColor(Qt::red));
+    EXPECT_NE(tab.CleanImage.convertToFormat(QImage::Format_RGB32).pixelColor(32, 24),
+              QColor(Qt::red));
 }
 
 TEST_F(MessageBuilderTest, BuildingLeavesTheTabsPicturesUntouched) {

@@ -6,7 +6,9 @@
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QWidget>
 
+#include "annotate/ImageView.h"
 #include "annotate/TImageTab.h"
 #include "common/TempDir.h"
 #include "documents/DamagedDocumentError.h"
@@ -193,7 +195,12 @@ TEST_F(ImageDocumentTest, DocumentRoundTripKeepsPictureAndComments) {
         EXPECT_LT(MeanDifference(loaded.CleanImage, tab.CleanImage), 3.0);
         EXPECT_EQ(loaded.UncroppedImage, loaded.CleanImage);
         EXPECT_FALSE(loaded.IsModified());
-        // Image is the clean picture with the comments drawn on it.
+        // The comments wait to be drawn until the picture is first looked at; then Image is
+        // the clean picture with them drawn on it.
+        EXPECT_EQ(loaded.Image.cacheKey(), loaded.CleanImage.cacheKey());
+        const qint64 cleanKey = loaded.CleanImage.cacheKey();
+        loaded.ShownImage();
+        EXPECT_EQ(loaded.CleanImage.cacheKey(), cleanKey) << "the clean picture was painted on";
         TImageTab expected;
         expected.CleanImage = loaded.CleanImage;
         for (const auto& c : loaded.Comments) {
@@ -335,8 +342,29 @@ TEST_F(ImageDocumentTest, ReadingBuildsOnePictureUnlessCommentsArePaintedOnIt) {
         TImageTab tab;
         ImageDocument::ReadImageDocument(tab, path);
         EXPECT_EQ(tab.CleanImage.constBits(), tab.UncroppedImage.constBits());
-        // The shown picture is a picture of its own only when something is painted on it.
-        EXPECT_EQ(tab.Image.constBits() == tab.CleanImage.constBits(), !withComment);
-        EXPECT_EQ(tab.Image == tab.CleanImage, !withComment);
+        // Nothing is painted until the picture is first looked at.
+        EXPECT_EQ(tab.Image.constBits(), tab.CleanImage.constBits());
+        // Then the shown picture is a picture of its own only when something is painted on it.
+        const QImage& shown = tab.ShownImage();
+        EXPECT_EQ(shown.constBits() == tab.CleanImage.constBits(), !withComment);
+        EXPECT_EQ(shown == tab.CleanImage, !withComment);
+        EXPECT_EQ(tab.ShownImage().constBits(), shown.constBits()) << "painted only once";
     }
+}
+
+TEST_F(ImageDocumentTest, ThePageOfAReadDocumentShowsItsComments) {
+    TImageTab source;
+    source.CleanImage = ScreenLikePicture(320, 200);
+    AddComment(source, 10, 10, 60, 40, QStringLiteral("here"), ColorValue::clWhite);
+    const QString path = temp.file(QStringLiteral("shown.sw"));
+    ImageDocument::WriteImageDocument(source, path, 90);
+    QWidget sheet;
+    TImageTab tab(&sheet);
+    ImageDocument::ReadImageDocument(tab, path);
+    ASSERT_NE(tab.View, nullptr);
+    const QImage page = tab.View->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(page.size(), QSize(320, 200));
+    // The arrow's middle, half-way from the text (60, 40) to the tip (10, 10).
+    EXPECT_TRUE(RedNear(page, 35, 25));
+    EXPECT_FALSE(RedNear(tab.CleanImage, 35, 25));
 }

@@ -40,7 +40,7 @@ class RedactedDocumentTest : public ::testing::TestWithParam<Steps> {
         TImageTab loaded;
         ImageDocument::ReadImageDocument(loaded, path);
         EXPECT_EQ(loaded.Comments.size(), 1u);
-        return loaded.Image;
+        return loaded.ShownImage();
     }
 
     TempDir temp;
