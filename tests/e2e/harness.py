@@ -146,11 +146,16 @@ class Session:
         if not listed.startswith("Monitors: %d" % len(self.screens)):
             raise RuntimeError("the monitors were not made: " + listed)
 
-    def __exit__(self, *exc):
+    def __exit__(self, exc_type, exc, tb):
+        if exc_type is not None:
+            self._tell_state()
         for proc in self.programs + list(reversed(self.procs)):
             if proc.poll() is None:
                 proc.kill()
                 proc.wait()
+            if exc_type is not None and proc in self.programs and proc.stderr:
+                sys.stderr.write("--- the program's stderr (pid %d, status %s):\n%s\n"
+                                 % (proc.pid, proc.returncode, proc.stderr.read()[-8000:]))
             for stream in (proc.stdout, proc.stderr):
                 if stream:
                     stream.close()
@@ -162,6 +167,18 @@ class Session:
             except FileNotFoundError:
                 pass
         shutil.rmtree(self.root, ignore_errors=True)
+
+    def _tell_state(self):
+        """What the desktop looked like when a test failed: a flaky failure is seldom seen
+        again, and the test's own message says only what was missing."""
+        try:
+            tree = self.run(["xwininfo", "-root", "-tree"]).stdout
+            visible = self.run(["xdotool", "search", "--onlyvisible", "--name", "."]).stdout
+            visible += " pointer: " + self.run(["xdotool", "getmouselocation"]).stdout
+        except (OSError, subprocess.TimeoutExpired) as error:
+            tree, visible = "(not read: %s)" % error, ""
+        sys.stderr.write("--- display :%d at the failure; visible windows: %s\n%s\n"
+                         % (self.display, " ".join(visible.split()), tree))
 
     def _start_xvfb(self):
         """Starts Xvfb on a display number it claims itself: sessions of other test runs on
