@@ -109,12 +109,18 @@ class Session:
         if self.accessible:
             self._start_accessibility_bus()
         self._start(["openbox", "--sm-disable"])
-        wait_until(lambda: "_NET_SUPPORTING_WM_CHECK" in self.run(
-            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout, 10)
+        # The window manager names its check window once it redirects the screen's windows
+        # to itself; xprop prints the property's name whether or not it is set. A window
+        # mapped before that is never framed, and a tray panel mapped before it takes no
+        # clicks the usual way.
+        if not wait_until(lambda: "window id #" in self.run(
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout, 10):
+            raise RuntimeError("openbox did not start")
         if self.tray:
             self._start(["trayer", "--edge", "bottom", "--align", "right", "--widthtype",
                          "pixel", "--width", "200", "--height", "24", "--SetDockType", "true"])
-            wait_until(lambda: self.tray_host_present(), 10)
+            if not wait_until(self.tray_host_present, 10):
+                raise RuntimeError("trayer did not start")
         return self
 
     def _start_accessibility_bus(self):
@@ -239,7 +245,10 @@ class Session:
         return [int(w) for w in out.split()]
 
     def tray_host_present(self):
-        return "trayer" in self.run(["xwininfo", "-root", "-tree"]).stdout
+        """Whether trayer's panel is on the screen: it shows the panel once it holds the
+        tray, and the program decides at start whether its window may hide in a tray."""
+        return bool(self.run(["xdotool", "search", "--onlyvisible", "--class", "^trayer$"])
+                    .stdout.split())
 
     def tray_icons(self):
         """Names of the windows docked in trayer's panel."""
