@@ -78,9 +78,19 @@ class Session:
         self.settings.update(settings or {})
         self.procs = []
         self.programs = []
+        self.xvfb = None
 
     # -- set-up ----------------------------------------------------------------------------
     def __enter__(self):
+        try:
+            return self._set_up()
+        except BaseException:
+            # __exit__ is not called for a failed __enter__: the servers started so far
+            # would outlive the test.
+            self.__exit__(*sys.exc_info())
+            raise
+
+    def _set_up(self):
         self.root = tempfile.mkdtemp(prefix="shotwire-e2e-")
         for sub in ("home", "config", "runtime", "tmp"):
             os.makedirs(os.path.join(self.root, sub), mode=0o700)
@@ -114,12 +124,12 @@ class Session:
         # mapped before that is never framed, and a tray panel mapped before it takes no
         # clicks the usual way.
         if not wait_until(lambda: "window id #" in self.run(
-                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout, 10):
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout, 30):
             raise RuntimeError("openbox did not start")
         if self.tray:
             self._start(["trayer", "--edge", "bottom", "--align", "right", "--widthtype",
                          "pixel", "--width", "200", "--height", "24", "--SetDockType", "true"])
-            if not wait_until(self.tray_host_present, 10):
+            if not wait_until(self.tray_host_present, 30):
                 raise RuntimeError("trayer did not start")
         return self
 
@@ -153,9 +163,20 @@ class Session:
             raise RuntimeError("the monitors were not made: " + listed)
 
     def __exit__(self, exc_type, exc, tb):
-        if exc_type is not None:
+        display = getattr(self, "display", None)
+        if exc_type is not None and display is not None:
             self._tell_state()
+        killed_server = False
         for proc in self.programs + list(reversed(self.procs)):
+            if proc.poll() is None and proc is self.xvfb:
+                # Asked to stop, the server removes its own lock and socket. Removed from
+                # here later, they could already be another session's, which took the
+                # number in between: its clients would then reach a third session's server.
+                proc.terminate()
+                try:
+                    proc.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    killed_server = True
             if proc.poll() is None:
                 proc.kill()
                 proc.wait()
@@ -167,12 +188,14 @@ class Session:
                     stream.close()
         # A killed Xvfb leaves its lock and socket behind; left there, they would use up the
         # display numbers over a few hundred sessions.
-        for leftover in ("/tmp/.X%d-lock" % self.display, "/tmp/.X11-unix/X%d" % self.display):
-            try:
-                os.remove(leftover)
-            except FileNotFoundError:
-                pass
-        shutil.rmtree(self.root, ignore_errors=True)
+        if killed_server and display is not None:
+            for leftover in ("/tmp/.X%d-lock" % display, "/tmp/.X11-unix/X%d" % display):
+                try:
+                    os.remove(leftover)
+                except FileNotFoundError:
+                    pass
+        if getattr(self, "root", None):
+            shutil.rmtree(self.root, ignore_errors=True)
 
     def _tell_state(self):
         """What the desktop looked like when a test failed: a flaky failure is seldom seen
@@ -197,6 +220,7 @@ class Session:
                                 env=self.env, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL, pass_fds=(write_end,))
         self.procs.append(xvfb)
+        self.xvfb = xvfb
         os.close(write_end)
         with os.fdopen(read_end) as told:
             number = told.readline().strip()
