@@ -129,8 +129,14 @@ class Session:
         if self.tray:
             self._start(["trayer", "--edge", "bottom", "--align", "right", "--widthtype",
                          "pixel", "--width", "200", "--height", "24", "--SetDockType", "true"])
-            if not wait_until(self.tray_host_present, 30):
-                raise RuntimeError("trayer did not start")
+            if not wait_until(self.tray_host_present, 10):
+                # Now and then (4 sessions in 40 on a busy machine) openbox leaves trayer's
+                # panel unmanaged and unmapped while it sits idle, the panel's map request
+                # lost between trayer and openbox. Asked again, openbox takes the panel.
+                for panel in self.run(["xdotool", "search", "--class", "^trayer$"]).stdout.split():
+                    self.run(["xdotool", "windowmap", panel])
+                if not wait_until(self.tray_host_present, 20):
+                    raise RuntimeError("trayer did not start")
         return self
 
     def _start_accessibility_bus(self):
