@@ -166,6 +166,8 @@ bool ShotwireApp::start() {
         WaylandNotice::ShowAtStart(*m_settings);
     }
     handleArguments(m_commandLine.forwardedArguments(), false);
+    // Requests from copies started meanwhile (the tray icon is up early) are acted on now.
+    m_instance->acceptRequests();
     return true;
 }
 

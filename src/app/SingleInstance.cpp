@@ -50,8 +50,13 @@ bool SingleInstance::listen() {
     return true;
 }
 
+void SingleInstance::acceptRequests() {
+    m_accepting = true;
+    readConnection();
+}
+
 void SingleInstance::readConnection() {
-    while (m_clients < kMaxClients) {
+    while (m_accepting && m_server && m_clients < kMaxClients) {
         QLocalSocket* socket = m_server->nextPendingConnection();
         if (!socket) {
             return;

@@ -23,8 +23,12 @@ class SingleInstance : public QObject {
 
     // Hands the arguments to a running copy; true when one took them.
     bool forwardToRunning(const QStringList& arguments, int timeoutMs = 1000);
-    // Starts listening for later copies; false when the socket cannot be made.
+    // Claims the socket for this copy; false when it cannot be made. Later copies can
+    // connect at once, and their requests wait until acceptRequests().
     bool listen();
+    // Acts on the requests that waited and on every later one. A copy still starting has
+    // nothing to act with yet, and a request taken then would be lost.
+    void acceptRequests();
 
   signals:
     void argumentsReceived(const QStringList& arguments);
@@ -34,6 +38,7 @@ class SingleInstance : public QObject {
     void serve(class QLocalSocket* socket);
 
     int m_clients = 0;
+    bool m_accepting = false;
 
     QString m_path;
     QLocalServer* m_server = nullptr;

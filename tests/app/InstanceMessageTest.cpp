@@ -79,6 +79,7 @@ TEST(SingleInstance, BadClientsAreDroppedAndARealRequestStillGetsThrough) {
     TempDir dir;
     SingleInstance server(dir.file("instance.sock"));
     ASSERT_TRUE(server.listen());
+    server.acceptRequests();
     QSignalSpy received(&server, &SingleInstance::argumentsReceived);
 
     // The order in which clients are let go tells "at once" from "at the deadline" without a

@@ -153,6 +153,7 @@ TEST(Launcher, TheRunningCopyGetsTheRequestAndNothingElseStarts) {
     LoneLauncher launcher;
     SingleInstance server(launcher.runtime.file("shotwire.sock"));
     ASSERT_TRUE(server.listen());
+    server.acceptRequests();
     QSignalSpy received(&server, &SingleInstance::argumentsReceived);
 
     for (const QStringList& arguments : {QStringList{"--grab=screen"}, QStringList{}}) {
@@ -170,6 +171,24 @@ TEST(Launcher, TheRunningCopyGetsTheRequestAndNothingElseStarts) {
     std::unique_ptr<QProcess> after(launcher.run({"--grab=window"}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() >= 3; }, 30000));
     EXPECT_EQ(received[2][0].toStringList(), QStringList{"--grab=window"});
+}
+
+TEST(Launcher, ARequestSentWhileTheCopyStartsIsActedOnOnceItCan) {
+    LoneLauncher launcher;
+    SingleInstance server(launcher.runtime.file("shotwire.sock"));
+    ASSERT_TRUE(server.listen());
+    QSignalSpy received(&server, &SingleInstance::argumentsReceived);
+
+    // The copy's event loop turns meanwhile (as a splash screen's does), yet it holds the
+    // request: the launcher gets no answer within its second and ends as handed over.
+    std::unique_ptr<QProcess> second(launcher.run({}));
+    EXPECT_EQ(second->exitCode(), 0) << second->readAllStandardError().toStdString();
+    EXPECT_EQ(received.count(), 0);
+
+    // The launcher has gone, and its request is still there to act on.
+    server.acceptRequests();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, 30000));
+    EXPECT_EQ(received[0][0].toStringList(), QStringList{"--show"});
 }
 
 TEST(Launcher, WithNoCopyRunningTheProgramProperStarts) {

@@ -78,9 +78,19 @@ class Session:
         self.settings.update(settings or {})
         self.procs = []
         self.programs = []
+        self.xvfb = None
 
     # -- set-up ----------------------------------------------------------------------------
     def __enter__(self):
+        try:
+            return self._set_up()
+        except BaseException:
+            # __exit__ is not called for a failed __enter__: the servers started so far
+            # would outlive the test.
+            self.__exit__(*sys.exc_info())
+            raise
+
+    def _set_up(self):
         self.root = tempfile.mkdtemp(prefix="shotwire-e2e-")
         for sub in ("home", "config", "runtime", "tmp"):
             os.makedirs(os.path.join(self.root, sub), mode=0o700)
@@ -109,12 +119,24 @@ class Session:
         if self.accessible:
             self._start_accessibility_bus()
         self._start(["openbox", "--sm-disable"])
-        wait_until(lambda: "_NET_SUPPORTING_WM_CHECK" in self.run(
-            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout, 10)
+        # The window manager names its check window once it redirects the screen's windows
+        # to itself; xprop prints the property's name whether or not it is set. A window
+        # mapped before that is never framed, and a tray panel mapped before it takes no
+        # clicks the usual way.
+        if not wait_until(lambda: "window id #" in self.run(
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout, 30):
+            raise RuntimeError("openbox did not start")
         if self.tray:
             self._start(["trayer", "--edge", "bottom", "--align", "right", "--widthtype",
                          "pixel", "--width", "200", "--height", "24", "--SetDockType", "true"])
-            wait_until(lambda: self.tray_host_present(), 10)
+            if not wait_until(self.tray_host_present, 10):
+                # Now and then (4 sessions in 40 on a busy machine) openbox leaves trayer's
+                # panel unmanaged and unmapped while it sits idle, the panel's map request
+                # lost between trayer and openbox. Asked again, openbox takes the panel.
+                for panel in self.run(["xdotool", "search", "--class", "^trayer$"]).stdout.split():
+                    self.run(["xdotool", "windowmap", panel])
+                if not wait_until(self.tray_host_present, 20):
+                    raise RuntimeError("trayer did not start")
         return self
 
     def _start_accessibility_bus(self):
@@ -146,22 +168,52 @@ class Session:
         if not listed.startswith("Monitors: %d" % len(self.screens)):
             raise RuntimeError("the monitors were not made: " + listed)
 
-    def __exit__(self, *exc):
+    def __exit__(self, exc_type, exc, tb):
+        display = getattr(self, "display", None)
+        if exc_type is not None and display is not None:
+            self._tell_state()
+        killed_server = False
         for proc in self.programs + list(reversed(self.procs)):
+            if proc.poll() is None and proc is self.xvfb:
+                # Asked to stop, the server removes its own lock and socket. Removed from
+                # here later, they could already be another session's, which took the
+                # number in between: its clients would then reach a third session's server.
+                proc.terminate()
+                try:
+                    proc.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    killed_server = True
             if proc.poll() is None:
                 proc.kill()
                 proc.wait()
+            if exc_type is not None and proc in self.programs and proc.stderr:
+                sys.stderr.write("--- the program's stderr (pid %d, status %s):\n%s\n"
+                                 % (proc.pid, proc.returncode, proc.stderr.read()[-8000:]))
             for stream in (proc.stdout, proc.stderr):
                 if stream:
                     stream.close()
         # A killed Xvfb leaves its lock and socket behind; left there, they would use up the
         # display numbers over a few hundred sessions.
-        for leftover in ("/tmp/.X%d-lock" % self.display, "/tmp/.X11-unix/X%d" % self.display):
-            try:
-                os.remove(leftover)
-            except FileNotFoundError:
-                pass
-        shutil.rmtree(self.root, ignore_errors=True)
+        if killed_server and display is not None:
+            for leftover in ("/tmp/.X%d-lock" % display, "/tmp/.X11-unix/X%d" % display):
+                try:
+                    os.remove(leftover)
+                except FileNotFoundError:
+                    pass
+        if getattr(self, "root", None):
+            shutil.rmtree(self.root, ignore_errors=True)
+
+    def _tell_state(self):
+        """What the desktop looked like when a test failed: a flaky failure is seldom seen
+        again, and the test's own message says only what was missing."""
+        try:
+            tree = self.run(["xwininfo", "-root", "-tree"]).stdout
+            visible = self.run(["xdotool", "search", "--onlyvisible", "--name", "."]).stdout
+            visible += " pointer: " + self.run(["xdotool", "getmouselocation"]).stdout
+        except (OSError, subprocess.TimeoutExpired) as error:
+            tree, visible = "(not read: %s)" % error, ""
+        sys.stderr.write("--- display :%d at the failure; visible windows: %s\n%s\n"
+                         % (self.display, " ".join(visible.split()), tree))
 
     def _start_xvfb(self):
         """Starts Xvfb on a display number it claims itself: sessions of other test runs on
@@ -174,6 +226,7 @@ class Session:
                                 env=self.env, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL, pass_fds=(write_end,))
         self.procs.append(xvfb)
+        self.xvfb = xvfb
         os.close(write_end)
         with os.fdopen(read_end) as told:
             number = told.readline().strip()
@@ -222,7 +275,10 @@ class Session:
         return [int(w) for w in out.split()]
 
     def tray_host_present(self):
-        return "trayer" in self.run(["xwininfo", "-root", "-tree"]).stdout
+        """Whether trayer's panel is on the screen: it shows the panel once it holds the
+        tray, and the program decides at start whether its window may hide in a tray."""
+        return bool(self.run(["xdotool", "search", "--onlyvisible", "--class", "^trayer$"])
+                    .stdout.split())
 
     def tray_icons(self):
         """Names of the windows docked in trayer's panel."""

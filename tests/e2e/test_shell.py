@@ -42,6 +42,18 @@ class ShellTest(unittest.TestCase):
             self.assertIsNone(proc.poll())
             self.assertEqual(s.terminate(proc), 0)
 
+    def test_a_second_start_while_the_first_starts_shows_the_window(self):
+        with Session() as s:
+            proc = s.start_program()
+            # The socket is up from the first moment, well before the window can be shown.
+            socket = s.path("runtime", "shotwire.sock")
+            self.assertTrue(wait_until(lambda: os.path.exists(socket), 15, interval=0.001))
+            second = s.run_program(timeout=5)
+            self.assertEqual(second.returncode, 0)
+            self.assertTrue(wait_until(s.main_window_shown, 15),
+                            "the second start was lost while the first one started")
+            self.assertEqual(s.terminate(proc), 0)
+
     def test_close_box_hides_and_tray_shutdown_ends(self):
         with Session() as s:
             proc = self.start(s)
