@@ -297,6 +297,50 @@ class Session:
                     names.append(line.split('"')[1])
         return names
 
+    def tray_icon_position(self):
+        """A point inside the program's icon in trayer's panel, or None while it is not docked
+        and shown. trayer may lay its icons out again as they dock, so a position is read
+        afresh before every click."""
+        for line in self.run(["xwininfo", "-root", "-tree"]).stdout.splitlines():
+            if '"Shotwire": ("shotwire"' not in line or "x22+" not in line:
+                continue
+            window = line.split()[0]
+            if "IsViewable" not in self.run(["xwininfo", "-id", window]).stdout:
+                continue
+            x, y = [int(v) for v in line.split()[-1].lstrip("+").split("+")]
+            return x + 8, y + 8
+        return None
+
+    def tray_menu(self):
+        """The geometry (x, y, width, height) of the program's open tray menu, or None."""
+        found = self.run(["xdotool", "search", "--onlyvisible", "--class", "shotwire"])
+        for window in found.stdout.split():
+            geometry = self.run(["xdotool", "getwindowgeometry", window]).stdout
+            try:
+                x, y = [int(v) for v in geometry.split("Position: ")[1].split()[0].split(",")]
+                width, height = [int(v) for v in
+                                 geometry.split("Geometry: ")[1].split()[0].split("x")]
+            except (IndexError, ValueError):
+                continue  # gone meanwhile
+            if height > 40:  # a menu of entries, not the icon's own window
+                return x, y, width, height
+        return None
+
+    def open_tray_menu(self):
+        """Right-clicks the tray icon until its menu is up and sized, and returns the menu's
+        geometry. A busy machine may drop a click or map the menu late."""
+        for _ in range(3):
+            position = wait_until(self.tray_icon_position, 5)
+            if not position:
+                continue
+            self.xdotool("mousemove", str(position[0]), str(position[1]), "click", "3")
+            menu = wait_until(self.tray_menu, 5)
+            if menu:
+                time.sleep(0.3)  # the menu takes keys once it has the keyboard grab
+                return menu
+        raise AssertionError("the tray menu did not open; the icon was at %s"
+                             % (self.tray_icon_position(),))
+
     def main_window_shown(self):
         return bool(self.visible_windows())
 

@@ -13,7 +13,6 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 from harness import Session, wait_until  # noqa: E402
-from test_shell import tray_icon_position  # noqa: E402
 
 WIDTH, HEIGHT = 1280, 800
 
@@ -231,13 +230,7 @@ class GrabTest(unittest.TestCase):
     def test_grab_closes_the_open_properties_dialog(self):
         with GrabSession(WIDTH, HEIGHT) as s:
             proc = s.start_in_tray()
-            pos = tray_icon_position(s)
-            self.assertIsNotNone(pos, "tray icon not found")
-            s.xdotool("mousemove", str(pos[0]), str(pos[1]), "click", "3")
-            self.assertTrue(wait_until(
-                lambda: s.run(["xdotool", "search", "--onlyvisible", "--class",
-                               "shotwire"]).stdout.strip(), 5), "tray menu did not open")
-            time.sleep(0.3)
+            s.open_tray_menu()
             s.press("p")  # "&Properties"
             self.assertTrue(wait_until(lambda: s.window_named("^Properties$"), 10),
                             "the Properties dialog did not open")

@@ -17,7 +17,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 from harness import wait_until  # noqa: E402
 from test_grab import GrabSession  # noqa: E402
-from test_shell import tray_icon_position  # noqa: E402
 
 WIDTH, HEIGHT = 1280, 800
 
@@ -86,18 +85,6 @@ class RecoverySession(GrabSession):
         self.xdotool("key", "alt+o")
         if not wait_until(lambda: not self.window_named("^Comment$"), 10):
             raise AssertionError("the comment editor did not close")
-
-    def open_tray_menu(self):
-        pos = wait_until(lambda: tray_icon_position(self), 5)
-        if not pos:
-            raise AssertionError("no tray icon")
-        menu_open = lambda: self.run(["xdotool", "search", "--onlyvisible", "--class",
-                                      "shotwire"]).stdout.strip()
-        for _ in range(3):  # a busy machine may drop the first click
-            self.xdotool("mousemove", str(pos[0]), str(pos[1]), "click", "3")
-            if wait_until(menu_open, 5):
-                break
-        time.sleep(0.3)
 
     def recovery_folder(self):
         return self.path("home", ".local", "state", "Shotwire", "recovery")

@@ -13,7 +13,6 @@ import harness  # noqa: E402
 from harness import wait_until  # noqa: E402
 import test_grab  # noqa: E402
 from test_grab import TILE, GrabSession, blue, frame_geometry, red  # noqa: E402
-from test_shell import tray_icon_position  # noqa: E402
 
 WIDTH, HEIGHT = 1280, 800
 OVERLAY = "^Shotwire region$"
@@ -141,12 +140,7 @@ class RegionGrabTest(unittest.TestCase):
         with RegionSession(WIDTH, HEIGHT, settings={"CaptureMode": "Region"}) as s:
             s.show_pattern()
             proc = s.start_in_tray()
-            pos = tray_icon_position(s)
-            self.assertIsNotNone(pos, "tray icon not found")
-            s.xdotool("mousemove", str(pos[0]), str(pos[1]), "click", "3")
-            self.assertTrue(wait_until(
-                lambda: s.run(["xdotool", "search", "--onlyvisible", "--class",
-                               "shotwire"]).stdout.strip(), 5), "tray menu did not open")
+            s.open_tray_menu()
             s.press("p")  # "&Properties"
             dialogs = wait_until(lambda: s.window_named("^Properties$"), 10)
             self.assertTrue(dialogs, "the Properties dialog did not open")

@@ -11,19 +11,6 @@ import harness  # noqa: E402
 from harness import Session, wait_until  # noqa: E402
 
 
-def tray_icon_position(session):
-    """Screen position of the program's icon in the tray."""
-    tree = session.run(["xwininfo", "-root", "-tree"]).stdout.splitlines()
-    for line in tree:
-        if '"Shotwire": ("shotwire"' in line and "22x22" in line or \
-                ('"Shotwire"' in line and "+" in line and "shotwire" in line
-                 and "x22" in line):
-            geometry = line.split()[-1]           # +x+y absolute
-            x, y = [int(v) for v in geometry.lstrip("+").split("+")]
-            return x + 8, y + 8
-    return None
-
-
 class ShellTest(unittest.TestCase):
     def start(self, session):
         proc = session.start_program()
@@ -65,36 +52,10 @@ class ShellTest(unittest.TestCase):
                             "close box did not hide the window")
             time.sleep(0.3)
             self.assertIsNone(proc.poll(), "the close box ended the program")
-            pos = wait_until(lambda: tray_icon_position(s), 5)
-            self.assertIsNotNone(pos)
-
-            def menu_target():
-                """Where the menu's last entry ("&Shutdown") is, once the menu is up and sized.
-                A click does not depend on where the window manager left the keyboard focus
-                after the main window hid."""
-                found = s.run(["xdotool", "search", "--onlyvisible", "--class", "shotwire"])
-                for w in found.stdout.split():
-                    geometry = s.run(["xdotool", "getwindowgeometry", w]).stdout
-                    try:
-                        x, y = [int(v) for v in
-                                geometry.split("Position: ")[1].split()[0].split(",")]
-                        width, height = [int(v) for v in
-                                         geometry.split("Geometry: ")[1].split()[0].split("x")]
-                    except (IndexError, ValueError):
-                        continue  # gone meanwhile
-                    if height > 40:
-                        return (x + width // 2, y + height - 10)
-                return None
-
-            menu = None
-            for _ in range(3):  # a busy machine may drop a click or map the menu late
-                s.xdotool("mousemove", str(pos[0]), str(pos[1]), "click", "3")
-                menu = wait_until(menu_target, 5)
-                if menu:
-                    break
-            self.assertIsNotNone(menu, "the tray menu did not open")
-            time.sleep(0.3)
-            s.xdotool("mousemove", str(menu[0]), str(menu[1]), "click", "1")
+            x, y, width, height = s.open_tray_menu()
+            # The last entry, "&Shutdown", clicked: a click does not depend on where the
+            # window manager left the keyboard focus after the main window hid.
+            s.xdotool("mousemove", str(x + width // 2), str(y + height - 10), "click", "1")
             self.assertEqual(proc.wait(timeout=10), 0)
 
     def test_sigterm_ends_cleanly_and_writes_settings(self):
