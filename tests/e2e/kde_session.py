@@ -12,6 +12,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 from wayland_session import PORTAL, WaylandSession, session_user
 from harness import ACCOUNT, make_mail_database, wait_until
@@ -32,8 +33,11 @@ def portal_kde_program():
 
 
 class KdeSession(WaylandSession):
-    def __init__(self, width=800, height=600, settings=None):
+    def __init__(self, width=800, height=600, settings=None, accessible=False):
+        """accessible: an AT-SPI registry on the session bus and the program's controls on it,
+        so a test can work them by their accessible names (accessible_action.py)."""
         super().__init__("#000000", width, height, settings)
+        self.accessible = accessible
 
     # -- set-up ----------------------------------------------------------------------------
     def __enter__(self):
@@ -46,10 +50,13 @@ class KdeSession(WaylandSession):
             raise
 
     def _set_up(self):
-        self.user = session_user()
         self.root = tempfile.mkdtemp(prefix="shotwire-kde-")
+        self.user = session_user()
         os.chmod(self.root, 0o755)
-        for sub in ("home", "home/Pictures", "config", "runtime", "tmp", "bin", "data/applications"):
+        # KDE's Screenshot portal saves each picture in the user's Pictures folder, and the grab
+        # fails without one.
+        for sub in ("home", "home/Pictures", "config", "runtime", "tmp", "bin",
+                    "data/applications"):
             os.makedirs(self.path(sub), mode=0o700)
         settings = dict(ACCOUNT)
         settings["DataPath"] = self.path("home", "mail")
@@ -92,7 +99,9 @@ class KdeSession(WaylandSession):
         self._bus_call("org.freedesktop.DBus", "/org/freedesktop/DBus",
                        "org.freedesktop.DBus.UpdateActivationEnvironment",
                        "dict:string:string:WAYLAND_DISPLAY,%s,QT_QPA_PLATFORM,wayland" % SOCKET)
-        self._start([portal_kde_program()], extra_env={"QT_QPA_PLATFORM": "wayland", "QT_LOGGING_RULES": "xdp-kde*=true"})
+        # Its log tells what it was asked, for a failure's message.
+        self._start([portal_kde_program()],
+                    extra_env={"QT_QPA_PLATFORM": "wayland", "QT_LOGGING_RULES": "xdp-kde*=true"})
         if not wait_until(lambda: self._has_owner(PORTAL_KDE), 30, interval=0.1):
             raise RuntimeError("%s did not appear on the session bus:\n%s" %
                                (PORTAL_KDE, self.logs()))
@@ -103,7 +112,20 @@ class KdeSession(WaylandSession):
             raise RuntimeError("the GlobalShortcuts portal did not appear:\n" + self.logs())
         self._install_helper("virtual_input.py")
         self.desk = self._install_helper("kde_desk.py")
+        if self.accessible:
+            self._start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+            self.action_script = self._install_helper("accessible_action.py")
         return self
+
+    def __exit__(self, *exc):
+        super().__exit__(*exc)
+        # What the bus started (the document portal, say) ends only once the bus is gone,
+        # and may write to the runtime folder until then.
+        wait_until(lambda: not self._root_remains(), 10, interval=0.1)
+
+    def _root_remains(self):
+        shutil.rmtree(self.root, ignore_errors=True)
+        return os.path.exists(self.root)
 
     def _start(self, argv, stdout=None, extra_env=None):
         name = os.path.basename(argv[0])
@@ -132,6 +154,8 @@ class KdeSession(WaylandSession):
     def program_env(self):
         env = dict(self.env)
         env["QT_QPA_PLATFORM"] = "wayland"
+        if self.accessible:
+            env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         # Read only by a sanitizer build of the program.
         env["LSAN_OPTIONS"] = "suppressions=%s:print_suppressions=0" % self.path("bin",
                                                                                 "lsan.supp")
@@ -152,6 +176,24 @@ class KdeSession(WaylandSession):
         result = self.run(["/usr/bin/python3", self.desk, "press"] + [str(c) for c in codes])
         if result.returncode != 0:
             raise RuntimeError("the keys were not pressed: " + result.stderr)
+
+    def act(self, name, role, action, window="", timeout=20):
+        """Does the action of the program's control of that name and role (in that window),
+        once there is one (see accessible_action.py)."""
+        argv = ["/usr/bin/python3", self.action_script, name, role, action, window]
+        deadline = time.monotonic() + timeout
+        result = self.run(argv, timeout=30)
+        while result.returncode != 0 and time.monotonic() < deadline:
+            time.sleep(0.3)
+            result = self.run(argv, timeout=30)
+        if result.returncode != 0:
+            raise AssertionError("%s %r: %s" % (role, name, result.stderr.strip()))
+
+    def act_without_waiting(self, name, role, action, window=""):
+        """The same, for an action whose answer comes only later (one that opens a modal
+        dialog answers when the dialog closes); stopped with the session."""
+        return self._start(["/usr/bin/python3", self.action_script, name, role, action,
+                            window])
 
     def logs(self):
         names = ["program", "dbus-daemon", "kwin_wayland", "xdg-desktop-portal-kde",

@@ -16,10 +16,10 @@ from kde_session import KdeSession  # noqa: E402
 
 # Qt's key codes, as kglobalaccel keeps them.
 QT_SHIFT, QT_CTRL, QT_ALT = 0x02000000, 0x04000000, 0x08000000
-QT_BACKSPACE, QT_DELETE, QT_F11 = 0x01000003, 0x01000007, 0x0100003a
+QT_BACKSPACE, QT_DELETE, QT_F11, QT_F12 = 0x01000003, 0x01000007, 0x0100003a, 0x0100003b
 # evdev key codes of a keyboard.
 KEY_BACKSPACE, KEY_LEFTCTRL, KEY_P, KEY_LEFTSHIFT, KEY_LEFTALT = 14, 29, 25, 42, 56
-KEY_F11, KEY_DELETE = 87, 111
+KEY_F11, KEY_F12, KEY_DOWN, KEY_ENTER, KEY_DELETE = 87, 88, 108, 28, 111
 
 # The HotKey setting; the key kglobalaccel should hold; the keys that press it.
 HOT_KEYS = [
@@ -30,6 +30,8 @@ HOT_KEYS = [
 ]
 # Told already, so no box waits for the user.
 SETTINGS = {"HotKeyHelpShown": "1"}
+# How long a grab that should not come is given to come anyway.
+QUIET_SECONDS = 2
 
 
 def document_ready(path):
@@ -49,8 +51,8 @@ class KdePortalHotKeyTest(unittest.TestCase):
         """The keys of the one shortcut kglobalaccel has active for the program, once there
         is one."""
         active = wait_until(lambda: session.shortcuts(action="grab", active=True), 30)
-        self.assertEqual(len(active), 1, "active grab shortcuts: %s\n%s" %
-                         (session.shortcuts(), session.logs()))
+        self.assertEqual(len(active), 1, "grab shortcuts: %s\n%s" %
+                         (session.shortcuts(action="grab"), session.logs()))
         return active[0]["keys"]
 
     def documents(self, session):
@@ -64,6 +66,14 @@ class KdePortalHotKeyTest(unittest.TestCase):
                         "no document %d; there are %s\n%s" %
                         (number, self.documents(session), session.logs()))
 
+    def assertGrabs(self, session, count):
+        """Exactly `count` grabs so far, and no more coming after them."""
+        self.assertGrab(session, count)
+        more = wait_until(lambda: len(self.documents(session)) > count, QUIET_SECONDS)
+        self.assertFalse(more, "grabs: %s" % self.documents(session))
+        self.assertEqual(self.documents(session),
+                         ["screen%02d.sw" % n for n in range(1, count + 1)])
+
     def test_the_hot_key_is_bound_as_set_and_each_press_makes_one_grab(self):
         for setting, qt_key, keys in HOT_KEYS:
             with self.subTest(hot_key=setting):
@@ -75,17 +85,41 @@ class KdePortalHotKeyTest(unittest.TestCase):
 
                     session.press(*keys)
                     self.assertGrab(session, 1)
+                    # A press that grabbed twice would leave a third document after this one.
                     session.press(*keys)
-                    self.assertGrab(session, 2)
-                    # A grab handed over after the presses comes after any the presses made:
-                    # a press that made two grabs would leave this one a number further on.
-                    handed = session.run_program("--grab=screen")
-                    self.assertEqual(handed.returncode, 0, handed.stderr)
-                    self.assertGrab(session, 3)
-                    self.assertEqual(self.documents(session),
-                                     ["screen01.sw", "screen02.sw", "screen03.sw"])
+                    self.assertGrabs(session, 2)
                     self.assertIsNone(program.poll(), "the program ended")
                 print("%s: %.1f s" % (setting, time.monotonic() - started), file=sys.stderr)
+
+    def test_a_hot_key_chosen_in_properties_is_bound_in_place_of_the_old_one(self):
+        old_keys = (KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_F11)
+        settings = dict(SETTINGS, HotKey="Ctrl+Shift+F11")
+        with KdeSession(settings=settings, accessible=True) as session:
+            program = self.start(session)
+            self.assertEqual(self.bound_keys(session), [QT_CTRL | QT_SHIFT | QT_F11])
+
+            # File > Properties, the General page, the next key in the hot-key list, OK.
+            session.act_without_waiting("Properties", "menu item", "Press", "Shotwire")
+            session.act("General", "page tab", "Press", "Properties")
+            session.act("Ctrl+Shift+F11", "combo box", "ShowMenu", "Properties")
+            session.press(KEY_DOWN)
+            session.press(KEY_ENTER)
+            session.act("OK", "push button", "Press", "Properties")
+
+            new_key = [QT_CTRL | QT_SHIFT | QT_F12]
+            self.assertTrue(
+                wait_until(lambda: [s["keys"] for s in
+                                    session.shortcuts(action="grab", active=True)] == [new_key],
+                           30),
+                "grab shortcuts: %s\n%s" % (session.shortcuts(action="grab"), session.logs()))
+            # The desktop keeps the old key, for the session that is gone, and fires it for
+            # no one.
+            self.assertEqual([s["keys"] for s in session.shortcuts(action="grab", active=False)],
+                             [[QT_CTRL | QT_SHIFT | QT_F11]])
+            session.press(*old_keys)
+            session.press(KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_F12)
+            self.assertGrabs(session, 1)
+            self.assertIsNone(program.poll(), "the program ended")
 
 
 if __name__ == "__main__":
