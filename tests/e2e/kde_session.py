@@ -8,6 +8,7 @@ to KWin by its desktop entry, as an installed copy is.
 """
 import json
 import os
+import select
 import shutil
 import subprocess
 import sys
@@ -194,6 +195,28 @@ class KdeSession(WaylandSession):
         dialog answers when the dialog closes); stopped with the session."""
         return self._start(["/usr/bin/python3", self.action_script, name, role, action,
                             window])
+
+    def install_desktop_entry(self):
+        """Makes the installed copy known to KWin by the program's desktop entry. KWin trusts a
+        caller by the entry whose Exec names the caller's own executable, so the entry names
+        the copy of the program proper."""
+        with open(DESKTOP_ENTRY) as f:
+            text = f.read()
+        text = text.replace("\nExec=shotwire\n", "\nExec=%s\n" % self.path("bin", "shotwire-bin"))
+        target = self.path("data", "applications", os.path.basename(DESKTOP_ENTRY))
+        with open(target, "w") as f:
+            f.write(text)
+        os.chown(target, self.user.pw_uid, self.user.pw_gid)
+
+    def show_pattern_window(self):
+        """A window of pattern_window.py's pixels, which KWin makes the active one."""
+        self._install_helper("pattern_window.py")
+        window = self._start(["/usr/bin/python3", self.path("bin", "pattern_window.py")],
+                             stdout=subprocess.PIPE)
+        ready, _, _ = select.select([window.stdout], [], [], 30)
+        if not ready or window.stdout.readline().decode().strip() != "ready":
+            raise RuntimeError("the pattern window was not shown:\n" + self._log("python3"))
+        return window
 
     def logs(self):
         names = ["program", "dbus-daemon", "kwin_wayland", "xdg-desktop-portal-kde",

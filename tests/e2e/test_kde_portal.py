@@ -1,8 +1,10 @@
-"""The hot key on a KDE Plasma desktop: KWin on its virtual backend, KDE's portal backend behind
-the desktop portal, the program as a native Wayland client (see kde_session.py).
+"""The hot key and the foreground window on a KDE Plasma desktop: KWin on its virtual backend,
+KDE's portal backend behind the desktop portal, the program as a native Wayland client (see
+kde_session.py).
 
 What is checked is read from the desktop's side: the key kglobalaccel holds for the program,
-and what pressing it on KWin's keyboard makes the program do.
+what pressing it on KWin's keyboard makes the program do, and the pixels KWin hands over for
+the focused window.
 """
 import os
 import sys
@@ -13,6 +15,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 from harness import wait_until  # noqa: E402
 from kde_session import KdeSession  # noqa: E402
+from test_grab import Picture, read_document  # noqa: E402
+import pattern_window  # noqa: E402
 
 # Qt's key codes, as kglobalaccel keeps them.
 QT_SHIFT, QT_CTRL, QT_ALT = 0x02000000, 0x04000000, 0x08000000
@@ -32,6 +36,8 @@ HOT_KEYS = [
 SETTINGS = {"HotKeyHelpShown": "1"}
 # How long a grab that should not come is given to come anyway.
 QUIET_SECONDS = 2
+# JPEG rounding of a flat colour.
+JPEG_TOLERANCE = 6
 
 
 def document_ready(path):
@@ -119,6 +125,38 @@ class KdePortalHotKeyTest(unittest.TestCase):
             session.press(*old_keys)
             session.press(KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_F12)
             self.assertGrabs(session, 1)
+            self.assertIsNone(program.poll(), "the program ended")
+
+
+class KdeWindowGrabTest(unittest.TestCase):
+    def test_grab_window_takes_the_focused_window_from_kwin(self):
+        # Minimized to a tray, the program has no window of its own to take the focus.
+        settings = dict(SETTINGS, StartMinimized="1")
+        with KdeSession(settings=settings) as session:
+            session.install_program(harness.BINARY)
+            session.install_desktop_entry()
+            session.start_tray()
+            program = session.start_program()
+            self.assertTrue(wait_until(lambda: os.path.exists(session.instance_socket()), 30),
+                            "the program did not start:\n" + session.logs())
+            session.show_pattern_window()
+
+            handed = session.run_program("--grab=window")
+            self.assertEqual(handed.returncode, 0, handed.stderr)
+            document = os.path.join(session.temp_folder(), "screen01.sw")
+            self.assertTrue(wait_until(lambda: document_ready(document), 30),
+                            "no document was written:\n" + session.logs())
+            jpeg, comments = read_document(document)
+            self.assertEqual(comments, 0)
+            picture = Picture(jpeg)
+            # KWin draws no frame here: the window is its content alone.
+            self.assertEqual(picture.size(), (pattern_window.WIDTH, pattern_window.HEIGHT))
+            # Inside the blocks: a decoder smooths colour across the blocks' borders.
+            for x, y in ((4, 4), (60, 40), (100, 8), (150, 56), (8, 88), (150, 90)):
+                expected = pattern_window.colour_at(x, y)
+                pixel = picture.rgb(x, y)
+                self.assertTrue(all(abs(a - b) <= JPEG_TOLERANCE for a, b in zip(pixel, expected)),
+                                "pixel %d,%d is %s, not %s" % (x, y, pixel, expected))
             self.assertIsNone(program.poll(), "the program ended")
 
 
