@@ -20,8 +20,8 @@ from harness import ACCOUNT, make_mail_database, wait_until
 
 SOCKET = "wayland-kde"
 PORTAL_KDE = "org.freedesktop.impl.portal.desktop.kde"
-DESKTOP_ENTRY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data",
-                             "desktop", "com.quillmark.Shotwire.desktop")
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
+APP_ID = "com.quillmark.Shotwire"
 
 
 def portal_kde_program():
@@ -196,17 +196,19 @@ class KdeSession(WaylandSession):
         return self._start(["/usr/bin/python3", self.action_script, name, role, action,
                             window])
 
-    def install_desktop_entry(self):
-        """Makes the installed copy known to KWin by the program's desktop entry. KWin trusts a
-        caller by the entry whose Exec names the caller's own executable, so the entry names
-        the copy of the program proper."""
-        with open(DESKTOP_ENTRY) as f:
-            text = f.read()
-        text = text.replace("\nExec=shotwire\n", "\nExec=%s\n" % self.path("bin", "shotwire-bin"))
-        target = self.path("data", "applications", os.path.basename(DESKTOP_ENTRY))
-        with open(target, "w") as f:
-            f.write(text)
-        os.chown(target, self.user.pw_uid, self.user.pw_gid)
+    def install_desktop_entries(self):
+        """The program's desktop entries where an installed copy's are, the hidden one naming
+        this copy of the program proper as the install step names the installed one: KWin
+        trusts a caller by the entry whose Exec is the caller's own executable."""
+        folder = os.path.join(DATA, "desktop")
+        for name in (APP_ID + ".desktop", APP_ID + ".WindowPicture.desktop.in"):
+            with open(os.path.join(folder, name)) as f:
+                text = f.read().replace("@SHOTWIRE_PROGRAM@", self.path("bin", "shotwire-bin"))
+            target = self.path("data", "applications", name[:-len(".in")]
+                               if name.endswith(".in") else name)
+            with open(target, "w") as f:
+                f.write(text)
+            os.chown(target, self.user.pw_uid, self.user.pw_gid)
 
     def show_pattern_window(self):
         """A window of pattern_window.py's pixels, which KWin makes the active one."""

@@ -134,7 +134,7 @@ class KdeWindowGrabTest(unittest.TestCase):
         settings = dict(SETTINGS, StartMinimized="1")
         with KdeSession(settings=settings) as session:
             session.install_program(harness.BINARY)
-            session.install_desktop_entry()
+            session.install_desktop_entries()
             session.start_tray()
             program = session.start_program()
             self.assertTrue(wait_until(lambda: os.path.exists(session.instance_socket()), 30),
