@@ -128,8 +128,8 @@ class KdeSession(WaylandSession):
         shutil.rmtree(self.root, ignore_errors=True)
         return os.path.exists(self.root)
 
-    def _start(self, argv, stdout=None, extra_env=None):
-        name = os.path.basename(argv[0])
+    def _start(self, argv, stdout=None, extra_env=None, log_name=None):
+        name = log_name or os.path.basename(argv[0])
         log = open(self.path("%s.log" % name), "wb")
         env = dict(self.env, **(extra_env or {}))
         proc = subprocess.Popen(argv, env=env, stdout=stdout or log, stderr=log,
@@ -194,7 +194,7 @@ class KdeSession(WaylandSession):
         """The same, for an action whose answer comes only later (one that opens a modal
         dialog answers when the dialog closes); stopped with the session."""
         return self._start(["/usr/bin/python3", self.action_script, name, role, action,
-                            window])
+                            window], log_name="accessible_action")
 
     def install_desktop_entries(self):
         """The program's desktop entries where an installed copy's are, the hidden one naming
@@ -214,10 +214,11 @@ class KdeSession(WaylandSession):
         """A window of pattern_window.py's pixels, which KWin makes the active one."""
         self._install_helper("pattern_window.py")
         window = self._start(["/usr/bin/python3", self.path("bin", "pattern_window.py")],
-                             stdout=subprocess.PIPE)
+                             stdout=subprocess.PIPE, log_name="pattern_window")
         ready, _, _ = select.select([window.stdout], [], [], 30)
         if not ready or window.stdout.readline().decode().strip() != "ready":
-            raise RuntimeError("the pattern window was not shown:\n" + self._log("python3"))
+            raise RuntimeError("the pattern window was not shown:\n" +
+                               self._log("pattern_window"))
         return window
 
     def logs(self):

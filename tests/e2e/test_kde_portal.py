@@ -104,7 +104,8 @@ class KdePortalHotKeyTest(unittest.TestCase):
             program = self.start(session)
             self.assertEqual(self.bound_keys(session), [QT_CTRL | QT_SHIFT | QT_F11])
 
-            # File > Properties, the General page, the next key in the hot-key list, OK.
+            # File > Properties, the General page, the next key in the hot-key list (a screen
+            # reader knows the list by the key it shows), OK.
             session.act_without_waiting("Properties", "menu item", "Press", "Shotwire")
             session.act("General", "page tab", "Press", "Properties")
             session.act("Ctrl+Shift+F11", "combo box", "ShowMenu", "Properties")
