@@ -16,6 +16,16 @@ install(CODE "
   file(MAKE_DIRECTORY \"\${bin}\")
   file(CREATE_LINK ../${SHOTWIRE_PROGRAM_DIR}/shotwire \"\${bin}/shotwire\" SYMBOLIC)
 ")
+# The hidden desktop entry names the program proper by its installed path, known only when
+# installing (the package installs to /usr whatever the build was configured with).
+set(SHOTWIRE_PICTURE_ENTRY com.quillmark.Shotwire.WindowPicture.desktop)
+install(CODE "
+  file(READ \"${PROJECT_SOURCE_DIR}/data/desktop/${SHOTWIRE_PICTURE_ENTRY}.in\" entry)
+  string(REPLACE @SHOTWIRE_PROGRAM@
+    \"\${CMAKE_INSTALL_PREFIX}/${SHOTWIRE_PROGRAM_DIR}/shotwire-bin\" entry \"\${entry}\")
+  set(applications \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/applications\")
+  file(WRITE \"\${applications}/${SHOTWIRE_PICTURE_ENTRY}\" \"\${entry}\")
+")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME shotwire)

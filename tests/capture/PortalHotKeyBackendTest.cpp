@@ -124,6 +124,32 @@ TEST_F(PortalHotKeyBackendTest, ANewHotKeyClosesTheSessionAndBindsTheNewKey) {
     EXPECT_EQ(presses, 1);
 }
 
+TEST_F(PortalHotKeyBackendTest, ADesktopThatBindsWithTheSessionIsNotAskedToBindAgain) {
+    desktop.bindsAtCreate = true;
+    const auto key = hotKey(CtrlShiftF11);
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(portal->state(), State::Bound);
+    ASSERT_EQ(desktop.sessions.size(), 1);
+    ASSERT_EQ(desktop.bindings.size(), 1);
+    EXPECT_EQ(desktop.bindings[0].session, desktop.sessions[0]);
+    EXPECT_EQ(desktop.bindings[0].id, QStringLiteral("grab"));
+    EXPECT_EQ(desktop.bindings[0].preferredTrigger, QStringLiteral("CTRL+SHIFT+F11"));
+    EXPECT_EQ(portal->boundTrigger(), QStringLiteral("Press CTRL+SHIFT+F11"));
+    EXPECT_EQ(desktop.bindCalls, 0);
+    press(desktop.sessions[0], QStringLiteral("grab"));
+    EXPECT_EQ(presses, 1);
+
+    key->setKey(CtrlAltP);
+    ASSERT_TRUE(waitFor([&] { return desktop.bindings.size() == 2; }));
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(desktop.sessions.size(), 2);
+    EXPECT_EQ(desktop.bindings[1].session, desktop.sessions[1]);
+    EXPECT_EQ(desktop.bindings[1].preferredTrigger, QStringLiteral("CTRL+ALT+p"));
+    EXPECT_EQ(desktop.bindCalls, 0);
+    press(desktop.sessions[1], QStringLiteral("grab"));
+    EXPECT_EQ(presses, 2);
+}
+
 TEST_F(PortalHotKeyBackendTest, SwitchingTheHotKeyOffClosesTheSession) {
     const auto key = hotKey(CtrlShiftF11);
     ASSERT_TRUE(settled());

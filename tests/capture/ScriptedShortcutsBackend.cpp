@@ -65,12 +65,9 @@ void ScriptedShortcutsBackend::Reply(const QDBusMessage& message, Answer answer,
     m_bus.send(message.createReply({code, code == 0 ? results : QVariantMap()}));
 }
 
-void ScriptedShortcutsBackend::Bind(const QDBusMessage& message) {
-    const QString session = pathArgument(message, 1);
+QVariant ScriptedShortcutsBackend::BindAll(const QString& session, const QDBusArgument& asked) {
     QList<ScriptedShortcut> bound;
-    const auto asked =
-        qdbus_cast<QList<ScriptedShortcut>>(message.arguments().value(2).value<QDBusArgument>());
-    for (const ScriptedShortcut& s : asked) {
+    for (const ScriptedShortcut& s : qdbus_cast<QList<ScriptedShortcut>>(asked)) {
         const QString trigger = s.options.value(QStringLiteral("preferred_trigger")).toString();
         bindings << Binding{session, s.id, trigger,
                             s.options.value(QStringLiteral("description")).toString()};
@@ -80,16 +77,30 @@ void ScriptedShortcutsBackend::Bind(const QDBusMessage& message) {
             {{QStringLiteral("description"), s.options.value(QStringLiteral("description"))},
              {QStringLiteral("trigger_description"), triggerPrefix + trigger}}};
     }
-    Reply(message, bindAnswer, {{QStringLiteral("shortcuts"), QVariant::fromValue(bound)}});
+    return QVariant::fromValue(bound);
+}
+
+void ScriptedShortcutsBackend::Bind(const QDBusMessage& message) {
+    ++bindCalls;
+    const QString session = pathArgument(message, 1);
+    const auto asked = message.arguments().value(2).value<QDBusArgument>();
+    const QVariant bound =
+        bindsAtCreate ? QVariant::fromValue(QList<ScriptedShortcut>()) : BindAll(session, asked);
+    Reply(message, bindAnswer, {{QStringLiteral("shortcuts"), bound}});
 }
 
 bool ScriptedShortcutsBackend::handleMessage(const QDBusMessage& message, const QDBusConnection&) {
     if (message.interface() == ImplInterface &&
         message.member() == QLatin1String("CreateSession")) {
-        sessions << pathArgument(message, 1);
+        const QString session = pathArgument(message, 1);
+        sessions << session;
+        const QVariantMap options = qdbus_cast<QVariantMap>(message.arguments().value(3));
+        const QVariant named = options.value(QStringLiteral("shortcuts"));
         // Older frontends look for the shortcuts the desktop remembers for the application.
-        Reply(message, createAnswer,
-              {{QStringLiteral("shortcuts"), QVariant::fromValue(QList<ScriptedShortcut>())}});
+        const QVariant bound = bindsAtCreate && named.canConvert<QDBusArgument>()
+                                   ? BindAll(session, named.value<QDBusArgument>())
+                                   : QVariant::fromValue(QList<ScriptedShortcut>());
+        Reply(message, createAnswer, {{QStringLiteral("shortcuts"), bound}});
         return true;
     }
     if (message.interface() == ImplInterface &&

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
@@ -28,9 +29,13 @@ class ScriptedShortcutsBackend : public QDBusVirtualObject {
     Answer bindAnswer = Answer::Granted;
     // Put before the preferred trigger in the bound key's description.
     QString triggerPrefix = QStringLiteral("Press ");
+    // As Plasma 5 does: binds the shortcuts named in CreateSession's options and answers with
+    // them; BindShortcuts binds nothing and answers with none.
+    bool bindsAtCreate = false;
 
     QStringList sessions;        // CreateSession's session handles, in order
-    QList<Binding> bindings;     // one entry per shortcut of every BindShortcuts call
+    QList<Binding> bindings;     // one entry per shortcut bound, by either call
+    int bindCalls = 0;           // BindShortcuts calls
     QStringList closedSessions;  // sessions the frontend closed at the backend
 
     // The key press of a shortcut, as the desktop reports it.
@@ -42,6 +47,8 @@ class ScriptedShortcutsBackend : public QDBusVirtualObject {
   private:
     void Reply(const QDBusMessage& message, Answer answer, const QVariantMap& results);
     void Bind(const QDBusMessage& message);
+    // Records `asked` as bound on `session`; the answer's list of them, as desktops give it.
+    QVariant BindAll(const QString& session, const QDBusArgument& asked);
 
     QDBusConnection m_bus;
     QList<QDBusMessage> m_unanswered;

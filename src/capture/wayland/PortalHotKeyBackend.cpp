@@ -59,7 +59,14 @@ const QDBusArgument& operator>>(const QDBusArgument& in, PortalShortcut& shortcu
     return in;
 }
 
-// The trigger the desktop reports for our shortcut in a BindShortcuts answer.
+QList<PortalShortcut> grabShortcuts(const QString& trigger) {
+    return {{PortalHotKeyBackend::ShortcutId,
+             {{QStringLiteral("description"), QStringLiteral("Grab the screen into Shotwire")},
+              {QStringLiteral("preferred_trigger"), trigger}}}};
+}
+
+// The trigger the desktop reports for our shortcut in a BindShortcuts answer (or, from Plasma 5,
+// a CreateSession one).
 QString boundTriggerIn(const QVariantMap& results) {
     const QVariant list = results.value(QStringLiteral("shortcuts"));
     if (!list.canConvert<QDBusArgument>()) {
@@ -155,8 +162,12 @@ void PortalHotKeyBackend::CreateSession() {
     QDBusMessage call =
         QDBusMessage::createMethodCall(PortalRequest::Service, PortalRequest::DesktopPath,
                                        ShortcutsInterface, QStringLiteral("CreateSession"));
-    call << QVariantMap{{QStringLiteral("handle_token"), token},
-                        {QStringLiteral("session_handle_token"), sessionToken}};
+    // Plasma 5 binds only the shortcuts named here, as an early draft of the portal had it; later
+    // desktops ignore them and bind on BindShortcuts.
+    call << QVariantMap{
+        {QStringLiteral("handle_token"), token},
+        {QStringLiteral("session_handle_token"), sessionToken},
+        {QStringLiteral("shortcuts"), QVariant::fromValue(grabShortcuts(m_trigger))}};
     DropRequest();
     m_request = std::make_unique<PortalRequest>(m_bus);
     SetState(State::Creating);
@@ -176,20 +187,23 @@ void PortalHotKeyBackend::SessionCreated(int response, const QVariantMap& result
     if (!session.isEmpty()) {
         m_session = session;
     }
+    // Bound already. Plasma 5 would answer BindShortcuts only by opening its shortcut
+    // settings in front of the user, at every start.
+    m_boundTrigger = boundTriggerIn(results);
+    if (!m_boundTrigger.isEmpty()) {
+        SetState(State::Bound);
+        return;
+    }
     Bind();
 }
 
 void PortalHotKeyBackend::Bind() {
     const QString token = PortalRequest::NewToken();
-    const PortalShortcut grab{
-        ShortcutId,
-        {{QStringLiteral("description"), QStringLiteral("Grab the screen into Shotwire")},
-         {QStringLiteral("preferred_trigger"), m_trigger}}};
     QDBusMessage call =
         QDBusMessage::createMethodCall(PortalRequest::Service, PortalRequest::DesktopPath,
                                        ShortcutsInterface, QStringLiteral("BindShortcuts"));
     call << QVariant::fromValue(QDBusObjectPath(m_session))
-         << QVariant::fromValue(QList<PortalShortcut>{grab}) << QString()
+         << QVariant::fromValue(grabShortcuts(m_trigger)) << QString()
          << QVariantMap{{QStringLiteral("handle_token"), token}};
     DropRequest();
     m_request = std::make_unique<PortalRequest>(m_bus);
