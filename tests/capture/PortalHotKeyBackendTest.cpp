@@ -173,6 +173,8 @@ TEST_F(PortalHotKeyBackendTest, RefusalOrSilenceIsToldOnceAndTheKeyStaysSilent) 
         {"bind cancelled", Answer::Granted, Answer::Cancelled, "the request was cancelled"},
         {"bind refused", Answer::Granted, Answer::Failed, "the desktop refused it (code 2)"},
         {"bind never", Answer::Granted, Answer::Never, "it did not answer within 1 second"},
+        {"bind answered with nothing bound", Answer::Granted, Answer::GrantedNothing,
+         "the desktop answered without binding the key"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

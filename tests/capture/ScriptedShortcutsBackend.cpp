@@ -61,6 +61,12 @@ void ScriptedShortcutsBackend::Reply(const QDBusMessage& message, Answer answer,
         m_unanswered << message;
         return;
     }
+    if (answer == Answer::GrantedNothing) {
+        const QVariantMap none{
+            {QStringLiteral("shortcuts"), QVariant::fromValue(QList<ScriptedShortcut>())}};
+        m_bus.send(message.createReply({0u, none}));
+        return;
+    }
     const uint code = answer == Answer::Granted ? 0 : answer == Answer::Cancelled ? 1 : 2;
     m_bus.send(message.createReply({code, code == 0 ? results : QVariantMap()}));
 }

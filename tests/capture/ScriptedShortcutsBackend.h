@@ -13,7 +13,8 @@
 class ScriptedShortcutsBackend : public QDBusVirtualObject {
   public:
     static const QString BusName;
-    enum class Answer { Granted, Cancelled, Failed, Never };
+    // GrantedNothing: success, listing no shortcut as bound.
+    enum class Answer { Granted, GrantedNothing, Cancelled, Failed, Never };
 
     struct Binding {
         QString session;

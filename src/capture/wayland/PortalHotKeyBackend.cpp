@@ -65,20 +65,34 @@ QList<PortalShortcut> grabShortcuts(const QString& trigger) {
               {QStringLiteral("preferred_trigger"), trigger}}}};
 }
 
+// The shortcuts an answer lists as bound, or nothing when it holds no list.
+std::optional<QList<PortalShortcut>> shortcutsIn(const QVariantMap& results) {
+    const QVariant list = results.value(QStringLiteral("shortcuts"));
+    if (!list.canConvert<QDBusArgument>()) {
+        return std::nullopt;
+    }
+    return qdbus_cast<QList<PortalShortcut>>(list.value<QDBusArgument>());
+}
+
+bool isOurs(const PortalShortcut& shortcut) {
+    return shortcut.id == PortalHotKeyBackend::ShortcutId;
+}
+
 // The trigger the desktop reports for our shortcut in a BindShortcuts answer (or, from Plasma 5,
 // a CreateSession one).
 QString boundTriggerIn(const QVariantMap& results) {
-    const QVariant list = results.value(QStringLiteral("shortcuts"));
-    if (!list.canConvert<QDBusArgument>()) {
-        return QString();
-    }
-    const auto shortcuts = qdbus_cast<QList<PortalShortcut>>(list.value<QDBusArgument>());
-    for (const PortalShortcut& s : shortcuts) {
-        if (s.id == PortalHotKeyBackend::ShortcutId) {
-            return s.options.value(QStringLiteral("trigger_description")).toString();
-        }
-    }
-    return QString();
+    const QList<PortalShortcut> listed = shortcutsIn(results).value_or(QList<PortalShortcut>());
+    const auto ours = std::find_if(listed.begin(), listed.end(), isOurs);
+    return ours == listed.end()
+               ? QString()
+               : ours->options.value(QStringLiteral("trigger_description")).toString();
+}
+
+// A desktop that lists what it bound without our shortcut took the request and bound nothing:
+// Plasma 5 does so when the frontend no longer passes on the shortcuts named at CreateSession.
+bool answerLeftUnbound(const QVariantMap& results) {
+    const auto listed = shortcutsIn(results);
+    return listed && std::none_of(listed->begin(), listed->end(), isOurs);
 }
 
 }  // namespace
@@ -217,6 +231,10 @@ void PortalHotKeyBackend::Bind() {
 void PortalHotKeyBackend::Bound(int response, const QVariantMap& results, const QString& failure) {
     if (response != 0) {
         Fail(response, failure);
+        return;
+    }
+    if (answerLeftUnbound(results)) {
+        Fail(response, QStringLiteral("the desktop answered without binding the key"));
         return;
     }
     m_boundTrigger = boundTriggerIn(results);
