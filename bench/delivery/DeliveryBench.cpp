@@ -123,8 +123,11 @@ int sendAll(Bench& bench) {
     });
     qApp->exec();
     const qint64 ns = clock.nsecsElapsed();
+    if (bench.failed) {
+        return 1;  // a send that failed early would pass for a fast one
+    }
     std::printf("Send All of 20 x 1 MB    %.1f ms (%.1f ms per message)\n", ns / 1e6, ns / 20e6);
-    return bench.failed ? 1 : 0;
+    return 0;
 }
 
 int pause(Bench& bench, bool temporary, int megabytes) {
