@@ -93,7 +93,7 @@ struct Program {
 Program* g_program = nullptr;
 
 void SetScreenLabel(benchmark::State& state) {
-    const QRect desktop = g_program->grab.backend().VirtualDesktop();
+    const QRect desktop = g_program->grab.backend().virtualDesktop();
     state.SetLabel(
         QStringLiteral("%1x%2").arg(desktop.width()).arg(desktop.height()).toStdString());
 }
