@@ -78,7 +78,7 @@ int CrashRecovery::reopen(const QStringList& documents, DocumentCommands& comman
             TImageTab& tab = commands.OpenImageDocument(path);
             // Still the program's own: the deletion rule applies as before the crash, and the
             // unsaved work is offered for saving at the next shutdown.
-            files.AddWorking(path);
+            files.addWorking(path);
             tab.MarkModified();
             ++opened;
         });

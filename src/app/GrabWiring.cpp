@@ -26,7 +26,7 @@ void GrabWiring::writeCaptureDocument(const QString& name, const QImage& picture
 }
 
 void GrabWiring::addWorkingFile(const QString& name) {
-    m_files.AddWorking(name);
+    m_files.addWorking(name);
 }
 
 void GrabWiring::openCaptureDocument(const QString& name, const QImage& picture) {

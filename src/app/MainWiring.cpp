@@ -263,10 +263,10 @@ void MainWiring::settleDocuments() {
     } else {
         m_workSafe->dropRecoveryCopies();
     }
-    m_files.DeleteWorkingFiles();
+    m_files.deleteWorkingFiles();
     // Every end that gets here has settled its documents; a crash never does and keeps the
     // whole journal for the next start.
-    m_files.TidyJournal(m_workSafe->recoveryFolder());
+    m_files.tidyJournal(m_workSafe->recoveryFolder());
     m_files.WorkingFiles.clear();
     m_files.KeptFiles.clear();
 }

@@ -25,7 +25,7 @@ QString PagesShutdown::fileName(int index) const {
 }
 
 bool PagesShutdown::isWorkingFile(const QString& path) const {
-    return m_files.MayDelete(path);
+    return m_files.mayDelete(path);
 }
 
 void PagesShutdown::showTab(int index) {
@@ -34,7 +34,7 @@ void PagesShutdown::showTab(int index) {
 }
 
 void PagesShutdown::writeTab(int index, const QString& path) {
-    m_documents.WriteTab(index, path);
+    m_documents.writeTab(index, path);
 }
 
 QString PagesShutdown::swFolder() const {
@@ -42,5 +42,5 @@ QString PagesShutdown::swFolder() const {
 }
 
 void PagesShutdown::dropWorkingFile(const QString& path) {
-    m_documents.DropWorkingFile(path);
+    m_documents.dropWorkingFile(path);
 }

@@ -77,7 +77,7 @@ void WorkSafe::write(const TImageTab& tab, Written& written, size_t fingerprint)
 }
 
 QString WorkSafe::targetFor(const TImageTab& tab) {
-    if (m_files.MayDelete(tab.FileName)) {
+    if (m_files.mayDelete(tab.FileName)) {
         return tab.FileName;
     }
     QString& copy = m_copies[&tab];
@@ -131,7 +131,7 @@ QStringList WorkSafe::modifiedWorkingFiles() const {
     QStringList paths;
     for (int i = 0; i < m_pages.TabCount(); ++i) {
         const TImageTab& tab = m_pages.Tab(i);
-        if (tab.IsModified() && m_files.MayDelete(tab.FileName)) {
+        if (tab.IsModified() && m_files.mayDelete(tab.FileName)) {
             paths << tab.FileName;
         }
     }

@@ -67,8 +67,8 @@ TEST_F(GrabWiringTest, GrabOpensATabOnAWorkingDocument) {
         EXPECT_FALSE(tab.IsModified());
         EXPECT_TRUE(tab.Comments.empty());
         EXPECT_FALSE(tab.BitmapFileName.isEmpty());
-        EXPECT_TRUE(files.IsWorking(tab.FileName));
-        EXPECT_FALSE(files.IsKept(tab.FileName));
+        EXPECT_TRUE(files.isWorking(tab.FileName));
+        EXPECT_FALSE(files.isKept(tab.FileName));
         EXPECT_EQ(shown, before + 1);
     }
 }

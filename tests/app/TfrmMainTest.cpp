@@ -313,7 +313,7 @@ TEST(TfrmMain, AnOrderlyExitLeavesNoKeptListThatSaysNothing) {
         m.setRecoveryFolder(dir.file("recovery"));
         m.files().setJournal(KeptJournal(journal));
         // "Save image as" into the user's own folder notes the path like every save.
-        m.files().MarkKept(saved);
+        m.files().markKept(saved);
         ASSERT_TRUE(QFile::exists(journal));
     }
     EXPECT_FALSE(QFile::exists(journal));

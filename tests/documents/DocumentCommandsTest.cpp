@@ -50,7 +50,7 @@ class DocumentCommandsTest : public ::testing::Test {
     TImageTab& Grab(const QString& name, QColor color = Qt::blue) {
         const QString path = tmp + name;
         ImageDocument::WriteCaptureDocument(path, Picture(color), 50);
-        files.AddWorking(path);
+        files.addWorking(path);
         return commands.OpenImageDocument(path);
     }
 
@@ -187,8 +187,8 @@ TEST_F(DocumentCommandsTest, SaveAsWritesKeepsAndRenames) {
         EXPECT_EQ(Caption(), c.caption);
         EXPECT_FALSE(tab.IsModified());
         EXPECT_EQ(TextsIn(expected), std::vector<QString>{"note"});
-        EXPECT_TRUE(files.IsKept(expected));
-        EXPECT_FALSE(files.IsWorking(expected));
+        EXPECT_TRUE(files.isKept(expected));
+        EXPECT_FALSE(files.isWorking(expected));
         EXPECT_EQ(legendRenames, QStringList{"screen01>" + c.caption});
         // The working grab stays until exit.
         EXPECT_TRUE(QFile::exists(tmp + "screen01.sw"));
@@ -207,7 +207,7 @@ TEST_F(DocumentCommandsTest, SaveWritesToTheOwnFileAndTheGrabSurvivesExit) {
     EXPECT_FALSE(tab.IsModified());
     EXPECT_EQ(Caption(), QStringLiteral("screen01"));
     EXPECT_EQ(TextsIn(tmp + "screen01.sw"), std::vector<QString>{"kept"});
-    files.DeleteWorkingFiles();
+    files.deleteWorkingFiles();
     EXPECT_TRUE(QFile::exists(tmp + "screen01.sw"));
     EXPECT_FALSE(QFile::exists(tmp + "screen02.sw"));
 }
@@ -262,7 +262,7 @@ TEST_F(DocumentCommandsTest, SaveAllWritesEveryTabWithItsOwnContents) {
     EXPECT_EQ(pages.CurrentTab(), &b);
     for (TImageTab* tab : {&a, &b, &c}) {
         EXPECT_FALSE(tab->IsModified());
-        EXPECT_TRUE(files.IsKept(tab->FileName));
+        EXPECT_TRUE(files.isKept(tab->FileName));
     }
     EXPECT_EQ(TextsIn(a.FileName), std::vector<QString>{"A"});
     EXPECT_EQ(TextsIn(b.FileName), std::vector<QString>{"B"});
@@ -325,12 +325,12 @@ TEST_F(DocumentCommandsTest, DeletionRuleAcrossGrabSaveRenameCloseAndExit) {
     EXPECT_TRUE(QFile::exists(tmp + "report.sw"));
     // New clears the rest; exit removes what is left unkept.
     Grab(QStringLiteral("screen03.sw"));
-    files.AddWorking(tmp + "screen03.sw");
+    files.addWorking(tmp + "screen03.sw");
     prompts.answer(Button::Yes);
     pages.closeAllTabs();
     EXPECT_FALSE(QFile::exists(tmp + "report.sw"));
     EXPECT_FALSE(QFile::exists(tmp + "screen03.sw"));
-    files.DeleteWorkingFiles();
+    files.deleteWorkingFiles();
     EXPECT_TRUE(QFile::exists(tmp + "screen01.sw"));
     EXPECT_TRUE(QFile::exists(loaded));
 }
@@ -352,12 +352,12 @@ TEST_F(DocumentCommandsTest, RenameRefusesANameAnotherTabUses) {
 TEST_F(DocumentCommandsTest, ShutdownSavesIntoTheDocumentsFolder) {
     TImageTab& tab = Grab(QStringLiteral("screen01.sw"));
     AddComment(tab, QStringLiteral("at exit"));
-    const QString target = commands.ShutdownPath(0);
+    const QString target = commands.shutdownPath(0);
     EXPECT_EQ(target, temp.file(QStringLiteral("docs/screen01.sw")));
-    commands.WriteTab(0, target);
-    commands.DropWorkingFile(tab.FileName);
+    commands.writeTab(0, target);
+    commands.dropWorkingFile(tab.FileName);
     EXPECT_FALSE(QFile::exists(tmp + "screen01.sw"));
     EXPECT_EQ(TextsIn(target), std::vector<QString>{"at exit"});
-    files.DeleteWorkingFiles();
+    files.deleteWorkingFiles();
     EXPECT_TRUE(QFile::exists(target));
 }
