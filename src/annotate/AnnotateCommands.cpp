@@ -52,7 +52,7 @@ void AnnotateCommands::editCommentText() {
         const CommentLook before = CommentLook::Of(*c);
         Rebuild(*c, *text, m_host.DrawingSettings());
         redrawRebuilt(tab, index, oldArea);
-        tab.History.Stack().push(new CommentLookEdit(tab, QStringLiteral("Edit callout text"),
+        tab.History.stack().push(new CommentLookEdit(tab, QStringLiteral("Edit callout text"),
                                                      TabEdit::Counts::NotAsChange, index, before,
                                                      CommentLook::Of(*c), &m_host));
     }
@@ -73,7 +73,7 @@ void AnnotateCommands::editCommentStyle() {
     const CommentLook before = CommentLook::Of(*c);
     Rebuild(*c, c->Text, m_host.DrawingSettings());
     redrawRebuilt(tab, index, oldArea);
-    tab.History.Stack().push(new CommentLookEdit(tab, QStringLiteral("Restyle callout"),
+    tab.History.stack().push(new CommentLookEdit(tab, QStringLiteral("Restyle callout"),
                                                  TabEdit::Counts::NotAsChange, index, before,
                                                  CommentLook::Of(*c)));
 }
@@ -101,7 +101,7 @@ void AnnotateCommands::deleteComment(TImageTab& tab, int index) {
         m_host.chooseComment(-1);
     }
     PictureRepair(tab).Repair(QRegion(area));
-    tab.History.Stack().push(
+    tab.History.stack().push(
         new CommentPresenceEdit(tab, m_host, index, std::move(deleted), legendNumber));
 }
 
@@ -120,7 +120,7 @@ void AnnotateCommands::clearComments() {
     QImage shown = std::move(tab->Image);
     tab->Image = tab->CleanImage;
     tab->UpdateView();
-    tab->History.Stack().push(new ClearCommentsEdit(*tab, std::move(cleared), std::move(shown)));
+    tab->History.stack().push(new ClearCommentsEdit(*tab, std::move(cleared), std::move(shown)));
 }
 
 void AnnotateCommands::editDrawingDefaults() {
@@ -164,7 +164,7 @@ void AnnotateCommands::replacePicture(TImageTab& tab, const QString& text, QImag
     tab.SetCropOffset(cropOffset);
     tab.ShiftComments(shift);
     tab.Redraw();
-    tab.History.Stack().push(new CropEdit(tab, text, std::move(before)));
+    tab.History.stack().push(new CropEdit(tab, text, std::move(before)));
 }
 
 void AnnotateCommands::redact(const QRect& area) {
@@ -188,7 +188,7 @@ void AnnotateCommands::redact(const QRect& area) {
     PictureRepair(*tab).Repair(QRegion(r));
     RedactEdit::Patches after{RedactEdit::Take(tab->CleanImage, r),
                               RedactEdit::Take(tab->UncroppedImage, uncroppedArea)};
-    tab->History.Stack().push(new RedactEdit(*tab, std::move(before), std::move(after)));
+    tab->History.stack().push(new RedactEdit(*tab, std::move(before), std::move(after)));
 }
 
 bool AnnotateCommands::canUndoCrop() {

@@ -180,8 +180,8 @@ void AnnotateController::dropHalfDoneActions() {
         return;
     }
     // A member of the group leaves it as it goes, so the group never holds a stale one.
-    m_history->addStack(&tab->History.Stack());
-    m_history->setActiveStack(&tab->History.Stack());
+    m_history->addStack(&tab->History.stack());
+    m_history->setActiveStack(&tab->History.stack());
 }
 
 void AnnotateController::takeDrawingDefaults() {

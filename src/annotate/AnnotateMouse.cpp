@@ -276,7 +276,7 @@ void AnnotateMouse::recordCommentDrag(TImageTab& tab, Drag kind) {
                          : kind == Drag::Aim ? QStringLiteral("Aim callout arrow")
                                              : QStringLiteral("Move callout");
     // The whole drag is one edit, recorded at the release.
-    tab.History.Stack().push(new CommentLookEdit(tab, text, TabEdit::Counts::AsChange,
+    tab.History.stack().push(new CommentLookEdit(tab, text, TabEdit::Counts::AsChange,
                                                  m_host.CurIndex(), m_dragFrom, now));
 }
 
@@ -304,7 +304,7 @@ void AnnotateMouse::createComment(TImageTab& tab, int x, int y) {
         damaged += comment->BoundRect();
         tab.Comments.push_back(std::move(comment));
         const int index = static_cast<int>(tab.Comments.size()) - 1;
-        tab.History.Stack().push(new CommentPresenceEdit(tab, m_host, index));
+        tab.History.stack().push(new CommentPresenceEdit(tab, m_host, index));
     }
     endDrag(Drag::Span);
     // Erasing the rubber line and drawing the new comment are one repair of both areas.

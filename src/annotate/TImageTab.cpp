@@ -70,9 +70,9 @@ void TImageTab::UpdateView(const QRect& area) {
     }
 }
 
-void TImageTab::MarkSaved() {
+void TImageTab::markSaved() {
     m_marked = false;
-    History.MarkSaved();
+    History.markSaved();
 }
 
 QPoint TImageTab::CropOffset() const {

@@ -39,12 +39,12 @@ class TImageTab {
 
     // The comments or the picture changed since the last save: an edit on the history that
     // counts as a change lies between the saved state and now, or the tab was marked.
-    bool IsModified() const { return m_marked || History.ChangedSinceSave(); }
+    bool IsModified() const { return m_marked || History.changedSinceSave(); }
     // Marks a change that is no edit of its own (a press and release on a comment, work
     // recovered after a crash); only a save clears it.
     void MarkModified() { m_marked = true; }
     // The tab was written to its document: its present state is the saved one.
-    void MarkSaved();
+    void markSaved();
 
     // Where CleanImage lies in UncroppedImage: the sum of the offsets of every crop since that
     // picture was taken. It belongs to that very picture; a new one starts at (0, 0).

@@ -109,7 +109,7 @@ TImageTab* DocumentCommands::currentImageTab() const {
 void DocumentCommands::saveTab(TImageTab& tab, const QString& path) {
     ImageDocument::WriteImageDocument(tab, path, m_settings.jpegQuality());
     m_files.markKept(path);
-    tab.MarkSaved();
+    tab.markSaved();
 }
 
 void DocumentCommands::saveAs() {

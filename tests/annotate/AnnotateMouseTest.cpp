@@ -337,7 +337,7 @@ TEST_F(AnnotateMouseTest, DoubleClickOnATextEditsItAndTheNextMovementDropsTheDra
     host.editorAnswers.push_back(std::nullopt);
     mouse.imageMouseDown(Qt::LeftButton, 305, 205);
     mouse.imageMouseUp(Qt::LeftButton, 305, 205);
-    host.tab.MarkSaved();
+    host.tab.markSaved();
     mouse.imageDoubleClick(305, 205);
     EXPECT_EQ(host.editorShown, QStringList{QStringLiteral("one twothree")});
     EXPECT_TRUE(mouse.justDoubleClicked());

@@ -115,7 +115,7 @@ TEST_F(AnnotateRedactTest, ARedactionBeforeACropStaysAfterItIsUndone) {
 }
 
 TEST_F(AnnotateRedactTest, TheHistoryTakesRedactionsBackOneAtATime) {
-    QUndoStack& history = host.tab.History.Stack();
+    QUndoStack& history = host.tab.History.stack();
     commands.redact(QRect(10, 10, 40, 20));
     commands.redact(QRect(90, 90, 110, 70));
     EXPECT_EQ(history.undoText(), QStringLiteral("Redact"));
@@ -134,7 +134,7 @@ TEST_F(AnnotateRedactTest, UndoInACropPutsBackTheUncroppedPictureToo) {
     host.SetSelection(QRect(100, 50, 200, 200));
     commands.cropToSelection();
     commands.redact(QRect(10, 10, 50, 30));
-    host.tab.History.Stack().undo();
+    host.tab.History.stack().undo();
     EXPECT_EQ(host.tab.CleanImage, original.copy(100, 50, 200, 200));
     EXPECT_EQ(host.tab.UncroppedImage, original);
     commands.undoCrop();
@@ -145,10 +145,10 @@ TEST_F(AnnotateRedactTest, TheHistoryTakesBackACropAndThenTheRedactionBeforeIt) 
     commands.redact(QRect(150, 60, 40, 20));
     host.SetSelection(QRect(100, 50, 200, 200));
     commands.cropToSelection();
-    host.tab.History.Stack().undo();
+    host.tab.History.stack().undo();
     EXPECT_EQ(Wrong(host.tab.CleanImage, QRect(150, 60, 40, 20), Qt::black, original), 0)
         << "the picture from before the crop was covered too";
-    host.tab.History.Stack().undo();
+    host.tab.History.stack().undo();
     EXPECT_EQ(host.tab.CleanImage, original);
     EXPECT_EQ(host.tab.Image, host.FullRedraw());
 }

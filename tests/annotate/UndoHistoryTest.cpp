@@ -311,7 +311,7 @@ TEST_F(UndoHistoryTest, ModifiedFollowsTheSavedStateAcrossUndoAndRedo) {
     EXPECT_FALSE(tab->IsModified());
     Drag({600, 300}, {680, 380});  // a new callout
     EXPECT_TRUE(tab->IsModified());
-    tab->MarkSaved();
+    tab->markSaved();
     EXPECT_FALSE(tab->IsModified());
     Drag({505, 125}, {545, 185});  // the second one's text moved
     EXPECT_TRUE(tab->IsModified());
@@ -325,7 +325,7 @@ TEST_F(UndoHistoryTest, ModifiedFollowsTheSavedStateAcrossUndoAndRedo) {
     EXPECT_TRUE(tab->IsModified()) << "past the saved state";
 
     // A crop, an edited text and a new style leave a saved tab unmodified, undone or not.
-    tab->MarkSaved();
+    tab->markSaved();
     controller.SetSelection(QRect(40, 30, 600, 500));
     controller.commands().cropToSelection();
     EXPECT_FALSE(tab->IsModified());
@@ -337,7 +337,7 @@ TEST_F(UndoHistoryTest, ModifiedFollowsTheSavedStateAcrossUndoAndRedo) {
 
 TEST_F(UndoHistoryTest, AnEditAfterUndoingPastTheSaveLeavesTheTabModified) {
     Drag({505, 125}, {545, 185});
-    tab->MarkSaved();
+    tab->markSaved();
     controller.UndoItem->trigger();
     controller.SetSelection(QRect(40, 30, 600, 500));
     controller.commands().cropToSelection();

@@ -223,7 +223,7 @@ TEST_F(DocumentCommandsTest, ASaveIsTheStateTheHistoryComesBackTo) {
         QPainter(picture).fillRect(area, Qt::black);
     }
     tab.Redraw();
-    tab.History.Stack().push(new RedactEdit(
+    tab.History.stack().push(new RedactEdit(
         tab, before,
         {RedactEdit::Take(tab.CleanImage, area), RedactEdit::Take(tab.UncroppedImage, area)}));
     EXPECT_TRUE(tab.IsModified());
@@ -236,16 +236,16 @@ TEST_F(DocumentCommandsTest, ASaveIsTheStateTheHistoryComesBackTo) {
     };
     EXPECT_LT(corner(tmp + "screen01.sw").value(), 40) << "the box is in the saved picture";
 
-    tab.History.Stack().undo();
+    tab.History.stack().undo();
     EXPECT_TRUE(tab.IsModified()) << "the saved picture has the box, the tab has not";
     EXPECT_EQ(tab.CleanImage.pixel(4, 4), grabbed);
-    tab.History.Stack().redo();
+    tab.History.stack().redo();
     EXPECT_FALSE(tab.IsModified()) << "back at the saved state";
-    tab.History.Stack().undo();
+    tab.History.stack().undo();
     commands.save();
     EXPECT_FALSE(tab.IsModified());
     EXPECT_GT(corner(tmp + "screen01.sw").blue(), 200) << "saved without the box";
-    tab.History.Stack().redo();
+    tab.History.stack().redo();
     EXPECT_TRUE(tab.IsModified()) << "past the saved state";
 }
 

@@ -9,16 +9,16 @@ ClearCommentsEdit::ClearCommentsEdit(TImageTab& tab, TCommentList cleared, QImag
     for (const auto& comment : m_away) {
         m_shownLooks.push_back(CommentLook::Of(*comment));
     }
-    Hold();
+    hold();
 }
 
 ClearCommentsEdit::~ClearCommentsEdit() {
     Release();
 }
 
-void ClearCommentsEdit::Hold() {
+void ClearCommentsEdit::hold() {
     for (const auto& comment : m_away) {
-        Tab().History.Hold(comment.get());
+        Tab().History.hold(comment.get());
     }
 }
 
@@ -28,7 +28,7 @@ void ClearCommentsEdit::Release() {
     }
 }
 
-void ClearCommentsEdit::TakeBack() {
+void ClearCommentsEdit::takeBack() {
     TImageTab& tab = Tab();
     Release();
     tab.Comments = std::move(m_away);
@@ -42,12 +42,12 @@ void ClearCommentsEdit::TakeBack() {
     }
 }
 
-void ClearCommentsEdit::MakeAgain() {
+void ClearCommentsEdit::makeAgain() {
     TImageTab& tab = Tab();
     m_shownLooks = CommentLook::OfAll(tab);
     m_away = std::move(tab.Comments);
     tab.Comments.clear();
-    Hold();
+    hold();
     m_shown = std::move(tab.Image);
     tab.Image = tab.CleanImage;
     tab.UpdateView();

@@ -9,14 +9,14 @@ CommentLookEdit::CommentLookEdit(TImageTab& tab, const QString& text, Counts cou
     : TabEdit(tab, text, counts), m_index(index), m_before(before), m_after(after), m_host(host) {}
 
 void CommentLookEdit::Show(const CommentLook& look) {
-    TComment& comment = CommentAt(m_index);
+    TComment& comment = commentAt(m_index);
     QRegion damaged(comment.BoundRect());
     // A moved comment keeps the text its legend entry may have given it meanwhile.
     CommentLook shown = look;
     if (m_host == nullptr && m_before.words == m_after.words) {
         shown.words = comment.Text;
     }
-    shown.GiveTo(comment);
+    shown.giveTo(comment);
     damaged += comment.BoundRect();
     Repaint(damaged);
     if (m_host != nullptr) {

@@ -17,7 +17,7 @@ CropEdit::CropEdit(TImageTab& tab, const QString& text, Before before)
     }
 }
 
-void CropEdit::Swap(QPoint shift) {
+void CropEdit::swap(QPoint shift) {
     TImageTab& tab = Tab();
     std::vector<CommentLook> leaving = CommentLook::OfAll(tab);
     const QPoint offset = tab.CropOffset();
