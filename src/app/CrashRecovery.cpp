@@ -79,7 +79,7 @@ int CrashRecovery::reopen(const QStringList& documents, DocumentCommands& comman
             // Still the program's own: the deletion rule applies as before the crash, and the
             // unsaved work is offered for saving at the next shutdown.
             files.addWorking(path);
-            tab.MarkModified();
+            tab.markModified();
             ++opened;
         });
     }

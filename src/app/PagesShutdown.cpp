@@ -13,11 +13,11 @@ PagesShutdown::PagesShutdown(TImagePages& pages, DocumentCommands& documents,
       m_bringWindowUp(std::move(bringWindowUp)) {}
 
 int PagesShutdown::tabCount() const {
-    return m_pages.TabCount();
+    return m_pages.tabCount();
 }
 
 bool PagesShutdown::isModified(int index) const {
-    return m_pages.Tab(index).IsModified();
+    return m_pages.Tab(index).isModified();
 }
 
 QString PagesShutdown::fileName(int index) const {
@@ -30,7 +30,7 @@ bool PagesShutdown::isWorkingFile(const QString& path) const {
 
 void PagesShutdown::showTab(int index) {
     m_bringWindowUp();
-    m_pages.ActivateTab(index);
+    m_pages.activateTab(index);
 }
 
 void PagesShutdown::writeTab(int index, const QString& path) {

@@ -22,13 +22,13 @@ QString LegendCommands::ItemText(int index, const QString& commentText) {
 }
 
 bool LegendCommands::add(int index) {
-    TImageTab* tab = m_pages.CurrentTab();
+    TImageTab* tab = m_pages.currentTab();
     if (tab == nullptr || index < 0 || index >= int(tab->Comments.size())) {
         return true;
     }
     m_pages.chooseComment(index);
     TComment& c = *tab->Comments[size_t(index)];
-    const int number = m_model.AddCmntToMemo(c.LegendNumber, c.Text, m_pages.Caption(*tab));
+    const int number = m_model.AddCmntToMemo(c.LegendNumber, c.Text, m_pages.captionOf(*tab));
     if (number == 0) {
         return false;
     }
@@ -60,7 +60,7 @@ bool LegendCommands::AddCmntToMemo() {
 }
 
 void LegendCommands::AddMissingEntries() {
-    TImageTab* tab = m_pages.CurrentTab();
+    TImageTab* tab = m_pages.currentTab();
     if (tab == nullptr) {
         return;
     }
@@ -73,7 +73,7 @@ void LegendCommands::AddMissingEntries() {
 }
 
 void LegendCommands::addLegend() {
-    TImageTab* tab = m_pages.CurrentTab();
+    TImageTab* tab = m_pages.currentTab();
     if (tab == nullptr || tab->Comments.empty() || m_chooser == nullptr) {
         return;
     }
@@ -87,7 +87,7 @@ void LegendCommands::addLegend() {
     }
     for (int index : *chosen) {
         // The dialog is modal, but a closed tab would leave the indices behind.
-        if (m_pages.CurrentTab() != tab) {
+        if (m_pages.currentTab() != tab) {
             return;
         }
         if (!add(index)) {
@@ -99,7 +99,7 @@ void LegendCommands::addLegend() {
 
 void LegendCommands::RemoveEntryOf(const TComment& comment) {
     if (comment.LegendNumber > 0) {
-        m_model.RemoveLegendEntry(comment.LegendNumber);
+        m_model.removeLegendEntry(comment.LegendNumber);
     }
 }
 
@@ -108,7 +108,7 @@ void LegendCommands::RestoreEntryOf(TComment* comment, int legendNumber) {
         for (const auto& c : tab->Comments) {
             if (c.get() == comment) {
                 comment->LegendNumber =
-                    m_model.InsertLegendEntry(legendNumber, comment->Text, m_pages.Caption(*tab));
+                    m_model.InsertLegendEntry(legendNumber, comment->Text, m_pages.captionOf(*tab));
                 return;
             }
         }
@@ -117,7 +117,7 @@ void LegendCommands::RestoreEntryOf(TComment* comment, int legendNumber) {
 
 void LegendCommands::ReplaceEntryTextOf(const TComment& comment) {
     if (comment.LegendNumber > 0) {
-        m_model.ReplaceLegendText(comment.LegendNumber, comment.Text);
+        m_model.replaceLegendText(comment.LegendNumber, comment.Text);
     }
 }
 

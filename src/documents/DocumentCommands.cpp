@@ -50,13 +50,13 @@ void DocumentCommands::discardDocument(TImageTab& tab) {
 }
 
 TImageTab& DocumentCommands::OpenImageDocument(const QString& path) {
-    TImageTab& tab = m_pages.AddTab(TImagePages::CaptionFromFileName(QFileInfo(path).fileName()));
+    TImageTab& tab = m_pages.addTab(TImagePages::CaptionFromFileName(QFileInfo(path).fileName()));
     tab.FileName = path;
     try {
         ImageDocument::ReadImageDocument(tab, path);
     } catch (...) {
         // A tab without a picture would only confuse every command after it.
-        m_pages.RemoveTab(tab);
+        m_pages.removeTab(tab);
         throw;
     }
     m_pages.followCurrentPage();
@@ -76,9 +76,9 @@ void DocumentCommands::loadDocument() {
         if (!path) {
             return;
         }
-        for (int i = 0; i < m_pages.TabCount(); ++i) {
+        for (int i = 0; i < m_pages.tabCount(); ++i) {
             if (m_pages.Tab(i).FileName == *path) {
-                m_pages.ActivateTab(i);
+                m_pages.activateTab(i);
                 return;
             }
         }
@@ -103,7 +103,7 @@ void DocumentCommands::loadDocumentFromTray() {
 }
 
 TImageTab* DocumentCommands::currentImageTab() const {
-    return m_pages.EmailPageActive() ? nullptr : m_pages.CurrentTab();
+    return m_pages.emailPageActive() ? nullptr : m_pages.currentTab();
 }
 
 void DocumentCommands::saveTab(TImageTab& tab, const QString& path) {
@@ -130,7 +130,7 @@ void DocumentCommands::saveAs() {
         WaitCursor wait;
         saveTab(*tab, path);
         const QString newCaption = TImagePages::CaptionFromFileName(QFileInfo(path).fileName());
-        m_pages.SetCaption(*tab, newCaption);
+        m_pages.setCaption(*tab, newCaption);
         tab->FileName = path;
     });
 }
@@ -152,7 +152,7 @@ void DocumentCommands::saveAll() {
             return;
         }
         WaitCursor wait;
-        for (int i = 0; i < m_pages.TabCount(); ++i) {
+        for (int i = 0; i < m_pages.tabCount(); ++i) {
             TImageTab& tab = m_pages.Tab(i);
             saveTab(tab, tab.FileName);
         }
@@ -163,7 +163,7 @@ bool DocumentCommands::renameDocument(TImageTab& tab, const QString& newPath) {
     if (newPath != tab.FileName) {
         // Another open tab's document or a document a save kept would be overwritten.
         bool taken = m_files.isKept(newPath);
-        for (int i = 0; i < m_pages.TabCount() && !taken; ++i) {
+        for (int i = 0; i < m_pages.tabCount() && !taken; ++i) {
             taken = &m_pages.Tab(i) != &tab && m_pages.Tab(i).FileName == newPath;
         }
         if (taken) {

@@ -111,7 +111,7 @@ void ImageDocument::ReadImageBytes(TImageTab& tab, QByteArrayView bytes) {
         tab.Comments.push_back(std::make_unique<TComment>(
             QPoint(r.TipX, r.TipY), QPoint(r.TextX, r.TextY), r.Text, r.Style));
     }
-    tab.RedrawWhenShown();
+    tab.redrawWhenShown();
 }
 
 void ImageDocument::ReadImageDocument(TImageTab& tab, const QString& path) {

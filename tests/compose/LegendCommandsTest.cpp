@@ -38,7 +38,7 @@ class LegendCommandsTest : public ::testing::Test {
         commands.setChooser(&chooser);
     }
 
-    TImageTab& tab(const QString& caption) { return pages.AddTab(caption); }
+    TImageTab& tab(const QString& caption) { return pages.addTab(caption); }
 
     TComment& comment(TImageTab& t, const QString& text) {
         t.Comments.push_back(std::make_unique<TComment>(
@@ -51,7 +51,7 @@ class LegendCommandsTest : public ::testing::Test {
         std::vector<std::pair<QString, int>> numbers;
         for (const auto& t : pages.tabs()) {
             for (const auto& c : t->Comments) {
-                numbers.push_back({pages.Caption(*t), c->LegendNumber});
+                numbers.push_back({pages.captionOf(*t), c->LegendNumber});
             }
         }
         return numbers;
@@ -179,7 +179,7 @@ TEST_F(LegendCommandsTest, EditRenameAndNew) {
     c.Text = QStringLiteral("the new \r\r\ntext");
     commands.ReplaceEntryTextOf(c);
     // The rename reaches the legend through the pages' own signal.
-    pages.SetCaption(t, QStringLiteral("report"));
+    pages.setCaption(t, QStringLiteral("report"));
     EXPECT_EQ(model.PrevMemoText(), QStringLiteral("\r\n1. (report) : the new text"));
     EXPECT_TRUE(consistent());
     commands.New();

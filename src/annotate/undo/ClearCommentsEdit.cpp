@@ -38,7 +38,7 @@ void ClearCommentsEdit::takeBack() {
     if (tab.Image.size() != tab.CleanImage.size() || CommentLook::OfAll(tab) != m_shownLooks) {
         tab.Redraw();
     } else {
-        tab.UpdateView();
+        tab.updateView();
     }
 }
 
@@ -50,5 +50,5 @@ void ClearCommentsEdit::makeAgain() {
     hold();
     m_shown = std::move(tab.Image);
     tab.Image = tab.CleanImage;
-    tab.UpdateView();
+    tab.updateView();
 }

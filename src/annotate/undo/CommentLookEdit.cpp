@@ -10,16 +10,16 @@ CommentLookEdit::CommentLookEdit(TImageTab& tab, const QString& text, Counts cou
 
 void CommentLookEdit::Show(const CommentLook& look) {
     TComment& comment = commentAt(m_index);
-    QRegion damaged(comment.BoundRect());
+    QRegion damaged(comment.boundRect());
     // A moved comment keeps the text its legend entry may have given it meanwhile.
     CommentLook shown = look;
     if (m_host == nullptr && m_before.words == m_after.words) {
         shown.words = comment.Text;
     }
     shown.giveTo(comment);
-    damaged += comment.BoundRect();
+    damaged += comment.boundRect();
     Repaint(damaged);
     if (m_host != nullptr) {
-        m_host->ReplaceLegendText(comment);
+        m_host->replaceLegendText(comment);
     }
 }

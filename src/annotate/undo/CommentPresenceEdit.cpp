@@ -47,13 +47,13 @@ void CommentPresenceEdit::takeAway() {
     TImageTab& tab = Tab();
     const auto at = tab.Comments.begin() + m_index;
     m_legendNumber = (*at)->LegendNumber;
-    m_host.RemoveLegendEntry(**at);
+    m_host.removeLegendEntry(**at);
     m_away = std::move(*at);
     tab.Comments.erase(at);
     // The number went with the entry; the legend reads it from the comment when it returns.
     m_away->LegendNumber = 0;
     tab.History.hold(m_away.get());
-    Repaint(QRegion(m_away->BoundRect()));
+    Repaint(QRegion(m_away->boundRect()));
 }
 
 void CommentPresenceEdit::putBack() {
@@ -61,8 +61,8 @@ void CommentPresenceEdit::putBack() {
     tab.History.Release(m_away.get());
     TComment& comment = *m_away;
     tab.Comments.insert(tab.Comments.begin() + m_index, std::move(m_away));
-    Repaint(QRegion(comment.BoundRect()));
+    Repaint(QRegion(comment.boundRect()));
     if (m_legendNumber > 0) {
-        m_host.RestoreLegendEntry(comment, m_legendNumber);
+        m_host.restoreLegendEntry(comment, m_legendNumber);
     }
 }
