@@ -11,7 +11,7 @@
 LegendCommands::LegendCommands(LegendModel& model, TImagePages& pages, QObject* parent)
     : QObject(parent), m_model(model), m_pages(pages) {
     // A closed tab's comments and renamed captions reach the legend straight from the pages.
-    connect(&pages, &TImagePages::commentRemoving, this, &LegendCommands::RemoveEntryOf);
+    connect(&pages, &TImagePages::commentRemoving, this, &LegendCommands::removeEntryOf);
     connect(&pages, &TImagePages::captionChanged, this, &LegendCommands::ChangeCmntFilename);
 }
 
@@ -59,7 +59,7 @@ bool LegendCommands::AddCmntToMemo() {
     return AddCmntToMemo(m_pages.CurIndex());
 }
 
-void LegendCommands::AddMissingEntries() {
+void LegendCommands::addMissingEntries() {
     TImageTab* tab = m_pages.currentTab();
     if (tab == nullptr) {
         return;
@@ -97,25 +97,25 @@ void LegendCommands::addLegend() {
     }
 }
 
-void LegendCommands::RemoveEntryOf(const TComment& comment) {
+void LegendCommands::removeEntryOf(const TComment& comment) {
     if (comment.LegendNumber > 0) {
         m_model.removeLegendEntry(comment.LegendNumber);
     }
 }
 
-void LegendCommands::RestoreEntryOf(TComment* comment, int legendNumber) {
+void LegendCommands::restoreEntryOf(TComment* comment, int legendNumber) {
     for (const auto& tab : m_pages.tabs()) {
         for (const auto& c : tab->Comments) {
             if (c.get() == comment) {
                 comment->LegendNumber =
-                    m_model.InsertLegendEntry(legendNumber, comment->Text, m_pages.captionOf(*tab));
+                    m_model.insertLegendEntry(legendNumber, comment->Text, m_pages.captionOf(*tab));
                 return;
             }
         }
     }
 }
 
-void LegendCommands::ReplaceEntryTextOf(const TComment& comment) {
+void LegendCommands::replaceEntryTextOf(const TComment& comment) {
     if (comment.LegendNumber > 0) {
         m_model.replaceLegendText(comment.LegendNumber, comment.Text);
     }

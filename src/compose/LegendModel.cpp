@@ -433,7 +433,7 @@ void LegendModel::removeLegendEntry(int k) {
     }
 }
 
-int LegendModel::InsertLegendEntry(int k, const QString& commentText, const QString& caption) {
+int LegendModel::insertLegendEntry(int k, const QString& commentText, const QString& caption) {
     if (isFull() || k < 1) {
         return 0;
     }

@@ -63,7 +63,7 @@ class LegendModel {
     // after the last one when fewer are left), before the entry that has number k now or else
     // right after the last entry's text, and the later entries move down. Gives back the number
     // it got, 0 when the legend is full (then nothing changes).
-    int InsertLegendEntry(int k, const QString& commentText, const QString& caption);
+    int insertLegendEntry(int k, const QString& commentText, const QString& caption);
     // The comment of entry k was edited: its entry takes the new text.
     void replaceLegendText(int k, const QString& commentText);
     // "New": empties the text and the legend.

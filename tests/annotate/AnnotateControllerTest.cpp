@@ -54,11 +54,11 @@ class AnnotateControllerTest : public ::testing::Test {
         live.commit(v);
         // As the main window wires them.
         QObject::connect(&controller, &AnnotateController::commentsAdded, &legend,
-                         &LegendCommands::AddMissingEntries);
+                         &LegendCommands::addMissingEntries);
         QObject::connect(&controller, &AnnotateController::commentRemoving, &legend,
-                         &LegendCommands::RemoveEntryOf);
+                         &LegendCommands::removeEntryOf);
         QObject::connect(&controller, &AnnotateController::commentTextChanged, &legend,
-                         &LegendCommands::ReplaceEntryTextOf);
+                         &LegendCommands::replaceEntryTextOf);
         controller.takeDrawingDefaults();
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -274,7 +274,7 @@ TEST_F(AnnotateControllerTest, DeletingTheSecondOfThreeLegendCommentsRenumbersTh
     for (int i = 0; i < 3; ++i) {
         AddComment(tab, {100 + 150 * i, 100}, {120 + 150 * i, 300}, QStringLiteral("c%1").arg(i));
     }
-    legend.AddMissingEntries();
+    legend.addMissingEntries();
     pages.chooseComment(1);
     controller.deleteChosenComment();
     EXPECT_EQ(model.PrevMemoText(), QStringLiteral("\r\n1. (shot) : c0\r\n2. (shot) : c2"));
@@ -286,7 +286,7 @@ TEST_F(AnnotateControllerTest, EditByDoubleClickChangesTheLegendTextButNotModifi
     TImageTab& tab = addTab(QStringLiteral("shot"));
     AddComment(tab, {100, 100}, {300, 200}, QStringLiteral("old"));
     AddComment(tab, {500, 100}, {600, 300}, QStringLiteral("other"));
-    legend.AddMissingEntries();
+    legend.addMissingEntries();
     TfrmComment* editor = controller.commentEditor();
     QTimer::singleShot(0, editor, [editor] {
         EXPECT_EQ(editor->Memo1->toPlainText(), QStringLiteral("old"));
@@ -403,7 +403,7 @@ TEST_F(AnnotateControllerTest, ClosingATabDeletesItsCommentsFromTheLegend) {
     TImageTab& tab = addTab(QStringLiteral("one"));
     AddComment(tab, {100, 100}, {300, 200}, QStringLiteral("a"));
     AddComment(tab, {500, 100}, {600, 200}, QStringLiteral("b"));
-    legend.AddMissingEntries();
+    legend.addMissingEntries();
     prompts.answer(Button::Yes);
     pages.closeCurrentTab();
     EXPECT_EQ(model.LegendCount(), 0);

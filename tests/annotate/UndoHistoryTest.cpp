@@ -88,13 +88,13 @@ class UndoHistoryTest : public ::testing::Test {
         v.redactStyle = QStringLiteral("Box");
         live.commit(v);
         QObject::connect(&controller, &AnnotateController::commentsAdded, &legend,
-                         &LegendCommands::AddMissingEntries);
+                         &LegendCommands::addMissingEntries);
         QObject::connect(&controller, &AnnotateController::commentRemoving, &legend,
-                         &LegendCommands::RemoveEntryOf);
+                         &LegendCommands::removeEntryOf);
         QObject::connect(&controller, &AnnotateController::commentTextChanged, &legend,
-                         &LegendCommands::ReplaceEntryTextOf);
+                         &LegendCommands::replaceEntryTextOf);
         QObject::connect(&controller, &AnnotateController::commentRestored, &legend,
-                         &LegendCommands::RestoreEntryOf);
+                         &LegendCommands::restoreEntryOf);
         controller.setDrawingStyleDialog(&styleDialog);
         controller.takeDrawingDefaults();
         controller.runEditor = [this](TfrmComment& editor) {
@@ -112,7 +112,7 @@ class UndoHistoryTest : public ::testing::Test {
         Add({400, 80}, {500, 120}, QStringLiteral("second"));
         Add({120, 400}, {220, 450}, QStringLiteral("third"));
         tab->Redraw();
-        legend.AddMissingEntries();
+        legend.addMissingEntries();
         QApplication::processEvents();
     }
 
