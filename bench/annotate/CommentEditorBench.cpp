@@ -70,13 +70,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the window never showed\n");
         return 1;
     }
-    TImageTab& tab = pages.AddTab(QStringLiteral("screen01"));
+    TImageTab& tab = pages.addTab(QStringLiteral("screen01"));
     QImage picture(1920, 1080, QImage::Format_RGB32);
     picture.fill(QColor(230, 230, 230));
     tab.CleanImage = picture;
     tab.UncroppedImage = picture;
     tab.Image = picture;
-    tab.UpdateView();
+    tab.updateView();
     pages.followCurrentPage();
     QTest::qWait(200);
 

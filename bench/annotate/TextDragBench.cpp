@@ -111,7 +111,7 @@ void BM_TextDragStepPainted(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         drag.Step(right);
-        drag.tab.View->repaint(drag.tab.Comments[kDragged]->BoundRect().adjusted(-10, -10, 10, 10));
+        drag.tab.View->repaint(drag.tab.Comments[kDragged]->boundRect().adjusted(-10, -10, 10, 10));
         micros.push_back(
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
                 .count());

@@ -42,9 +42,9 @@ void BM_CropHistory(benchmark::State& state) {
     Fill(tab);
     BenchHost host(tab);
     AnnotateCommands commands(host);
-    host.SetSelection(QRect(300, 200, 3000, 1700));
+    host.setSelection(QRect(300, 200, 3000, 1700));
     commands.cropToSelection();
-    QUndoStack& history = tab.History.Stack();
+    QUndoStack& history = tab.History.stack();
     const bool timeUndo = state.range(0) != 0;
     for (auto _ : state) {
         if (timeUndo) {

@@ -66,8 +66,8 @@ void BM_TenGrabsClosed(benchmark::State& state) {
                 Settle();
             }
             open = ResidentMb();
-            while (m.pages().TabCount() > 0) {
-                m.pages().ActivateTab(0);
+            while (m.pages().tabCount() > 0) {
+                m.pages().activateTab(0);
                 m.pages().closeCurrentTab();
                 Settle();
             }

@@ -63,7 +63,7 @@ struct Program {
         settings.commit(v);
     }
     void closeAllTabs() {
-        while (pages.TabCount() > 0) {
+        while (pages.tabCount() > 0) {
             closeNewTab();
         }
     }
@@ -81,10 +81,10 @@ struct Program {
         QCoreApplication::processEvents();
     }
     void closeNewTab() {
-        if (pages.TabCount() > 0) {
-            TImageTab& tab = pages.Tab(pages.TabCount() - 1);
+        if (pages.tabCount() > 0) {
+            TImageTab& tab = pages.Tab(pages.tabCount() - 1);
             const QString file = tab.FileName;
-            pages.RemoveTab(tab);
+            pages.removeTab(tab);
             QFile::remove(file);
         }
     }
@@ -93,7 +93,7 @@ struct Program {
 Program* g_program = nullptr;
 
 void SetScreenLabel(benchmark::State& state) {
-    const QRect desktop = g_program->grab.backend().VirtualDesktop();
+    const QRect desktop = g_program->grab.backend().virtualDesktop();
     state.SetLabel(
         QStringLiteral("%1x%2").arg(desktop.width()).arg(desktop.height()).toStdString());
 }
@@ -346,8 +346,8 @@ void BM_Open(benchmark::State& state) {
     for (auto _ : state) {
         g_program->commands.OpenImageDocument(path);
         state.PauseTiming();
-        TImageTab& tab = g_program->pages.Tab(g_program->pages.TabCount() - 1);
-        g_program->pages.RemoveTab(tab);
+        TImageTab& tab = g_program->pages.Tab(g_program->pages.tabCount() - 1);
+        g_program->pages.removeTab(tab);
         state.ResumeTiming();
     }
     QFile::remove(path);

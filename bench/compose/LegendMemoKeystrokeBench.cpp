@@ -68,7 +68,7 @@ void BM_DeleteEntry1Of500InMemo(benchmark::State& state) {
         model.AddCmntToMemo(0, words, QStringLiteral("screen01"));
     }
     for (auto _ : state) {
-        model.RemoveLegendEntry(1);
+        model.removeLegendEntry(1);
         model.AddCmntToMemo(0, words, QStringLiteral("screen01"));
     }
     if (binding.memoText() != model.PrevMemoText()) {

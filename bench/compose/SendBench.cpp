@@ -185,7 +185,7 @@ void BM_BuildMessageTenTabsFormat1(benchmark::State& state) {
     pageControl.addTab(new QWidget, QStringLiteral("EMail"));
     TImagePages pages(&pageControl);
     for (int i = 0; i < kPictures; ++i) {
-        TImageTab& tab = pages.AddTab(QStringLiteral("screen%1").arg(i + 1));
+        TImageTab& tab = pages.addTab(QStringLiteral("screen%1").arg(i + 1));
         tab.Image = pictures.images.at(i);
         tab.FileName = QStringLiteral("/docs/screen%1.sw").arg(i + 1, 2, 10, QLatin1Char('0'));
     }

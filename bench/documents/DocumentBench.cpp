@@ -261,7 +261,7 @@ void BM_OpenImageDocument(benchmark::State& state) {
         TImageTab& tab = commands.OpenImageDocument(path);
         benchmark::DoNotOptimize(tab.ShownImage().constBits());
         state.PauseTiming();
-        pages.RemoveTab(tab);
+        pages.removeTab(tab);
         state.ResumeTiming();
     }
 }

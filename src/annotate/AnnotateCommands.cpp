@@ -28,7 +28,7 @@ void Rebuild(TComment& c, const QString& text, const CommentStyle& s) {
 
 void AnnotateCommands::redrawRebuilt(TImageTab& tab, int index, const QRect& oldArea) {
     const TComment& c = *tab.Comments[static_cast<std::size_t>(index)];
-    PictureRepair(tab).Repair(QRegion(oldArea) + c.BoundRect(), {}, index, [&c](QPainter& painter) {
+    PictureRepair(tab).Repair(QRegion(oldArea) + c.boundRect(), {}, index, [&c](QPainter& painter) {
         c.DrawArrow(painter);
         c.DrawText(painter);
     });
@@ -39,24 +39,24 @@ void AnnotateCommands::editCommentText() {
     if (c == nullptr) {
         return;
     }
-    TImageTab& tab = *m_host.CurrentTab();
+    TImageTab& tab = *m_host.currentTab();
     const int index = m_host.CurIndex();
     const std::optional<QString> text =
-        m_host.AskCommentText(SoftBreaks::RemoveSoftBreaks(c->Text));
+        m_host.askCommentText(SoftBreaks::RemoveSoftBreaks(c->Text));
     // The editor is modal, but whatever ran meanwhile may have taken the comment away.
     if (chosenComment(m_host) != c) {
         return;
     }
     if (text) {
-        const QRect oldArea = c->BoundRect();
+        const QRect oldArea = c->boundRect();
         const CommentLook before = CommentLook::Of(*c);
-        Rebuild(*c, *text, m_host.DrawingSettings());
+        Rebuild(*c, *text, m_host.drawingSettings());
         redrawRebuilt(tab, index, oldArea);
-        tab.History.Stack().push(new CommentLookEdit(tab, QStringLiteral("Edit callout text"),
+        tab.History.stack().push(new CommentLookEdit(tab, QStringLiteral("Edit callout text"),
                                                      TabEdit::Counts::NotAsChange, index, before,
                                                      CommentLook::Of(*c), &m_host));
     }
-    m_host.ReplaceLegendText(*c);
+    m_host.replaceLegendText(*c);
 }
 
 void AnnotateCommands::editCommentStyle() {
@@ -64,16 +64,16 @@ void AnnotateCommands::editCommentStyle() {
     if (c == nullptr) {
         return;
     }
-    TImageTab& tab = *m_host.CurrentTab();
+    TImageTab& tab = *m_host.currentTab();
     const int index = m_host.CurIndex();
-    if (!m_host.ShowDrawingProperties(c->Style) || chosenComment(m_host) != c) {
+    if (!m_host.showDrawingProperties(c->Style) || chosenComment(m_host) != c) {
         return;
     }
-    const QRect oldArea = c->BoundRect();
+    const QRect oldArea = c->boundRect();
     const CommentLook before = CommentLook::Of(*c);
-    Rebuild(*c, c->Text, m_host.DrawingSettings());
+    Rebuild(*c, c->Text, m_host.drawingSettings());
     redrawRebuilt(tab, index, oldArea);
-    tab.History.Stack().push(new CommentLookEdit(tab, QStringLiteral("Restyle callout"),
+    tab.History.stack().push(new CommentLookEdit(tab, QStringLiteral("Restyle callout"),
                                                  TabEdit::Counts::NotAsChange, index, before,
                                                  CommentLook::Of(*c)));
 }
@@ -82,7 +82,7 @@ void AnnotateCommands::deleteChosenComment() {
     if (chosenComment(m_host) == nullptr) {
         return;
     }
-    deleteComment(*m_host.CurrentTab(), m_host.CurIndex());
+    deleteComment(*m_host.currentTab(), m_host.CurIndex());
 }
 
 void AnnotateCommands::deleteComment(TImageTab& tab, int index) {
@@ -90,23 +90,23 @@ void AnnotateCommands::deleteComment(TImageTab& tab, int index) {
         return;
     }
     const auto at = tab.Comments.begin() + index;
-    const QRect area = (*at)->BoundRect();
+    const QRect area = (*at)->boundRect();
     const int legendNumber = (*at)->LegendNumber;
-    m_host.RemoveLegendEntry(**at);
+    m_host.removeLegendEntry(**at);
     std::unique_ptr<TComment> deleted = std::move(*at);
     tab.Comments.erase(at);
     deleted->LegendNumber = 0;
     // The index named the deleted comment; it must not silently name its successor.
-    if (&tab == m_host.CurrentTab()) {
+    if (&tab == m_host.currentTab()) {
         m_host.chooseComment(-1);
     }
     PictureRepair(tab).Repair(QRegion(area));
-    tab.History.Stack().push(
+    tab.History.stack().push(
         new CommentPresenceEdit(tab, m_host, index, std::move(deleted), legendNumber));
 }
 
 void AnnotateCommands::clearComments() {
-    TImageTab* tab = m_host.CurrentTab();
+    TImageTab* tab = m_host.currentTab();
     if (tab == nullptr) {
         return;
     }
@@ -119,33 +119,33 @@ void AnnotateCommands::clearComments() {
     m_host.chooseComment(-1);
     QImage shown = std::move(tab->Image);
     tab->Image = tab->CleanImage;
-    tab->UpdateView();
-    tab->History.Stack().push(new ClearCommentsEdit(*tab, std::move(cleared), std::move(shown)));
+    tab->updateView();
+    tab->History.stack().push(new ClearCommentsEdit(*tab, std::move(cleared), std::move(shown)));
 }
 
 void AnnotateCommands::editDrawingDefaults() {
-    if (m_host.ShowDrawingProperties(std::nullopt)) {
+    if (m_host.showDrawingProperties(std::nullopt)) {
         m_host.takeDrawingDefaults();
     }
 }
 
 QPoint AnnotateCommands::cropOffset(const TImageTab& tab) {
-    return tab.CropOffset();
+    return tab.cropOffset();
 }
 
 void AnnotateCommands::cropImage(bool withSender) {
-    TImageTab* tab = m_host.CurrentTab();
+    TImageTab* tab = m_host.currentTab();
     if (tab == nullptr || tab->CleanImage.isNull()) {
         return;
     }
-    if (!m_host.SelectionShowing()) {
+    if (!m_host.isSelectionShowing()) {
         m_host.SetMode(MouseMode::Crop);
         return;
     }
     const bool yes = !withSender ||
                      Prompts::instance().confirm(QStringLiteral("Do you want to crop the image?"));
-    const QRect selection = m_host.Selection();
-    m_host.HideSelection();
+    const QRect selection = m_host.selectionRect();
+    m_host.hideSelection();
     const QRect r = selection.intersected(tab->CleanImage.rect());
     if (!yes || r.isEmpty()) {
         return;
@@ -158,24 +158,24 @@ void AnnotateCommands::cropImage(bool withSender) {
 
 void AnnotateCommands::replacePicture(TImageTab& tab, const QString& text, QImage clean,
                                       QPoint cropOffset, QPoint shift) {
-    CropEdit::Before before{std::move(tab.CleanImage), std::move(tab.Image), tab.CropOffset(),
+    CropEdit::Before before{std::move(tab.CleanImage), std::move(tab.Image), tab.cropOffset(),
                             shift};
     tab.CleanImage = std::move(clean);
-    tab.SetCropOffset(cropOffset);
-    tab.ShiftComments(shift);
+    tab.setCropOffset(cropOffset);
+    tab.shiftComments(shift);
     tab.Redraw();
-    tab.History.Stack().push(new CropEdit(tab, text, std::move(before)));
+    tab.History.stack().push(new CropEdit(tab, text, std::move(before)));
 }
 
 void AnnotateCommands::redact(const QRect& area) {
-    TImageTab* tab = m_host.CurrentTab();
+    TImageTab* tab = m_host.currentTab();
     const QRect r =
         area.normalized().intersected(tab != nullptr ? tab->CleanImage.rect() : QRect());
     if (r.isEmpty()) {
         return;
     }
-    const Redaction::Style style = m_host.RedactStyle();
-    const QColor color = m_host.RedactColor();
+    const Redaction::Style style = m_host.redactionStyle();
+    const QColor color = m_host.redactionColor();
     const QPoint offset = cropOffset(*tab);
     const QRect uncroppedArea = r.translated(offset).intersected(tab->UncroppedImage.rect());
     RedactEdit::Patches before{RedactEdit::Take(tab->CleanImage, r),
@@ -183,22 +183,22 @@ void AnnotateCommands::redact(const QRect& area) {
     Redaction::apply(tab->CleanImage, r, style, color);
     Redaction::apply(tab->UncroppedImage, uncroppedArea, style, color);
     // The offset belongs to the uncropped picture, which has just changed.
-    tab->SetCropOffset(offset);
+    tab->setCropOffset(offset);
     // The comments are drawn again over the area, as they lie above the picture.
     PictureRepair(*tab).Repair(QRegion(r));
     RedactEdit::Patches after{RedactEdit::Take(tab->CleanImage, r),
                               RedactEdit::Take(tab->UncroppedImage, uncroppedArea)};
-    tab->History.Stack().push(new RedactEdit(*tab, std::move(before), std::move(after)));
+    tab->History.stack().push(new RedactEdit(*tab, std::move(before), std::move(after)));
 }
 
 bool AnnotateCommands::canUndoCrop() {
-    const TImageTab* tab = m_host.CurrentTab();
+    const TImageTab* tab = m_host.currentTab();
     return tab != nullptr && (tab->UncroppedImage.width() > tab->CleanImage.width() ||
                               tab->UncroppedImage.height() > tab->CleanImage.height());
 }
 
 void AnnotateCommands::undoCrop() {
-    TImageTab* tab = m_host.CurrentTab();
+    TImageTab* tab = m_host.currentTab();
     if (tab == nullptr || tab->UncroppedImage.isNull()) {
         return;
     }

@@ -30,10 +30,10 @@ AnnotateController::AnnotateController(TImagePages& pages, Settings& settings, Q
             &AnnotateController::showEditorProperties);
     runEditor = [](TfrmComment& editor) { return editor.exec() == QDialog::Accepted; };
     buildMenus(window);
-    m_pages.SetImageMouseHandler(this);
+    m_pages.setImageMouseHandler(this);
     connect(&m_pages, &TImagePages::tabMadeCurrent, this, &AnnotateController::dropHalfDoneActions);
     connect(&m_pages, &TImagePages::pagesChanged, this, [this] {
-        if (m_pages.CurrentTab() == nullptr) {
+        if (m_pages.currentTab() == nullptr) {
             dropHalfDoneActions();
         }
     });
@@ -41,7 +41,7 @@ AnnotateController::AnnotateController(TImagePages& pages, Settings& settings, Q
 
 AnnotateController::~AnnotateController() {
     if (m_pagesAlive != nullptr) {
-        m_pages.SetImageMouseHandler(nullptr);
+        m_pages.setImageMouseHandler(nullptr);
     }
 }
 
@@ -136,12 +136,12 @@ void AnnotateController::buildUndoItems(QWidget* window) {
 }
 
 bool AnnotateController::readyForHistory() {
-    if (m_mouse.drag() != AnnotateMouse::Drag::None || CurrentTab() == nullptr) {
+    if (m_mouse.drag() != AnnotateMouse::Drag::None || currentTab() == nullptr) {
         return false;
     }
     // The edits move comments around the list; no index may outlive them.
     chooseComment(-1);
-    HideSelection();
+    hideSelection();
     return true;
 }
 
@@ -172,16 +172,16 @@ QMenu* AnnotateController::menu(AnnotateMouse::Menu which) const {
 }
 
 void AnnotateController::dropHalfDoneActions() {
-    HideSelection();
+    hideSelection();
     m_mouse.clearDrag();
-    TImageTab* tab = CurrentTab();
+    TImageTab* tab = currentTab();
     if (tab == nullptr) {
         m_history->setActiveStack(nullptr);
         return;
     }
     // A member of the group leaves it as it goes, so the group never holds a stale one.
-    m_history->addStack(&tab->History.Stack());
-    m_history->setActiveStack(&tab->History.Stack());
+    m_history->addStack(&tab->History.stack());
+    m_history->setActiveStack(&tab->History.stack());
 }
 
 void AnnotateController::takeDrawingDefaults() {
@@ -195,25 +195,25 @@ void AnnotateController::applyCursor(ImageView& view) {
 }
 
 void AnnotateController::imageMouseDown(ImageView& view, QMouseEvent& event) {
-    const QPoint p = view.PicturePoint(event.position());
+    const QPoint p = view.picturePoint(event.position());
     m_mouse.imageMouseDown(event.button(), p.x(), p.y());
     applyCursor(view);
 }
 
 void AnnotateController::imageMouseMove(ImageView& view, QMouseEvent& event) {
-    const QPoint p = view.PicturePoint(event.position());
+    const QPoint p = view.picturePoint(event.position());
     m_mouse.imageMouseMove(p.x(), p.y());
     applyCursor(view);
 }
 
 void AnnotateController::imageMouseUp(ImageView& view, QMouseEvent& event) {
-    const QPoint p = view.PicturePoint(event.position());
+    const QPoint p = view.picturePoint(event.position());
     m_mouse.imageMouseUp(event.button(), p.x(), p.y());
     applyCursor(view);
 }
 
 void AnnotateController::imageDoubleClick(ImageView& view, QMouseEvent& event) {
-    const QPoint p = view.PicturePoint(event.position());
+    const QPoint p = view.picturePoint(event.position());
     m_mouse.imageDoubleClick(p.x(), p.y());
     // The second press of a double-click arrives as the double-click alone; it is handed on
     // as the press it also is, which a crop by double-click has marked to be skipped.
@@ -225,7 +225,7 @@ void AnnotateController::imageContextMenu(ImageView& view, QContextMenuEvent& ev
     if (event.reason() == QContextMenuEvent::Keyboard) {
         return;
     }
-    const QPoint p = view.PicturePoint(event.pos());
+    const QPoint p = view.picturePoint(event.pos());
     if (!m_mouse.contextMenu(p.x(), p.y())) {
         return;
     }
@@ -235,8 +235,8 @@ void AnnotateController::imageContextMenu(ImageView& view, QContextMenuEvent& ev
 
 // --- host ------------------------------------------------------------------------------
 
-TImageTab* AnnotateController::CurrentTab() {
-    return m_pages.CurrentTab();
+TImageTab* AnnotateController::currentTab() {
+    return m_pages.currentTab();
 }
 
 int AnnotateController::CurIndex() const {
@@ -249,38 +249,38 @@ void AnnotateController::chooseComment(int index) {
 
 void AnnotateController::SetMode(MouseMode mode) {
     // A mode switch drops the crop selection.
-    HideSelection();
+    hideSelection();
     m_mode = mode;
     RedactItem->setChecked(mode == MouseMode::Redact);
     LeaveRedactItem->setEnabled(mode == MouseMode::Redact);
     emit modeChanged(mode);
 }
 
-CommentStyle AnnotateController::DrawingSettings() const {
+CommentStyle AnnotateController::drawingSettings() const {
     return m_settings.drawing();
 }
 
-Redaction::Style AnnotateController::RedactStyle() const {
+Redaction::Style AnnotateController::redactionStyle() const {
     return Redaction::styleOf(m_settings.values().redactStyle);
 }
 
-QColor AnnotateController::RedactColor() const {
+QColor AnnotateController::redactionColor() const {
     return ColorValue::toQColor(m_settings.values().redactColor);
 }
 
-bool AnnotateController::ShowDrawingProperties(const std::optional<CommentStyle>& style) {
+bool AnnotateController::showDrawingProperties(const std::optional<CommentStyle>& style) {
     return m_styleDialog != nullptr && m_styleDialog->editDrawingStyle(style);
 }
 
 void AnnotateController::showEditorProperties() {
-    if (ShowDrawingProperties(std::nullopt)) {
+    if (showDrawingProperties(std::nullopt)) {
         m_editor->StyleEditor();
     }
 }
 
-std::optional<QString> AnnotateController::AskCommentText(const QString& text) {
+std::optional<QString> AnnotateController::askCommentText(const QString& text) {
     m_editor->StyleEditor();
-    m_editor->SetText(text);
+    m_editor->setText(text);
     if (!runEditor(*m_editor)) {
         return std::nullopt;
     }
@@ -288,37 +288,37 @@ std::optional<QString> AnnotateController::AskCommentText(const QString& text) {
     return m_editor->Text();
 }
 
-void AnnotateController::AddMissingLegendEntries() {
+void AnnotateController::addMissingLegendEntries() {
     emit commentsAdded();
 }
 
-void AnnotateController::RemoveLegendEntry(const TComment& comment) {
+void AnnotateController::removeLegendEntry(const TComment& comment) {
     emit commentRemoving(comment);
 }
 
-void AnnotateController::ReplaceLegendText(const TComment& comment) {
+void AnnotateController::replaceLegendText(const TComment& comment) {
     emit commentTextChanged(comment);
 }
 
-void AnnotateController::RestoreLegendEntry(TComment& comment, int legendNumber) {
+void AnnotateController::restoreLegendEntry(TComment& comment, int legendNumber) {
     emit commentRestored(&comment, legendNumber);
 }
 
-bool AnnotateController::SelectionShowing() const {
+bool AnnotateController::isSelectionShowing() const {
     return FlashingRectangle1 != nullptr && !FlashingRectangle1->isHidden();
 }
 
-QRect AnnotateController::Selection() const {
+QRect AnnotateController::selectionRect() const {
     if (FlashingRectangle1 == nullptr) {
         return QRect();
     }
     const auto* view = qobject_cast<const ImageView*>(FlashingRectangle1->parentWidget());
-    return view != nullptr ? view->PictureRect(FlashingRectangle1->Rect())
-                           : FlashingRectangle1->Rect();
+    return view != nullptr ? view->pictureRect(FlashingRectangle1->spannedRect())
+                           : FlashingRectangle1->spannedRect();
 }
 
-void AnnotateController::SetSelection(const QRect& rect) {
-    TImageTab* tab = CurrentTab();
+void AnnotateController::setSelection(const QRect& rect) {
+    TImageTab* tab = currentTab();
     if (tab == nullptr || tab->View == nullptr) {
         return;
     }
@@ -330,16 +330,16 @@ void AnnotateController::SetSelection(const QRect& rect) {
                 [this](const QPoint& point) {
                     const auto* view =
                         qobject_cast<const ImageView*>(FlashingRectangle1->parentWidget());
-                    const QPoint p = view != nullptr ? view->PicturePoint(point) : point;
+                    const QPoint p = view != nullptr ? view->picturePoint(point) : point;
                     m_mouse.selectionDoubleClick(p.x(), p.y());
                 });
     } else if (FlashingRectangle1->parentWidget() != tab->View) {
         FlashingRectangle1->setParent(tab->View);
     }
-    FlashingRectangle1->SetRect(tab->View->WidgetRect(rect));
+    FlashingRectangle1->setRect(tab->View->widgetRect(rect));
 }
 
-void AnnotateController::HideSelection() {
+void AnnotateController::hideSelection() {
     if (FlashingRectangle1 != nullptr) {
         FlashingRectangle1->hide();
     }
@@ -348,7 +348,7 @@ void AnnotateController::HideSelection() {
 // --- commands --------------------------------------------------------------------------
 
 void AnnotateController::normalPointer() {
-    TImageTab* tab = CurrentTab();
+    TImageTab* tab = currentTab();
     if (tab != nullptr && tab->View != nullptr) {
         tab->View->setCursor(Qt::ArrowCursor);
     }

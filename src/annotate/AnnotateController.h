@@ -68,25 +68,25 @@ class AnnotateController : public QObject, public ImageMouseHandler, public Anno
     void imageContextMenu(ImageView& view, QContextMenuEvent& event) override;
 
     // AnnotateHost
-    TImageTab* CurrentTab() override;
+    TImageTab* currentTab() override;
     int CurIndex() const override;
     void chooseComment(int index) override;
     MouseMode Mode() const override { return m_mode; }
     void SetMode(MouseMode mode) override;
-    CommentStyle DrawingSettings() const override;
-    bool ShowDrawingProperties(const std::optional<CommentStyle>& style) override;
-    CommentStyle DrawingDefaults() const override { return m_defaults; }
-    Redaction::Style RedactStyle() const override;
-    QColor RedactColor() const override;
-    std::optional<QString> AskCommentText(const QString& text) override;
-    void AddMissingLegendEntries() override;
-    void RemoveLegendEntry(const TComment& comment) override;
-    void ReplaceLegendText(const TComment& comment) override;
-    void RestoreLegendEntry(TComment& comment, int legendNumber) override;
-    bool SelectionShowing() const override;
-    QRect Selection() const override;
-    void SetSelection(const QRect& rect) override;
-    void HideSelection() override;
+    CommentStyle drawingSettings() const override;
+    bool showDrawingProperties(const std::optional<CommentStyle>& style) override;
+    CommentStyle drawingDefaults() const override { return m_defaults; }
+    Redaction::Style redactionStyle() const override;
+    QColor redactionColor() const override;
+    std::optional<QString> askCommentText(const QString& text) override;
+    void addMissingLegendEntries() override;
+    void removeLegendEntry(const TComment& comment) override;
+    void replaceLegendText(const TComment& comment) override;
+    void restoreLegendEntry(TComment& comment, int legendNumber) override;
+    bool isSelectionShowing() const override;
+    QRect selectionRect() const override;
+    void setSelection(const QRect& rect) override;
+    void hideSelection() override;
 
   signals:
     void modeChanged(MouseMode mode);

@@ -19,7 +19,7 @@ class AnnotateHost {
     virtual ~AnnotateHost() = default;
 
     // The current tab, nullptr when the "EMail" page is shown.
-    virtual TImageTab* CurrentTab() = 0;
+    virtual TImageTab* currentTab() = 0;
     // The comment the commands act on, -1 for none.
     virtual int CurIndex() const = 0;
     virtual void chooseComment(int index) = 0;
@@ -27,36 +27,36 @@ class AnnotateHost {
     virtual void SetMode(MouseMode mode) = 0;
 
     // The choices on the Properties dialog's drawing page: the style of the next new comment.
-    virtual CommentStyle DrawingSettings() const = 0;
+    virtual CommentStyle drawingSettings() const = 0;
     // Shows the Properties dialog with only its drawing page, loaded with `style` when given;
     // true on OK.
-    virtual bool ShowDrawingProperties(const std::optional<CommentStyle>& style) = 0;
+    virtual bool showDrawingProperties(const std::optional<CommentStyle>& style) = 0;
     // The main window's drawing defaults (the rubber line's pen), and their taking over the
     // drawing settings.
-    virtual CommentStyle DrawingDefaults() const = 0;
+    virtual CommentStyle drawingDefaults() const = 0;
     virtual void takeDrawingDefaults() = 0;
 
     // How Redact mode covers an area: the settings' style and box colour.
-    virtual Redaction::Style RedactStyle() const = 0;
-    virtual QColor RedactColor() const = 0;
+    virtual Redaction::Style redactionStyle() const = 0;
+    virtual QColor redactionColor() const = 0;
 
     // The comment editor, styled from the drawing settings and filled with `text` (CR LF
     // line breaks, no soft breaks), shown modally: the text with the editor's soft breaks,
     // nothing on Cancel.
-    virtual std::optional<QString> AskCommentText(const QString& text) = 0;
+    virtual std::optional<QString> askCommentText(const QString& text) = 0;
 
     // The mail legend: entries for every comment of the current tab that has none yet; the
     // entry of a comment that is deleted; the entry of a comment whose text was edited; the
     // entry of a comment that came back (a delete taken back), put back as number
     // `legendNumber`, the later entries moving down.
-    virtual void AddMissingLegendEntries() = 0;
-    virtual void RemoveLegendEntry(const TComment& comment) = 0;
-    virtual void ReplaceLegendText(const TComment& comment) = 0;
-    virtual void RestoreLegendEntry(TComment& comment, int legendNumber) = 0;
+    virtual void addMissingLegendEntries() = 0;
+    virtual void removeLegendEntry(const TComment& comment) = 0;
+    virtual void replaceLegendText(const TComment& comment) = 0;
+    virtual void restoreLegendEntry(TComment& comment, int legendNumber) = 0;
 
     // The crop selection, in picture coordinates. Setting it shows it.
-    virtual bool SelectionShowing() const = 0;
-    virtual QRect Selection() const = 0;
-    virtual void SetSelection(const QRect& rect) = 0;
-    virtual void HideSelection() = 0;
+    virtual bool isSelectionShowing() const = 0;
+    virtual QRect selectionRect() const = 0;
+    virtual void setSelection(const QRect& rect) = 0;
+    virtual void hideSelection() = 0;
 };

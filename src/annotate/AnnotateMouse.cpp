@@ -36,7 +36,7 @@ QRect AnnotateMouse::rubberLineRect(int x1, int y1, int x2, int y2, int w) {
 }
 
 AnnotateMouse::Hit AnnotateMouse::hitTest(int x, int y) const {
-    TImageTab* tab = m_host.CurrentTab();
+    TImageTab* tab = m_host.currentTab();
     if (tab == nullptr) {
         return {};
     }
@@ -74,7 +74,7 @@ void AnnotateMouse::clearDrag() {
 }
 
 void AnnotateMouse::imageMouseDown(Qt::MouseButton button, int x, int y) {
-    TImageTab* tab = m_host.CurrentTab();
+    TImageTab* tab = m_host.currentTab();
     if (tab == nullptr) {
         return;
     }
@@ -145,7 +145,7 @@ void AnnotateMouse::hoverCursor(TImageTab& tab, int x, int y, Qt::CursorShape& c
 }
 
 void AnnotateMouse::imageMouseMove(int x, int y) {
-    TImageTab* tab = m_host.CurrentTab();
+    TImageTab* tab = m_host.currentTab();
     if (tab == nullptr) {
         return;
     }
@@ -162,7 +162,7 @@ void AnnotateMouse::imageMouseMove(int x, int y) {
         PopupMenu = mode == MouseMode::Crop ? Menu::Crop : Menu::Image;
         Cursor = Qt::CrossCursor;
         if (m_drag == Drag::Span && (x != LastX || y != LastY)) {
-            m_host.SetSelection(spanRect(x, y));
+            m_host.setSelection(spanRect(x, y));
             LastX = x;
             LastY = y;
         }
@@ -191,7 +191,7 @@ QRect AnnotateMouse::spanRect(int x, int y) const {
 
 void AnnotateMouse::finishRedaction(TImageTab& tab, Qt::MouseButton button, int x, int y) {
     m_drag = Drag::None;
-    m_host.HideSelection();
+    m_host.hideSelection();
     if (button != Qt::LeftButton) {
         return;
     }
@@ -200,7 +200,7 @@ void AnnotateMouse::finishRedaction(TImageTab& tab, Qt::MouseButton button, int 
 }
 
 void AnnotateMouse::moveRubberLine(TImageTab& tab, int x, int y) {
-    const CommentStyle pen = m_host.DrawingDefaults();
+    const CommentStyle pen = m_host.drawingDefaults();
     const int w = pen.penWidth;
     QRegion damaged(rubberLineRect(DownX, DownY, LastX, LastY, w));
     LastX = x;
@@ -223,7 +223,7 @@ void AnnotateMouse::dragComment(TImageTab& tab, Drag kind, int x, int y) {
     if (c == nullptr) {
         return;
     }
-    QRegion damaged(c->BoundRect());
+    QRegion damaged(c->boundRect());
     const int dx = x - GrabX;
     const int dy = y - GrabY;
     if (kind != Drag::Aim) {
@@ -237,7 +237,7 @@ void AnnotateMouse::dragComment(TImageTab& tab, Drag kind, int x, int y) {
     c->CalcGeometry();
     GrabX = x;
     GrabY = y;
-    damaged += c->BoundRect();
+    damaged += c->boundRect();
     const bool withText = kind != Drag::Aim;
     PictureRepair(tab).Repair(
         damaged,
@@ -255,7 +255,7 @@ void AnnotateMouse::finishCommentDrag(TImageTab& tab) {
     // it as during the drag.
     if (TComment* c = chosenComment(m_host)) {
         PictureRepair(tab).Repair(
-            QRegion(c->BoundRect()),
+            QRegion(c->boundRect()),
             [c](QPainter& painter) {
                 c->DrawArrow(painter);
                 c->DrawText(painter);
@@ -268,7 +268,7 @@ void AnnotateMouse::recordCommentDrag(TImageTab& tab, Drag kind) {
     TComment* c = chosenComment(m_host);
     if (c == nullptr || CommentLook::Of(*c) == m_dragFrom) {
         // A press and release without a move still counts as a change.
-        tab.MarkModified();
+        tab.markModified();
         return;
     }
     const CommentLook now = CommentLook::Of(*c);
@@ -276,46 +276,46 @@ void AnnotateMouse::recordCommentDrag(TImageTab& tab, Drag kind) {
                          : kind == Drag::Aim ? QStringLiteral("Aim callout arrow")
                                              : QStringLiteral("Move callout");
     // The whole drag is one edit, recorded at the release.
-    tab.History.Stack().push(new CommentLookEdit(tab, text, TabEdit::Counts::AsChange,
+    tab.History.stack().push(new CommentLookEdit(tab, text, TabEdit::Counts::AsChange,
                                                  m_host.CurIndex(), m_dragFrom, now));
 }
 
 void AnnotateMouse::eraseRubberLine() {
-    TImageTab* tab = m_host.CurrentTab();
+    TImageTab* tab = m_host.currentTab();
     if (tab == nullptr) {
         return;
     }
-    const int w = m_host.DrawingDefaults().penWidth;
+    const int w = m_host.drawingDefaults().penWidth;
     PictureRepair(*tab).Repair(QRegion(rubberLineRect(DownX, DownY, LastX, LastY, w)));
 }
 
 void AnnotateMouse::createComment(TImageTab& tab, int x, int y) {
-    const std::optional<QString> text = m_host.AskCommentText(QString());
+    const std::optional<QString> text = m_host.askCommentText(QString());
     // The editor is modal, but the tray's commands still run meanwhile and may have closed
     // the tab or switched away from it.
-    if (m_host.CurrentTab() != &tab) {
+    if (m_host.currentTab() != &tab) {
         endDrag(Drag::Span);
         return;
     }
     QRegion damaged;
     if (text) {
-        const CommentStyle s = m_host.DrawingSettings();
+        const CommentStyle s = m_host.drawingSettings();
         auto comment = std::make_unique<TComment>(QPoint(DownX, DownY), QPoint(x, y), *text, s);
-        damaged += comment->BoundRect();
+        damaged += comment->boundRect();
         tab.Comments.push_back(std::move(comment));
         const int index = static_cast<int>(tab.Comments.size()) - 1;
-        tab.History.Stack().push(new CommentPresenceEdit(tab, m_host, index));
+        tab.History.stack().push(new CommentPresenceEdit(tab, m_host, index));
     }
     endDrag(Drag::Span);
     // Erasing the rubber line and drawing the new comment are one repair of both areas.
-    const int w = m_host.DrawingDefaults().penWidth;
+    const int w = m_host.drawingDefaults().penWidth;
     damaged += rubberLineRect(DownX, DownY, LastX, LastY, w);
     PictureRepair(tab).Repair(damaged);
-    m_host.AddMissingLegendEntries();
+    m_host.addMissingLegendEntries();
 }
 
 void AnnotateMouse::imageMouseUp(Qt::MouseButton button, int x, int y) {
-    TImageTab* tab = m_host.CurrentTab();
+    TImageTab* tab = m_host.currentTab();
     if (tab == nullptr) {
         return;
     }
@@ -353,7 +353,7 @@ void AnnotateMouse::imageMouseUp(Qt::MouseButton button, int x, int y) {
 }
 
 bool AnnotateMouse::contextMenu(int x, int y) {
-    TImageTab* tab = m_host.CurrentTab();
+    TImageTab* tab = m_host.currentTab();
     if (tab == nullptr || anyDrag()) {
         return false;
     }
@@ -378,13 +378,13 @@ void AnnotateMouse::selectionDoubleClick(int x, int y) {
 }
 
 void AnnotateMouse::imageDoubleClick(int x, int y) {
-    TImageTab* tab = m_host.CurrentTab();
+    TImageTab* tab = m_host.currentTab();
     if (tab == nullptr) {
         return;
     }
     const MouseMode mode = m_host.Mode();
     if (mode == MouseMode::Crop) {
-        if (m_host.SelectionShowing() && m_host.Selection().contains(x, y)) {
+        if (m_host.isSelectionShowing() && m_host.selectionRect().contains(x, y)) {
             endDrag(Drag::Span);
             SkipMouseDown = true;
             m_commands.cropImage(false);

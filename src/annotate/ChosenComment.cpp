@@ -4,7 +4,7 @@
 #include "annotate/TImageTab.h"
 
 TComment* chosenComment(AnnotateHost& host) {
-    TImageTab* tab = host.CurrentTab();
+    TImageTab* tab = host.currentTab();
     const int index = host.CurIndex();
     if (tab == nullptr || index < 0 || index >= static_cast<int>(tab->Comments.size())) {
         return nullptr;

@@ -19,7 +19,7 @@ FlashingRectangle::FlashingRectangle(QWidget* parent) : QWidget(parent) {
     // In the frame's object tree, so whoever walks the frame finds its animation.
     m_timer.setParent(this);
     m_timer.setInterval(kIntervalMs);
-    connect(&m_timer, &QTimer::timeout, this, &FlashingRectangle::Crawl);
+    connect(&m_timer, &QTimer::timeout, this, &FlashingRectangle::crawl);
     hide();
 }
 
@@ -30,19 +30,19 @@ QRect FlashingRectangle::Normalised(const QRect& rect) {
     return r;
 }
 
-void FlashingRectangle::SetRect(const QRect& rect) {
+void FlashingRectangle::setRect(const QRect& rect) {
     setGeometry(Normalised(rect));
-    UpdateMask();
+    updateMask();
     show();
     raise();
 }
 
-void FlashingRectangle::Crawl() {
+void FlashingRectangle::crawl() {
     m_phase = (m_phase + kStep) % (2 * kDash);
     update();
 }
 
-void FlashingRectangle::UpdateMask() {
+void FlashingRectangle::updateMask() {
     const QRect outer = rect();
     const QRect inner = outer.adjusted(kGrip, kGrip, -kGrip, -kGrip);
     setMask(inner.isValid() ? QRegion(outer).subtracted(QRegion(inner)) : QRegion(outer));
@@ -50,7 +50,7 @@ void FlashingRectangle::UpdateMask() {
 
 void FlashingRectangle::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    UpdateMask();
+    updateMask();
 }
 
 void FlashingRectangle::showEvent(QShowEvent* event) {
@@ -78,7 +78,7 @@ void FlashingRectangle::paintEvent(QPaintEvent*) {
     painter.drawRect(frame);
 }
 
-int FlashingRectangle::EdgesAt(const QPoint& p) const {
+int FlashingRectangle::edgesAt(const QPoint& p) const {
     int edges = 0;
     if (p.x() < kGrip) {
         edges |= Left;
@@ -93,7 +93,7 @@ int FlashingRectangle::EdgesAt(const QPoint& p) const {
     return edges;
 }
 
-void FlashingRectangle::UpdateCursor(int edges) {
+void FlashingRectangle::updateCursor(int edges) {
     const bool horizontal = (edges & (Left | Right)) != 0;
     const bool vertical = (edges & (Top | Bottom)) != 0;
     if (horizontal && vertical) {
@@ -113,7 +113,7 @@ void FlashingRectangle::mousePressEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
-    m_edges = EdgesAt(event->position().toPoint());
+    m_edges = edgesAt(event->position().toPoint());
     m_startRect = geometry();
     m_startPoint = mapToParent(event->position().toPoint());
 }
@@ -121,7 +121,7 @@ void FlashingRectangle::mousePressEvent(QMouseEvent* event) {
 void FlashingRectangle::mouseMoveEvent(QMouseEvent* event) {
     const QPoint local = event->position().toPoint();
     if (m_edges == 0) {
-        UpdateCursor(EdgesAt(local));
+        updateCursor(edgesAt(local));
         return;
     }
     const QPoint delta = mapToParent(local) - m_startPoint;

@@ -21,13 +21,13 @@ class FlashingRectangle : public QWidget {
     explicit FlashingRectangle(QWidget* parent = nullptr);
 
     // Puts the frame on `rect` (either corner first, grown to the minimum size) and shows it.
-    void SetRect(const QRect& rect);
-    QRect Rect() const { return geometry(); }
+    void setRect(const QRect& rect);
+    QRect spannedRect() const { return geometry(); }
     bool Showing() const { return isVisible(); }
     // How far the dashes have crawled, in pixels, within one red-and-white period.
-    int Phase() const { return m_phase; }
+    int phase() const { return m_phase; }
     // One step of the crawl.
-    void Crawl();
+    void crawl();
 
     // The rectangle spanned by two corners, as the frame takes it.
     static QRect Normalised(const QRect& rect);
@@ -50,9 +50,9 @@ class FlashingRectangle : public QWidget {
 
   private:
     // Which edges a point of the frame takes: bit 1 left, 2 top, 4 right, 8 bottom.
-    int EdgesAt(const QPoint& point) const;
-    void UpdateMask();
-    void UpdateCursor(int edges);
+    int edgesAt(const QPoint& point) const;
+    void updateMask();
+    void updateCursor(int edges);
 
     QTimer m_timer;
     int m_phase = 0;

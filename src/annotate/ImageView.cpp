@@ -47,26 +47,26 @@ qreal ImageView::scale() const {
     return devicePixelRatioF();
 }
 
-QPoint ImageView::PicturePoint(const QPointF& point) const {
+QPoint ImageView::picturePoint(const QPointF& point) const {
     return (point * scale()).toPoint();
 }
 
-QRect ImageView::PictureRect(const QRect& widgetRect) const {
+QRect ImageView::pictureRect(const QRect& widgetRect) const {
     const qreal s = scale();
     return QRectF(QPointF(widgetRect.topLeft()) * s, QSizeF(widgetRect.size()) * s).toRect();
 }
 
-QRect ImageView::WidgetRect(const QRect& pictureRect) const {
+QRect ImageView::widgetRect(const QRect& pictureRect) const {
     const qreal s = scale();
     return QRectF(QPointF(pictureRect.topLeft()) / s, QSizeF(pictureRect.size()) / s)
         .toAlignedRect();
 }
 
 QSize ImageView::sizeHint() const {
-    return WidgetRect(QRect(QPoint(0, 0), m_tab.Image.size())).size();
+    return widgetRect(QRect(QPoint(0, 0), m_tab.Image.size())).size();
 }
 
-void ImageView::PictureChanged(const QRect& area) {
+void ImageView::pictureChanged(const QRect& area) {
     describeComments();
     if (size() != sizeHint()) {
         resize(sizeHint());
@@ -76,7 +76,7 @@ void ImageView::PictureChanged(const QRect& area) {
     if (area.isEmpty()) {
         update();
     } else {
-        update(WidgetRect(area));
+        update(widgetRect(area));
     }
 }
 
@@ -85,9 +85,9 @@ void ImageView::paintEvent(QPaintEvent* event) {
     const QRect area = event->rect();
     painter.fillRect(area, palette().window());
     // Whole picture pixels around the exposed part, each onto one device pixel.
-    const QRect source = WidgetRect(PictureRect(area)).intersected(rect());
+    const QRect source = widgetRect(pictureRect(area)).intersected(rect());
     const QImage& shown = m_tab.ShownImage();
-    const QRect pixels = PictureRect(source).intersected(shown.rect());
+    const QRect pixels = pictureRect(source).intersected(shown.rect());
     const qreal s = scale();
     painter.drawImage(QRectF(QPointF(pixels.topLeft()) / s, QSizeF(pixels.size()) / s), shown,
                       QRectF(pixels));

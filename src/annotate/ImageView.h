@@ -21,12 +21,12 @@ class ImageView : public QWidget {
     ImageMouseHandler* mouseHandler() const { return m_handler; }
 
     // Follows the picture: takes its size and repaints the given part (all when empty).
-    void PictureChanged(const QRect& area = QRect());
+    void pictureChanged(const QRect& area = QRect());
 
     // Widget points and picture pixels, at the screen's device pixel ratio.
-    QPoint PicturePoint(const QPointF& point) const;
-    QRect PictureRect(const QRect& widgetRect) const;
-    QRect WidgetRect(const QRect& pictureRect) const;
+    QPoint picturePoint(const QPointF& point) const;
+    QRect pictureRect(const QRect& widgetRect) const;
+    QRect widgetRect(const QRect& pictureRect) const;
 
     QSize sizeHint() const override;
     // What a screen reader says about the picture: its callouts' texts in order.

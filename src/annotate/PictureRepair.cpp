@@ -24,8 +24,8 @@ void PictureRepair::Repair(const QRegion& area, const Painting& below, int skip,
     const QRect bounds = damaged.boundingRect();
     for (int i = 0; i < static_cast<int>(m_tab.Comments.size()); ++i) {
         const TComment& comment = *m_tab.Comments[static_cast<std::size_t>(i)];
-        if (i == skip || !comment.BoundRect().intersects(bounds) ||
-            !damaged.intersects(comment.BoundRect())) {
+        if (i == skip || !comment.boundRect().intersects(bounds) ||
+            !damaged.intersects(comment.boundRect())) {
             continue;
         }
         comment.DrawArrow(painter);
@@ -35,5 +35,5 @@ void PictureRepair::Repair(const QRegion& area, const Painting& below, int skip,
         above(painter);
     }
     painter.end();
-    m_tab.UpdateView(bounds);
+    m_tab.updateView(bounds);
 }

@@ -51,7 +51,7 @@ QString SoftBreakText::Text(const QPlainTextEdit& edit) {
     return result;
 }
 
-void SoftBreakText::SetText(QPlainTextEdit& edit, const QString& text) {
+void SoftBreakText::setText(QPlainTextEdit& edit, const QString& text) {
     QString plain = SoftBreaks::RemoveSoftBreaks(text);
     plain.replace(kHardBreak, QStringLiteral("\n"));
     plain.replace(u'\r', u'\n');

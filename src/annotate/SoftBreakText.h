@@ -14,5 +14,5 @@ class SoftBreakText {
     static QString Text(const QPlainTextEdit& edit);
     // Puts a text with CR LF (or bare LF) line breaks into the field; soft breaks are dropped
     // first so that the field wraps the text anew to its own width.
-    static void SetText(QPlainTextEdit& edit, const QString& text);
+    static void setText(QPlainTextEdit& edit, const QString& text);
 };

@@ -56,7 +56,7 @@ void TComment::Init(QPoint tip, QPoint textOrigin, const QString& text, const Co
     TextY = textOrigin.y();
     Text = text;
     Style = style;
-    MeasureText();
+    measureText();
     CalcGeometry();
 }
 
@@ -74,7 +74,7 @@ QStringList TComment::TextLines(const QString& text) {
     return lines;
 }
 
-QFont TComment::TextFont() const {
+QFont TComment::textFont() const {
     QFont font(Style.fontName);
     font.setPixelSize(FontPixelSize(Style.fontSize));
     font.setStyle(QFont::StyleNormal);
@@ -82,7 +82,7 @@ QFont TComment::TextFont() const {
     return font;
 }
 
-void TComment::MeasureText() {
+void TComment::measureText() {
     const QStringList lines = TextLines(Text);
     if (lines.isEmpty()) {
         TextWidth = 0;
@@ -97,7 +97,7 @@ void TComment::MeasureText() {
             measured = i;
         }
     }
-    const QFontMetrics metrics(TextFont());
+    const QFontMetrics metrics(textFont());
     TextWidth = metrics.horizontalAdvance(lines[measured]);
     TextHeight = Saturate(int64_t{metrics.height()} * lines.size());
 }
@@ -133,13 +133,13 @@ void TComment::CalcGeometry() {
     BoundHeight = Saturate(bottom - BoundTop + kHeadSize + 2 * pen);
 }
 
-QRect TComment::BoundRect() const {
+QRect TComment::boundRect() const {
     return QRect(QPoint(Near(BoundLeft), Near(BoundTop)),
                  QPoint(Near(int64_t{BoundLeft} + BoundWidth - 1),
                         Near(int64_t{BoundTop} + BoundHeight - 1)));
 }
 
-QPolygon TComment::HeadPolygon() const {
+QPolygon TComment::headPolygon() const {
     return QPolygon({QPoint(TipX, TipY), QPoint(HeadX1, HeadY1), QPoint(HeadX2, HeadY2)});
 }
 
@@ -156,13 +156,13 @@ void TComment::DrawArrow(QPainter& painter) const {
     const QPoint baseMiddle(Saturate(FloorHalf(int64_t{HeadX1} + HeadX2)),
                             Saturate(FloorHalf(int64_t{HeadY1} + HeadY2)));
     painter.drawLine(QPoint(TextX, TextY), baseMiddle);
-    painter.drawPolygon(HeadPolygon(), Qt::OddEvenFill);
+    painter.drawPolygon(headPolygon(), Qt::OddEvenFill);
     painter.restore();
 }
 
 void TComment::DrawText(QPainter& painter) const {
     painter.save();
-    const QFont font = TextFont();
+    const QFont font = textFont();
     const QFontMetrics metrics(font);
     painter.setFont(font);
     painter.setPen(ColorValue::toQColor(Style.fontColor));
@@ -213,7 +213,7 @@ bool TComment::HitHead(int x, int y) const {
     // geometrically; a normal one is painted into a mask so the test matches the drawing.
     constexpr int64_t kMaxMask = 4 * kHeadSize;
     if (right - left > kMaxMask || bottom - top > kMaxMask) {
-        return HeadPolygon().containsPoint(QPoint(x, y), Qt::OddEvenFill);
+        return headPolygon().containsPoint(QPoint(x, y), Qt::OddEvenFill);
     }
     const auto local = [&](int64_t px, int64_t py) {
         return QPoint(static_cast<int>(px - left), static_cast<int>(py - top));

@@ -40,9 +40,9 @@ class TComment {
     bool HitHead(int x, int y) const;
 
     // The repaint rectangle as a QRect, held within a range where its corners can be computed.
-    QRect BoundRect() const;
+    QRect boundRect() const;
     // The font the text is measured and drawn in.
-    QFont TextFont() const;
+    QFont textFont() const;
     // The lines the text is drawn as: soft breaks become line breaks without their space.
     static QStringList TextLines(const QString& text);
     // Nearest integer, halves to the even neighbour.
@@ -69,8 +69,8 @@ class TComment {
     int LegendNumber = 0;  // 0 while the comment is not in the mail legend
 
   private:
-    void MeasureText();
-    QPolygon HeadPolygon() const;
+    void measureText();
+    QPolygon headPolygon() const;
 };
 
 // A tab's comments in creation order, which is also the drawing and hit-test order.

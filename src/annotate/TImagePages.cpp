@@ -41,9 +41,9 @@ TImagePages::TImagePages(QTabWidget* pageControl, QObject* parent)
 
 TImagePages::~TImagePages() {
     Restructuring guard(m_restructuring);
-    ClearCurrent();
+    clearCurrent();
     while (!m_tabs.empty()) {
-        FreeTab(0);
+        freeTab(0);
     }
 }
 
@@ -55,7 +55,7 @@ QString TImagePages::CaptionFromFileName(const QString& fileName) {
     return name;
 }
 
-TImageTab& TImagePages::AddTab(const QString& caption) {
+TImageTab& TImagePages::addTab(const QString& caption) {
     auto* page = new QWidget;
     auto tab = std::make_unique<TImageTab>(page);
     tab->View->setMouseHandler(m_mouseHandler);
@@ -70,22 +70,22 @@ TImageTab& TImagePages::AddTab(const QString& caption) {
     return added;
 }
 
-void TImagePages::RemoveTab(TImageTab& tab) {
-    const int index = IndexOf(tab);
+void TImagePages::removeTab(TImageTab& tab) {
+    const int index = indexOf(tab);
     if (index < 0) {
         return;
     }
     {
         Restructuring guard(m_restructuring);
-        ClearCurrent();
-        FreeTab(static_cast<std::size_t>(index));
-        const int next = std::min(index, TabCount() - 1);
+        clearCurrent();
+        freeTab(static_cast<std::size_t>(index));
+        const int next = std::min(index, tabCount() - 1);
         PageControl1->setCurrentIndex(next + 1);
     }
     followCurrentPage();
 }
 
-int TImagePages::IndexOf(const TImageTab& tab) const {
+int TImagePages::indexOf(const TImageTab& tab) const {
     for (std::size_t i = 0; i < m_tabs.size(); ++i) {
         if (m_tabs[i].get() == &tab) {
             return static_cast<int>(i);
@@ -94,31 +94,31 @@ int TImagePages::IndexOf(const TImageTab& tab) const {
     return -1;
 }
 
-void TImagePages::ActivateTab(int index) {
+void TImagePages::activateTab(int index) {
     PageControl1->setCurrentIndex(index + 1);
 }
 
-void TImagePages::ActivateEmailPage() {
+void TImagePages::activateEmailPage() {
     PageControl1->setCurrentIndex(0);
 }
 
-bool TImagePages::EmailPageActive() const {
+bool TImagePages::emailPageActive() const {
     return PageControl1->currentIndex() <= 0;
 }
 
-QString TImagePages::Caption(const TImageTab& tab) const {
-    return PageControl1->tabText(IndexOf(tab) + 1);
+QString TImagePages::captionOf(const TImageTab& tab) const {
+    return PageControl1->tabText(indexOf(tab) + 1);
 }
 
-void TImagePages::SetCaption(const TImageTab& tab, const QString& caption) {
-    const QString old = Caption(tab);
-    PageControl1->setTabText(IndexOf(tab) + 1, caption);
+void TImagePages::setCaption(const TImageTab& tab, const QString& caption) {
+    const QString old = captionOf(tab);
+    PageControl1->setTabText(indexOf(tab) + 1, caption);
     if (caption != old) {
         emit captionChanged(old, caption);
     }
 }
 
-void TImagePages::SetImageMouseHandler(ImageMouseHandler* handler) {
+void TImagePages::setImageMouseHandler(ImageMouseHandler* handler) {
     m_mouseHandler = handler;
     for (const auto& tab : m_tabs) {
         tab->View->setMouseHandler(handler);
@@ -131,23 +131,23 @@ void TImagePages::MakeCurrent(TImageTab& tab) {
     emit tabMadeCurrent(&tab);
 }
 
-void TImagePages::ClearCurrent() {
+void TImagePages::clearCurrent() {
     m_currentTab = nullptr;
     m_curIndex = -1;
 }
 
 void TImagePages::followCurrentPage() {
     const int page = PageControl1->currentIndex();
-    if (page >= 1 && page <= TabCount()) {
+    if (page >= 1 && page <= tabCount()) {
         MakeCurrent(Tab(page - 1));
     } else {
         // Nothing may keep pointing into a tab once its page is not shown.
-        ClearCurrent();
+        clearCurrent();
     }
-    emit pagesChanged(TabCount(), EmailPageActive());
+    emit pagesChanged(tabCount(), emailPageActive());
 }
 
-void TImagePages::FreeTab(std::size_t index) {
+void TImagePages::freeTab(std::size_t index) {
     std::unique_ptr<TImageTab> tab = std::move(m_tabs[index]);
     m_tabs.erase(m_tabs.begin() + static_cast<std::ptrdiff_t>(index));
     QWidget* page = tab->Sheet;
@@ -157,7 +157,7 @@ void TImagePages::FreeTab(std::size_t index) {
 }
 
 void TImagePages::closeCurrentTab() {
-    if (EmailPageActive() || m_currentTab == nullptr) {
+    if (emailPageActive() || m_currentTab == nullptr) {
         return;
     }
     if (!Prompts::instance().confirm(
@@ -175,7 +175,7 @@ void TImagePages::closeCurrentTab() {
     if (m_documents != nullptr) {
         m_documents->discardDocument(tab);
     }
-    RemoveTab(tab);
+    removeTab(tab);
 }
 
 void TImagePages::closeAllTabs() {
@@ -185,20 +185,20 @@ void TImagePages::closeAllTabs() {
     }
     {
         Restructuring guard(m_restructuring);
-        ClearCurrent();
+        clearCurrent();
         while (!m_tabs.empty()) {
             if (m_documents != nullptr) {
                 m_documents->discardDocument(*m_tabs.front());
             }
-            FreeTab(0);
+            freeTab(0);
         }
-        ActivateEmailPage();
+        activateEmailPage();
     }
     emit mailResetRequested();
     followCurrentPage();
 }
 
-QString TImagePages::NewNameFromUser(const QString& caption) const {
+QString TImagePages::newNameFromUser(const QString& caption) const {
     // Cancelling gives back the caption, as the box returns its text either way. What was
     // typed only ever names a file in the program's temporary folder.
     const std::optional<QString> typed = Prompts::instance().inputText(
@@ -214,12 +214,12 @@ QString TImagePages::NewNameFromUser(const QString& caption) const {
 }
 
 void TImagePages::renameCurrentTab() {
-    if (EmailPageActive() || m_currentTab == nullptr) {
+    if (emailPageActive() || m_currentTab == nullptr) {
         return;
     }
     TImageTab& tab = *m_currentTab;
-    const QString caption = Caption(tab);
-    const QString name = NewNameFromUser(caption);
+    const QString caption = captionOf(tab);
+    const QString name = newNameFromUser(caption);
     const QString newPath = TempFolder::TempFolderPath() + name;
     if (m_documents != nullptr) {
         if (!m_documents->renameDocument(tab, newPath)) {
@@ -228,7 +228,7 @@ void TImagePages::renameCurrentTab() {
     } else {
         tab.FileName = newPath;
     }
-    SetCaption(tab, CaptionFromFileName(name));
+    setCaption(tab, CaptionFromFileName(name));
 }
 
 bool TImagePages::eventFilter(QObject* watched, QEvent* event) {

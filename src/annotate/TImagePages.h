@@ -27,32 +27,32 @@ class TImagePages : public QObject {
     static QString CaptionFromFileName(const QString& fileName);
 
     // A new page at the end with a tab on it, made current and shown.
-    TImageTab& AddTab(const QString& caption);
+    TImageTab& addTab(const QString& caption);
     // Takes a tab's page away without asking and without touching its document (a load
     // that failed); the neighbour to the right, else the last tab, else "EMail" is shown.
-    void RemoveTab(TImageTab& tab);
+    void removeTab(TImageTab& tab);
 
-    int TabCount() const { return static_cast<int>(m_tabs.size()); }
+    int tabCount() const { return static_cast<int>(m_tabs.size()); }
     TImageTab& Tab(int index) const { return *m_tabs.at(static_cast<std::size_t>(index)); }
     // Every tab, in page order.
     const std::vector<std::unique_ptr<TImageTab>>& tabs() const { return m_tabs; }
     // The comment of the current tab the commands act on, -1 for none.
     int CurIndex() const { return m_curIndex; }
     void chooseComment(int index) { m_curIndex = index; }
-    int IndexOf(const TImageTab& tab) const;
+    int indexOf(const TImageTab& tab) const;
     // Shows the tab's page; the page switch makes it current.
-    void ActivateTab(int index);
-    void ActivateEmailPage();
-    bool EmailPageActive() const;
+    void activateTab(int index);
+    void activateEmailPage();
+    bool emailPageActive() const;
     // The current tab, nullptr on the "EMail" page.
-    TImageTab* CurrentTab() const { return m_currentTab; }
-    QString Caption(const TImageTab& tab) const;
+    TImageTab* currentTab() const { return m_currentTab; }
+    QString captionOf(const TImageTab& tab) const;
     // Emits captionChanged when the caption is a new one.
-    void SetCaption(const TImageTab& tab, const QString& caption);
-    QTabWidget* PageControl() const { return PageControl1; }
+    void setCaption(const TImageTab& tab, const QString& caption);
+    QTabWidget* pageControl() const { return PageControl1; }
 
     // Every picture, present and future, sends its mouse to this handler (not owned).
-    void SetImageMouseHandler(ImageMouseHandler* handler);
+    void setImageMouseHandler(ImageMouseHandler* handler);
     // The documents behind the tabs (not owned); without them a closed tab's document stays
     // and a rename only changes the tab's FileName.
     void setDocuments(TabDocuments* documents) { m_documents = documents; }
@@ -80,9 +80,9 @@ class TImagePages : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void ClearCurrent();
-    void FreeTab(std::size_t index);
-    QString NewNameFromUser(const QString& caption) const;
+    void clearCurrent();
+    void freeTab(std::size_t index);
+    QString newNameFromUser(const QString& caption) const;
 
     QTabWidget* PageControl1;
     std::vector<std::unique_ptr<TImageTab>> m_tabs;

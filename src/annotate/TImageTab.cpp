@@ -34,28 +34,28 @@ void TImageTab::Redraw() {
     if (Comments.empty() || CleanImage.isNull()) {
         Image = CleanImage;  // shared until something paints on it
     } else {
-        PaintComments();
+        paintComments();
     }
-    UpdateView();
+    updateView();
 }
 
-void TImageTab::RedrawWhenShown() {
+void TImageTab::redrawWhenShown() {
     Image = CleanImage;
-    UpdateView();
+    updateView();
 }
 
 const QImage& TImageTab::ShownImage() {
-    if (CommentsUnpainted()) {
-        PaintComments();
+    if (commentsUnpainted()) {
+        paintComments();
     }
     return Image;
 }
 
-bool TImageTab::CommentsUnpainted() const {
+bool TImageTab::commentsUnpainted() const {
     return !Comments.empty() && !CleanImage.isNull() && Image.cacheKey() == CleanImage.cacheKey();
 }
 
-void TImageTab::PaintComments() {
+void TImageTab::paintComments() {
     PictureMemory::CopyInto(CleanImage, Image);
     QPainter painter(&Image);
     for (const auto& comment : Comments) {
@@ -64,27 +64,27 @@ void TImageTab::PaintComments() {
     }
 }
 
-void TImageTab::UpdateView(const QRect& area) {
+void TImageTab::updateView(const QRect& area) {
     if (View != nullptr) {
-        View->PictureChanged(area);
+        View->pictureChanged(area);
     }
 }
 
-void TImageTab::MarkSaved() {
+void TImageTab::markSaved() {
     m_marked = false;
-    History.MarkSaved();
+    History.markSaved();
 }
 
-QPoint TImageTab::CropOffset() const {
+QPoint TImageTab::cropOffset() const {
     return m_cropPicture == UncroppedImage.cacheKey() ? m_cropOffset : QPoint();
 }
 
-void TImageTab::SetCropOffset(QPoint offset) {
+void TImageTab::setCropOffset(QPoint offset) {
     m_cropOffset = offset;
     m_cropPicture = UncroppedImage.cacheKey();
 }
 
-void TImageTab::ShiftComments(QPoint by) {
+void TImageTab::shiftComments(QPoint by) {
     for (const auto& c : Comments) {
         c->TipX += by.x();
         c->TipY += by.y();

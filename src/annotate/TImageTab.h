@@ -29,30 +29,30 @@ class TImageTab {
     // The same, put off until the picture is first looked at (ShownImage): a document just
     // read may never be shown or sent, and its copy and painting cost as much as its decoding.
     // Until then Image shares CleanImage's pixels.
-    void RedrawWhenShown();
+    void redrawWhenShown();
     // Image, its comments drawn first if that was put off. Whatever shows, sends or copies the
     // picture takes it from here; only its size may be read from Image directly.
     const QImage& ShownImage();
     // Tells the view the picture changed in the area (all of it when empty), taking a new
     // picture size into account.
-    void UpdateView(const QRect& area = QRect());
+    void updateView(const QRect& area = QRect());
 
     // The comments or the picture changed since the last save: an edit on the history that
     // counts as a change lies between the saved state and now, or the tab was marked.
-    bool IsModified() const { return m_marked || History.ChangedSinceSave(); }
+    bool isModified() const { return m_marked || History.changedSinceSave(); }
     // Marks a change that is no edit of its own (a press and release on a comment, work
     // recovered after a crash); only a save clears it.
-    void MarkModified() { m_marked = true; }
+    void markModified() { m_marked = true; }
     // The tab was written to its document: its present state is the saved one.
-    void MarkSaved();
+    void markSaved();
 
     // Where CleanImage lies in UncroppedImage: the sum of the offsets of every crop since that
     // picture was taken. It belongs to that very picture; a new one starts at (0, 0).
-    QPoint CropOffset() const;
-    void SetCropOffset(QPoint offset);
+    QPoint cropOffset() const;
+    void setCropOffset(QPoint offset);
     // Moves every comment, tip and text, by `by`: a crop and its undoing keep them over the
     // same pixels.
-    void ShiftComments(QPoint by);
+    void shiftComments(QPoint by);
 
     TCommentList Comments;     // owned, in creation order
     QWidget* Sheet = nullptr;  // the page, not owned
@@ -70,8 +70,8 @@ class TImageTab {
   private:
     // Image still shares the clean pixels while there are comments to draw on it: nothing
     // else leaves it so, as drawing a comment gives Image pixels of its own.
-    bool CommentsUnpainted() const;
-    void PaintComments();
+    bool commentsUnpainted() const;
+    void paintComments();
 
     bool m_marked = false;
     QPoint m_cropOffset;

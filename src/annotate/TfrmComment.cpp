@@ -61,7 +61,7 @@ void TfrmComment::StyleEditor() {
     const CommentStyle& style = m_settings.drawing();
     TComment sample;
     sample.Style = style;
-    Memo1->setFont(sample.TextFont());
+    Memo1->setFont(sample.textFont());
     QPalette palette = Memo1->palette();
     palette.setColor(QPalette::Text, ColorValue::toQColor(style.fontColor));
     // Without a background colour the field keeps the platform's own.
@@ -82,8 +82,8 @@ void TfrmComment::prepare() {
     // and the tray menu's keyboard then misses its entries.
 }
 
-void TfrmComment::SetText(const QString& text) {
-    SoftBreakText::SetText(*Memo1, text);
+void TfrmComment::setText(const QString& text) {
+    SoftBreakText::setText(*Memo1, text);
 }
 
 QString TfrmComment::Text() const {

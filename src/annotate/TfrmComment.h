@@ -26,7 +26,7 @@ class TfrmComment : public QDialog {
     // than making and mapping its window. Called once at start.
     void prepare();
     // A text with CR LF breaks (soft breaks are dropped and the field wraps it anew).
-    void SetText(const QString& text);
+    void setText(const QString& text);
     // The text with CR LF for typed breaks and CR CR LF where the field wrapped.
     QString Text() const;
 

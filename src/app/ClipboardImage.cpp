@@ -15,7 +15,7 @@ ClipboardImage::ClipboardImage(TImagePages& pages, GrabTarget& target, const Set
     : m_pages(pages), m_target(target), m_settings(settings) {}
 
 bool ClipboardImage::copyImage() {
-    TImageTab* tab = m_pages.CurrentTab();
+    TImageTab* tab = m_pages.currentTab();
     if (tab == nullptr || tab->Image.isNull()) {
         return false;
     }

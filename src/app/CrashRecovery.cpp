@@ -78,8 +78,8 @@ int CrashRecovery::reopen(const QStringList& documents, DocumentCommands& comman
             TImageTab& tab = commands.OpenImageDocument(path);
             // Still the program's own: the deletion rule applies as before the crash, and the
             // unsaved work is offered for saving at the next shutdown.
-            files.AddWorking(path);
-            tab.MarkModified();
+            files.addWorking(path);
+            tab.markModified();
             ++opened;
         });
     }

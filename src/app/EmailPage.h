@@ -21,7 +21,7 @@ class EmailPage : public QWidget {
     QListWidget* lvAttachments() const { return m_lvAttachments; }
     ButtonEdit* edAttachments() const { return m_edAttachments; }
     QPlainTextEdit* Memo1() const { return m_memo; }
-    QWidget* Panel1() const { return m_panel; }
+    QWidget* panel1() const { return m_panel; }
 
     static constexpr int kHeaderHeight = 71;
 

@@ -14,7 +14,7 @@ GrabWiring::GrabWiring(TImagePages& pages, DocumentFiles& files, QString folder)
     : m_pages(pages), m_files(files), m_folder(std::move(folder)) {}
 
 int GrabWiring::pageCount() const {
-    return m_pages.PageControl() ? m_pages.PageControl()->count() : m_pages.TabCount() + 1;
+    return m_pages.pageControl() ? m_pages.pageControl()->count() : m_pages.tabCount() + 1;
 }
 
 QString GrabWiring::folder() const {
@@ -26,7 +26,7 @@ void GrabWiring::writeCaptureDocument(const QString& name, const QImage& picture
 }
 
 void GrabWiring::addWorkingFile(const QString& name) {
-    m_files.AddWorking(name);
+    m_files.addWorking(name);
 }
 
 void GrabWiring::openCaptureDocument(const QString& name, const QImage& picture) {
@@ -34,13 +34,13 @@ void GrabWiring::openCaptureDocument(const QString& name, const QImage& picture)
     // written from this very picture and has no comments. The reserved picture name is made
     // first, so a failure leaves no half-made tab.
     const QString reserved = TempFileName::MakeTempFileName(QStringLiteral("bmp"));
-    TImageTab& tab = m_pages.AddTab(TImagePages::CaptionFromFileName(QFileInfo(name).fileName()));
+    TImageTab& tab = m_pages.addTab(TImagePages::CaptionFromFileName(QFileInfo(name).fileName()));
     tab.FileName = name;
     tab.BitmapFileName = reserved;
     tab.CleanImage = picture;
     tab.UncroppedImage = picture;
     // No comments to paint: the shown picture shares the pixels too.
     tab.Image = picture;
-    tab.UpdateView();
+    tab.updateView();
     m_pages.followCurrentPage();
 }

@@ -113,13 +113,13 @@ void MainWiring::buildAnnotate() {
     connect(m_annotate.get(), &AnnotateController::modeChanged, actions,
             [actions](MouseMode mode) { actions->showMode(static_cast<int>(mode)); });
     connect(m_annotate.get(), &AnnotateController::commentsAdded, m_legendCommands.get(),
-            &LegendCommands::AddMissingEntries);
+            &LegendCommands::addMissingEntries);
     connect(m_annotate.get(), &AnnotateController::commentRemoving, m_legendCommands.get(),
-            &LegendCommands::RemoveEntryOf);
+            &LegendCommands::removeEntryOf);
     connect(m_annotate.get(), &AnnotateController::commentTextChanged, m_legendCommands.get(),
-            &LegendCommands::ReplaceEntryTextOf);
+            &LegendCommands::replaceEntryTextOf);
     connect(m_annotate.get(), &AnnotateController::commentRestored, m_legendCommands.get(),
-            &LegendCommands::RestoreEntryOf);
+            &LegendCommands::restoreEntryOf);
     actions->addUndoItems(m_annotate->UndoItem, m_annotate->RedoItem);
     connect(m_annotate.get(), &AnnotateController::saveImageRequested, window,
             &TfrmMain::bnSaveToFileClick);
@@ -263,10 +263,10 @@ void MainWiring::settleDocuments() {
     } else {
         m_workSafe->dropRecoveryCopies();
     }
-    m_files.DeleteWorkingFiles();
+    m_files.deleteWorkingFiles();
     // Every end that gets here has settled its documents; a crash never does and keeps the
     // whole journal for the next start.
-    m_files.TidyJournal(m_workSafe->recoveryFolder());
+    m_files.tidyJournal(m_workSafe->recoveryFolder());
     m_files.WorkingFiles.clear();
     m_files.KeptFiles.clear();
 }

@@ -13,11 +13,11 @@ PagesShutdown::PagesShutdown(TImagePages& pages, DocumentCommands& documents,
       m_bringWindowUp(std::move(bringWindowUp)) {}
 
 int PagesShutdown::tabCount() const {
-    return m_pages.TabCount();
+    return m_pages.tabCount();
 }
 
 bool PagesShutdown::isModified(int index) const {
-    return m_pages.Tab(index).IsModified();
+    return m_pages.Tab(index).isModified();
 }
 
 QString PagesShutdown::fileName(int index) const {
@@ -25,16 +25,16 @@ QString PagesShutdown::fileName(int index) const {
 }
 
 bool PagesShutdown::isWorkingFile(const QString& path) const {
-    return m_files.MayDelete(path);
+    return m_files.mayDelete(path);
 }
 
 void PagesShutdown::showTab(int index) {
     m_bringWindowUp();
-    m_pages.ActivateTab(index);
+    m_pages.activateTab(index);
 }
 
 void PagesShutdown::writeTab(int index, const QString& path) {
-    m_documents.WriteTab(index, path);
+    m_documents.writeTab(index, path);
 }
 
 QString PagesShutdown::swFolder() const {
@@ -42,5 +42,5 @@ QString PagesShutdown::swFolder() const {
 }
 
 void PagesShutdown::dropWorkingFile(const QString& path) {
-    m_documents.DropWorkingFile(path);
+    m_documents.dropWorkingFile(path);
 }

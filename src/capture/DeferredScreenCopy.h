@@ -17,5 +17,5 @@ class DeferredScreenCopy {
 
     // Asks for a copy of the area (never FromSetting). `done` is called exactly once, from
     // the event loop and never before this call has returned.
-    virtual void Request(CaptureArea area, Done done) = 0;
+    virtual void request(CaptureArea area, Done done) = 0;
 };

@@ -47,7 +47,7 @@ void GrabCommand::grabPicture(CaptureArea area) {
     if (area == CaptureArea::WholeScreen) {
         m_grab.GrabDesktop();
     } else {
-        m_grab.GrabForegroundWindow();
+        m_grab.grabForegroundWindow();
     }
 }
 
@@ -57,7 +57,7 @@ void GrabCommand::requestPicture(CaptureArea area) {
     m_waited.start();
     // A region is chosen on the picture of the whole screen.
     m_region = area == CaptureArea::Region;
-    m_grab.backend().Deferred()->Request(m_region ? CaptureArea::WholeScreen : area,
+    m_grab.backend().deferred()->request(m_region ? CaptureArea::WholeScreen : area,
                                          [this](const QImage& picture, const QString& failure) {
                                              pictureArrived(picture, failure);
                                          });
@@ -115,7 +115,7 @@ bool GrabCommand::freezeScreen() {
 void GrabCommand::pickRegion(const QImage& desktop) {
     m_waiting = true;
     m_waited.start();
-    picker().Pick(desktop, [this](const QImage& region) { regionPicked(region); });
+    picker().pick(desktop, [this](const QImage& region) { regionPicked(region); });
 }
 
 void GrabCommand::regionPicked(const QImage& region) {
@@ -191,7 +191,7 @@ bool GrabCommand::grab(CaptureArea area) {
     }
     m_running = true;
     area = resolve(area);
-    if (m_grab.backend().Deferred()) {
+    if (m_grab.backend().deferred()) {
         requestPicture(area);
         return false;
     }

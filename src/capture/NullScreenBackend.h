@@ -6,8 +6,8 @@
 // black picture): every copy is empty, so no black picture ever becomes a grab.
 class NullScreenBackend : public ScreenBackend {
   public:
-    QRect VirtualDesktop() override { return QRect(); }
-    QSize PrimaryScreenSize() override { return QSize(); }
-    std::optional<QRect> ForegroundWindowRect() override { return std::nullopt; }
-    QImage CopyRect(const QRect&) override { return QImage(); }
+    QRect virtualDesktop() override { return QRect(); }
+    QSize primaryScreenSize() override { return QSize(); }
+    std::optional<QRect> foregroundWindowRect() override { return std::nullopt; }
+    QImage copyRect(const QRect&) override { return QImage(); }
 };

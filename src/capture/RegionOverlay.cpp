@@ -59,7 +59,7 @@ RegionOverlay::RegionOverlay(QWidget* parent) : QWidget(parent, overlayFlags()) 
     setAttribute(Qt::WA_NoSystemBackground);
 }
 
-void RegionOverlay::Pick(const QImage& picture, Picked picked) {
+void RegionOverlay::pick(const QImage& picture, Picked picked) {
     if (m_picked) {
         // One choice at a time; a second asker gets nothing.
         QMetaObject::invokeMethod(

@@ -20,11 +20,11 @@ class RegionOverlay : public QWidget, public RegionPicker {
 
     explicit RegionOverlay(QWidget* parent = nullptr);
 
-    void Pick(const QImage& picture, Picked picked) override;
+    void pick(const QImage& picture, Picked picked) override;
     const RegionSelection& selection() const { return m_selection; }
 
   signals:
-    // The picture is on the screen for the first time since Pick.
+    // The picture is on the screen for the first time since pick().
     void shown();
 
   protected:

@@ -13,5 +13,5 @@ class RegionPicker {
 
     // Shows the picture and waits for the user's choice without blocking. `picked` is called
     // exactly once, from the event loop and never before this call has returned.
-    virtual void Pick(const QImage& picture, Picked picked) = 0;
+    virtual void pick(const QImage& picture, Picked picked) = 0;
 };

@@ -13,16 +13,16 @@ class ScreenBackend {
     virtual ~ScreenBackend() = default;
 
     // The bounding rectangle of all screens.
-    virtual QRect VirtualDesktop() = 0;
+    virtual QRect virtualDesktop() = 0;
     // The size of the primary screen.
-    virtual QSize PrimaryScreenSize() = 0;
+    virtual QSize primaryScreenSize() = 0;
     // The rectangle of the window that has the focus, its frame included; nullopt when
     // there is none or it is no longer a window.
-    virtual std::optional<QRect> ForegroundWindowRect() = 0;
+    virtual std::optional<QRect> foregroundWindowRect() = 0;
     // The pixels of the rectangle, without the mouse pointer; parts outside every screen
     // are whatever the display gives there. A null image when nothing could be copied.
-    virtual QImage CopyRect(const QRect& area) = 0;
+    virtual QImage copyRect(const QRect& area) = 0;
     // A backend whose copies can only answer later gives the way to ask it here; the copies
     // above then give nothing.
-    virtual DeferredScreenCopy* Deferred() { return nullptr; }
+    virtual DeferredScreenCopy* deferred() { return nullptr; }
 };

@@ -38,7 +38,7 @@ void TfisHotKey::setKey(std::uint16_t key) {
     }
 }
 
-void TfisHotKey::Loaded() {
+void TfisHotKey::loaded() {
     if (m_enabled) {
         RegisterKey();
     }

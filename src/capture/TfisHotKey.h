@@ -29,7 +29,7 @@ class TfisHotKey : public QObject {
     bool registered() const { return m_registered; }
 
     // Registers when enabled; for an owner that set the properties before switching on.
-    void Loaded();
+    void loaded();
 
   signals:
     // Delivered from the event loop, never from inside the system's event dispatch, so a

@@ -22,25 +22,25 @@ void tScreenGrab::GrabArea() {
     if (width <= 0 || height <= 0) {
         return;
     }
-    TheBMP = m_backend->CopyRect(QRect(StartX, StartY, width, height));
+    TheBMP = m_backend->copyRect(QRect(StartX, StartY, width, height));
 }
 
 void tScreenGrab::GrabDesktop() {
     TheBMP = QImage();
-    const QRect desktop = m_backend->VirtualDesktop();
+    const QRect desktop = m_backend->virtualDesktop();
     if (desktop.isEmpty()) {
         return;
     }
-    TheBMP = m_backend->CopyRect(desktop);
+    TheBMP = m_backend->copyRect(desktop);
 }
 
-void tScreenGrab::GrabForegroundWindow() {
-    const std::optional<QRect> frame = m_backend->ForegroundWindowRect();
+void tScreenGrab::grabForegroundWindow() {
+    const std::optional<QRect> frame = m_backend->foregroundWindowRect();
     if (!frame) {
         GrabDesktop();
         return;
     }
-    const QRect area = ForegroundArea(*frame, m_backend->PrimaryScreenSize());
+    const QRect area = ForegroundArea(*frame, m_backend->primaryScreenSize());
     StartX = clamp16(area.x());
     StartY = clamp16(area.y());
     width = clamp16(area.width());

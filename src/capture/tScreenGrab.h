@@ -28,7 +28,7 @@ class tScreenGrab {
     // Copies the whole virtual desktop.
     void GrabDesktop();
     // Copies the focused window by the area rule, or the desktop when there is none.
-    void GrabForegroundWindow();
+    void grabForegroundWindow();
     void FreeBitmap() { TheBMP = QImage(); }
 
     // The part of a window's frame rectangle a grab takes: clipped at the left and top

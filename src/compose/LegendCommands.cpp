@@ -11,7 +11,7 @@
 LegendCommands::LegendCommands(LegendModel& model, TImagePages& pages, QObject* parent)
     : QObject(parent), m_model(model), m_pages(pages) {
     // A closed tab's comments and renamed captions reach the legend straight from the pages.
-    connect(&pages, &TImagePages::commentRemoving, this, &LegendCommands::RemoveEntryOf);
+    connect(&pages, &TImagePages::commentRemoving, this, &LegendCommands::removeEntryOf);
     connect(&pages, &TImagePages::captionChanged, this, &LegendCommands::ChangeCmntFilename);
 }
 
@@ -22,13 +22,13 @@ QString LegendCommands::ItemText(int index, const QString& commentText) {
 }
 
 bool LegendCommands::add(int index) {
-    TImageTab* tab = m_pages.CurrentTab();
+    TImageTab* tab = m_pages.currentTab();
     if (tab == nullptr || index < 0 || index >= int(tab->Comments.size())) {
         return true;
     }
     m_pages.chooseComment(index);
     TComment& c = *tab->Comments[size_t(index)];
-    const int number = m_model.AddCmntToMemo(c.LegendNumber, c.Text, m_pages.Caption(*tab));
+    const int number = m_model.AddCmntToMemo(c.LegendNumber, c.Text, m_pages.captionOf(*tab));
     if (number == 0) {
         return false;
     }
@@ -59,8 +59,8 @@ bool LegendCommands::AddCmntToMemo() {
     return AddCmntToMemo(m_pages.CurIndex());
 }
 
-void LegendCommands::AddMissingEntries() {
-    TImageTab* tab = m_pages.CurrentTab();
+void LegendCommands::addMissingEntries() {
+    TImageTab* tab = m_pages.currentTab();
     if (tab == nullptr) {
         return;
     }
@@ -73,7 +73,7 @@ void LegendCommands::AddMissingEntries() {
 }
 
 void LegendCommands::addLegend() {
-    TImageTab* tab = m_pages.CurrentTab();
+    TImageTab* tab = m_pages.currentTab();
     if (tab == nullptr || tab->Comments.empty() || m_chooser == nullptr) {
         return;
     }
@@ -87,7 +87,7 @@ void LegendCommands::addLegend() {
     }
     for (int index : *chosen) {
         // The dialog is modal, but a closed tab would leave the indices behind.
-        if (m_pages.CurrentTab() != tab) {
+        if (m_pages.currentTab() != tab) {
             return;
         }
         if (!add(index)) {
@@ -97,27 +97,27 @@ void LegendCommands::addLegend() {
     }
 }
 
-void LegendCommands::RemoveEntryOf(const TComment& comment) {
+void LegendCommands::removeEntryOf(const TComment& comment) {
     if (comment.LegendNumber > 0) {
-        m_model.RemoveLegendEntry(comment.LegendNumber);
+        m_model.removeLegendEntry(comment.LegendNumber);
     }
 }
 
-void LegendCommands::RestoreEntryOf(TComment* comment, int legendNumber) {
+void LegendCommands::restoreEntryOf(TComment* comment, int legendNumber) {
     for (const auto& tab : m_pages.tabs()) {
         for (const auto& c : tab->Comments) {
             if (c.get() == comment) {
                 comment->LegendNumber =
-                    m_model.InsertLegendEntry(legendNumber, comment->Text, m_pages.Caption(*tab));
+                    m_model.insertLegendEntry(legendNumber, comment->Text, m_pages.captionOf(*tab));
                 return;
             }
         }
     }
 }
 
-void LegendCommands::ReplaceEntryTextOf(const TComment& comment) {
+void LegendCommands::replaceEntryTextOf(const TComment& comment) {
     if (comment.LegendNumber > 0) {
-        m_model.ReplaceLegendText(comment.LegendNumber, comment.Text);
+        m_model.replaceLegendText(comment.LegendNumber, comment.Text);
     }
 }
 

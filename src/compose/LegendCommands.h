@@ -30,16 +30,16 @@ class LegendCommands : public QObject {
     bool AddCmntToMemo(int index);
     // After a comment is drawn: every comment of the current tab that is not in the legend
     // yet, in list order. Tells the user at most once that the legend is full.
-    void AddMissingEntries();
+    void addMissingEntries();
     // "Add legend to memo" / "Add Legend".
     void addLegend();
 
     // The comment is being deleted: its entry leaves the legend, later entries move up.
-    void RemoveEntryOf(const TComment& comment);
+    void removeEntryOf(const TComment& comment);
     // The comment came back: its entry is put back as number `legendNumber`.
-    void RestoreEntryOf(TComment* comment, int legendNumber);
+    void restoreEntryOf(TComment* comment, int legendNumber);
     // The comment's text was edited: its entry shows the new text.
-    void ReplaceEntryTextOf(const TComment& comment);
+    void replaceEntryTextOf(const TComment& comment);
     // A tab's caption changed.
     void ChangeCmntFilename(const QString& oldCaption, const QString& newCaption);
     // "New": the mail text and the legend are emptied.

@@ -416,7 +416,7 @@ void LegendModel::ChangeCmntFilename(const QString& oldCaption, const QString& n
     }
 }
 
-void LegendModel::RemoveLegendEntry(int k) {
+void LegendModel::removeLegendEntry(int k) {
     if (k < 1 || k > LegendCount()) {
         return;
     }
@@ -433,7 +433,7 @@ void LegendModel::RemoveLegendEntry(int k) {
     }
 }
 
-int LegendModel::InsertLegendEntry(int k, const QString& commentText, const QString& caption) {
+int LegendModel::insertLegendEntry(int k, const QString& commentText, const QString& caption) {
     if (isFull() || k < 1) {
         return 0;
     }
@@ -461,7 +461,7 @@ int LegendModel::InsertLegendEntry(int k, const QString& commentText, const QStr
     return k;
 }
 
-void LegendModel::ReplaceLegendText(int k, const QString& commentText) {
+void LegendModel::replaceLegendText(int k, const QString& commentText) {
     if (k < 1 || k > LegendCount()) {
         return;
     }

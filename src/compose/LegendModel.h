@@ -58,14 +58,14 @@ class LegendModel {
     // A tab's caption changed: rewrites it inside the descriptors that carry it.
     void ChangeCmntFilename(const QString& oldCaption, const QString& newCaption);
     // The comment of entry k is deleted: its entry leaves the text, later ones move up.
-    void RemoveLegendEntry(int k);
+    void removeLegendEntry(int k);
     // A comment whose entry was removed came back: its entry is put in again as number k (or
     // after the last one when fewer are left), before the entry that has number k now or else
     // right after the last entry's text, and the later entries move down. Gives back the number
     // it got, 0 when the legend is full (then nothing changes).
-    int InsertLegendEntry(int k, const QString& commentText, const QString& caption);
+    int insertLegendEntry(int k, const QString& commentText, const QString& caption);
     // The comment of entry k was edited: its entry takes the new text.
-    void ReplaceLegendText(int k, const QString& commentText);
+    void replaceLegendText(int k, const QString& commentText);
     // "New": empties the text and the legend.
     void Clear();
 

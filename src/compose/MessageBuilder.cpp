@@ -57,7 +57,7 @@ void MessageBuilder::queueMessage(int tag, const MailFields& fields) {
         }
         return;
     }
-    const int tabs = m_pages.TabCount();
+    const int tabs = m_pages.tabCount();
     if (tabs == 0) {
         m_prompts.error(QStringLiteral("There are no images to send."));
         return;
@@ -65,13 +65,13 @@ void MessageBuilder::queueMessage(int tag, const MailFields& fields) {
     PackagingRun::Tabs chosen = PackagingRun::Tabs::Current;
     if (tabs >= 2) {
         chosen = tag == 2 ? PackagingRun::Tabs::Current : PackagingRun::Tabs::All;
-        if (chosen == PackagingRun::Tabs::Current && m_pages.EmailPageActive()) {
+        if (chosen == PackagingRun::Tabs::Current && m_pages.emailPageActive()) {
             m_prompts.error(
                 QStringLiteral("You need to select the tab of the image you want to send."));
             return;
         }
     } else {
-        m_pages.ActivateTab(0);
+        m_pages.activateTab(0);
     }
     m_openOutbox = true;
     if (!buildMessage(chosen, fields)) {

@@ -51,10 +51,10 @@ QString PackagingRun::stubPath() const {
 PackagingRequest PackagingRun::requestFromTabs(Tabs tabs, QString TImageTab::*name) const {
     QList<TImageTab*> chosen;
     if (tabs == Tabs::All) {
-        for (int i = 0; i < m_pages.TabCount(); ++i) {
+        for (int i = 0; i < m_pages.tabCount(); ++i) {
             chosen.append(&m_pages.Tab(i));
         }
-    } else if (TImageTab* current = m_pages.CurrentTab()) {
+    } else if (TImageTab* current = m_pages.currentTab()) {
         chosen.append(current);
     }
     PackagingRequest request;

@@ -52,7 +52,7 @@ TfrmSelectFromList::TfrmSelectFromList(QWidget* parent)
     connect(bnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TfrmSelectFromList::SetItems(const QStringList& items) {
+void TfrmSelectFromList::setItems(const QStringList& items) {
     lbItems->clear();
     for (const QString& text : items) {
         auto* item = new QListWidgetItem(text, lbItems);
@@ -61,7 +61,7 @@ void TfrmSelectFromList::SetItems(const QStringList& items) {
     }
 }
 
-QList<int> TfrmSelectFromList::CheckedItems() const {
+QList<int> TfrmSelectFromList::checkedItems() const {
     QList<int> checked;
     for (int i = 0; i < lbItems->count(); ++i) {
         if (lbItems->item(i)->checkState() == Qt::Checked) {
@@ -72,22 +72,22 @@ QList<int> TfrmSelectFromList::CheckedItems() const {
 }
 
 std::optional<QList<int>> TfrmSelectFromList::Choose(const QStringList& items) {
-    SetItems(items);
+    setItems(items);
     const int result = exec();
     if (result != QDialog::Accepted) {
         return std::nullopt;
     }
-    return CheckedItems();
+    return checkedItems();
 }
 
-void TfrmSelectFromList::SetAllChecked() {
+void TfrmSelectFromList::setAllChecked() {
     for (int i = 0; i < lbItems->count(); ++i) {
         lbItems->item(i)->setCheckState(Qt::Checked);
     }
 }
 
 void TfrmSelectFromList::bnSelectAllClick() {
-    SetAllChecked();
+    setAllChecked();
 }
 
 void TfrmSelectFromList::bnInvertClick() {
@@ -98,6 +98,6 @@ void TfrmSelectFromList::bnInvertClick() {
 }
 
 void TfrmSelectFromList::bnAddAllClick() {
-    SetAllChecked();
+    setAllChecked();
     accept();
 }

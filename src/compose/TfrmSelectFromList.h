@@ -21,20 +21,20 @@ class TfrmSelectFromList : public QDialog, public ItemChooser {
     explicit TfrmSelectFromList(QWidget* parent = nullptr);
 
     // Fills the list, every item checked.
-    void SetItems(const QStringList& items);
+    void setItems(const QStringList& items);
     // Indices of the checked items, in list order.
-    QList<int> CheckedItems() const;
+    QList<int> checkedItems() const;
     // Shows the dialog modally over `items`: the checked indices after "Add selected" or
     // "Add ALL", nothing after "Cancel".
     std::optional<QList<int>> Choose(const QStringList& items) override;
 
-    QListWidget* List() const { return lbItems; }
+    QListWidget* list() const { return lbItems; }
 
   private:
     void bnSelectAllClick();
     void bnInvertClick();
     void bnAddAllClick();
-    void SetAllChecked();
+    void setAllChecked();
 
     QListWidget* lbItems;
     QPushButton* bnSelectAll;

@@ -48,7 +48,7 @@ std::optional<PackagingRun::Format> ZipAllCommand::chooseArchive(QString& chosen
 }
 
 void ZipAllCommand::zipAllImages() {
-    if (m_run.isBusy() || m_pages.TabCount() == 0) {
+    if (m_run.isBusy() || m_pages.tabCount() == 0) {
         return;
     }
     QString chosen;

@@ -46,24 +46,24 @@ QString DocumentCommands::SWFolder() const {
 }
 
 void DocumentCommands::discardDocument(TImageTab& tab) {
-    m_files.DeleteIfAllowed(tab.FileName);
+    m_files.deleteIfAllowed(tab.FileName);
 }
 
 TImageTab& DocumentCommands::OpenImageDocument(const QString& path) {
-    TImageTab& tab = m_pages.AddTab(TImagePages::CaptionFromFileName(QFileInfo(path).fileName()));
+    TImageTab& tab = m_pages.addTab(TImagePages::CaptionFromFileName(QFileInfo(path).fileName()));
     tab.FileName = path;
     try {
         ImageDocument::ReadImageDocument(tab, path);
     } catch (...) {
         // A tab without a picture would only confuse every command after it.
-        m_pages.RemoveTab(tab);
+        m_pages.removeTab(tab);
         throw;
     }
     m_pages.followCurrentPage();
     return tab;
 }
 
-std::optional<QString> DocumentCommands::AskOpenPath() const {
+std::optional<QString> DocumentCommands::askOpenPath() const {
     Prompts::FileQuery query;
     query.title = QStringLiteral("Load image from file");
     query.filter = QString::fromLatin1(kFilter);
@@ -72,13 +72,13 @@ std::optional<QString> DocumentCommands::AskOpenPath() const {
 
 void DocumentCommands::loadDocument() {
     RunGuarded([this] {
-        const std::optional<QString> path = AskOpenPath();
+        const std::optional<QString> path = askOpenPath();
         if (!path) {
             return;
         }
-        for (int i = 0; i < m_pages.TabCount(); ++i) {
+        for (int i = 0; i < m_pages.tabCount(); ++i) {
             if (m_pages.Tab(i).FileName == *path) {
-                m_pages.ActivateTab(i);
+                m_pages.activateTab(i);
                 return;
             }
         }
@@ -89,7 +89,7 @@ void DocumentCommands::loadDocument() {
 
 void DocumentCommands::loadDocumentFromTray() {
     RunGuarded([this] {
-        const std::optional<QString> path = AskOpenPath();
+        const std::optional<QString> path = askOpenPath();
         if (!path) {
             return;
         }
@@ -102,19 +102,19 @@ void DocumentCommands::loadDocumentFromTray() {
     });
 }
 
-TImageTab* DocumentCommands::CurrentImageTab() const {
-    return m_pages.EmailPageActive() ? nullptr : m_pages.CurrentTab();
+TImageTab* DocumentCommands::currentImageTab() const {
+    return m_pages.emailPageActive() ? nullptr : m_pages.currentTab();
 }
 
-void DocumentCommands::SaveTab(TImageTab& tab, const QString& path) {
+void DocumentCommands::saveTab(TImageTab& tab, const QString& path) {
     ImageDocument::WriteImageDocument(tab, path, m_settings.jpegQuality());
-    m_files.MarkKept(path);
-    tab.MarkSaved();
+    m_files.markKept(path);
+    tab.markSaved();
 }
 
 void DocumentCommands::saveAs() {
     RunGuarded([this] {
-        TImageTab* tab = CurrentImageTab();
+        TImageTab* tab = currentImageTab();
         if (tab == nullptr) {
             return;
         }
@@ -128,33 +128,33 @@ void DocumentCommands::saveAs() {
         }
         const QString path = WithExtension(*chosen);
         WaitCursor wait;
-        SaveTab(*tab, path);
+        saveTab(*tab, path);
         const QString newCaption = TImagePages::CaptionFromFileName(QFileInfo(path).fileName());
-        m_pages.SetCaption(*tab, newCaption);
+        m_pages.setCaption(*tab, newCaption);
         tab->FileName = path;
     });
 }
 
 void DocumentCommands::save() {
     RunGuarded([this] {
-        TImageTab* tab = CurrentImageTab();
+        TImageTab* tab = currentImageTab();
         if (tab == nullptr) {
             return;
         }
         WaitCursor wait;
-        SaveTab(*tab, tab->FileName);
+        saveTab(*tab, tab->FileName);
     });
 }
 
 void DocumentCommands::saveAll() {
     RunGuarded([this] {
-        if (CurrentImageTab() == nullptr) {
+        if (currentImageTab() == nullptr) {
             return;
         }
         WaitCursor wait;
-        for (int i = 0; i < m_pages.TabCount(); ++i) {
+        for (int i = 0; i < m_pages.tabCount(); ++i) {
             TImageTab& tab = m_pages.Tab(i);
-            SaveTab(tab, tab.FileName);
+            saveTab(tab, tab.FileName);
         }
     });
 }
@@ -162,8 +162,8 @@ void DocumentCommands::saveAll() {
 bool DocumentCommands::renameDocument(TImageTab& tab, const QString& newPath) {
     if (newPath != tab.FileName) {
         // Another open tab's document or a document a save kept would be overwritten.
-        bool taken = m_files.IsKept(newPath);
-        for (int i = 0; i < m_pages.TabCount() && !taken; ++i) {
+        bool taken = m_files.isKept(newPath);
+        for (int i = 0; i < m_pages.tabCount() && !taken; ++i) {
             taken = &m_pages.Tab(i) != &tab && m_pages.Tab(i).FileName == newPath;
         }
         if (taken) {
@@ -173,19 +173,19 @@ bool DocumentCommands::renameDocument(TImageTab& tab, const QString& newPath) {
             return false;
         }
     }
-    m_files.Relocate(tab.FileName, newPath);
+    m_files.relocate(tab.FileName, newPath);
     tab.FileName = newPath;
     return true;
 }
 
-void DocumentCommands::WriteTab(int index, const QString& path) {
-    SaveTab(m_pages.Tab(index), path);
+void DocumentCommands::writeTab(int index, const QString& path) {
+    saveTab(m_pages.Tab(index), path);
 }
 
-QString DocumentCommands::ShutdownPath(int index) const {
+QString DocumentCommands::shutdownPath(int index) const {
     return SWFolder() + QFileInfo(m_pages.Tab(index).FileName).fileName();
 }
 
-void DocumentCommands::DropWorkingFile(const QString& path) {
-    m_files.DeleteIfAllowed(path);
+void DocumentCommands::dropWorkingFile(const QString& path) {
+    m_files.deleteIfAllowed(path);
 }

@@ -39,11 +39,11 @@ class DocumentCommands : public QObject, public TabDocuments {
 
     // For the shutdown: writes the tab to the path, which then counts as kept, and clears
     // Modified. Throws ShotwireError on failure.
-    void WriteTab(int index, const QString& path);
+    void writeTab(int index, const QString& path);
     // Where "Save changes?" puts a tab: SWFolder plus the file name of its document.
-    QString ShutdownPath(int index) const;
+    QString shutdownPath(int index) const;
     // Deletes a working document that no save kept.
-    void DropWorkingFile(const QString& path);
+    void dropWorkingFile(const QString& path);
 
     // TabDocuments
     void discardDocument(TImageTab& tab) override;
@@ -54,9 +54,9 @@ class DocumentCommands : public QObject, public TabDocuments {
     void showMainWindowRequested();
 
   private:
-    void SaveTab(TImageTab& tab, const QString& path);
-    std::optional<QString> AskOpenPath() const;
-    TImageTab* CurrentImageTab() const;
+    void saveTab(TImageTab& tab, const QString& path);
+    std::optional<QString> askOpenPath() const;
+    TImageTab* currentImageTab() const;
 
     TImagePages& m_pages;
     DocumentFiles& m_files;

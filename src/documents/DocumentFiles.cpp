@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-void DocumentFiles::AddWorking(const QString& path) {
+void DocumentFiles::addWorking(const QString& path) {
     if (!WorkingFiles.contains(path)) {
         WorkingFiles.append(path);
     }
@@ -10,7 +10,7 @@ void DocumentFiles::AddWorking(const QString& path) {
     m_journal.remove(path);
 }
 
-void DocumentFiles::MarkKept(const QString& path) {
+void DocumentFiles::markKept(const QString& path) {
     if (!KeptFiles.contains(path)) {
         KeptFiles.append(path);
     }
@@ -18,20 +18,20 @@ void DocumentFiles::MarkKept(const QString& path) {
     WorkingFiles.removeAll(path);
 }
 
-bool DocumentFiles::IsWorking(const QString& path) const {
+bool DocumentFiles::isWorking(const QString& path) const {
     return WorkingFiles.contains(path);
 }
 
-bool DocumentFiles::IsKept(const QString& path) const {
+bool DocumentFiles::isKept(const QString& path) const {
     return KeptFiles.contains(path);
 }
 
-bool DocumentFiles::MayDelete(const QString& path) const {
-    return IsWorking(path) && !IsKept(path);
+bool DocumentFiles::mayDelete(const QString& path) const {
+    return isWorking(path) && !isKept(path);
 }
 
-bool DocumentFiles::DeleteIfAllowed(const QString& path) {
-    if (!MayDelete(path)) {
+bool DocumentFiles::deleteIfAllowed(const QString& path) {
+    if (!mayDelete(path)) {
         return false;
     }
     QFile::remove(path);
@@ -39,10 +39,10 @@ bool DocumentFiles::DeleteIfAllowed(const QString& path) {
     return true;
 }
 
-void DocumentFiles::Relocate(const QString& oldPath, const QString& newPath) {
+void DocumentFiles::relocate(const QString& oldPath, const QString& newPath) {
     // Copying a file onto itself would first remove the only copy.
     if (oldPath != newPath) {
-        if (MayDelete(oldPath)) {
+        if (mayDelete(oldPath)) {
             QFile::remove(newPath);
             QFile::rename(oldPath, newPath);
             WorkingFiles.removeAll(oldPath);
@@ -51,12 +51,12 @@ void DocumentFiles::Relocate(const QString& oldPath, const QString& newPath) {
             QFile::copy(oldPath, newPath);
         }
     }
-    AddWorking(newPath);
+    addWorking(newPath);
 }
 
-void DocumentFiles::DeleteWorkingFiles() {
+void DocumentFiles::deleteWorkingFiles() {
     const QStringList working = WorkingFiles;
     for (const QString& path : working) {
-        DeleteIfAllowed(path);
+        deleteIfAllowed(path);
     }
 }

@@ -17,26 +17,26 @@ class DocumentFiles {
     void setJournal(const KeptJournal& journal) { m_journal = journal; }
     const KeptJournal& journal() const { return m_journal; }
     // See KeptJournal::tidy.
-    void TidyJournal(const QString& recoveryFolder) { m_journal.tidy(recoveryFolder); }
+    void tidyJournal(const QString& recoveryFolder) { m_journal.tidy(recoveryFolder); }
 
     // A document the program created.
-    void AddWorking(const QString& path);
+    void addWorking(const QString& path);
     // A save command wrote the path: it is the user's from now on.
-    void MarkKept(const QString& path);
-    bool IsWorking(const QString& path) const;
-    bool IsKept(const QString& path) const;
+    void markKept(const QString& path);
+    bool isWorking(const QString& path) const;
+    bool isKept(const QString& path) const;
     // In WorkingFiles and not in KeptFiles.
-    bool MayDelete(const QString& path) const;
+    bool mayDelete(const QString& path) const;
 
     // Deletes the file when the rule allows it and forgets the path; a missing file is no
     // error. Returns whether the rule allowed it.
-    bool DeleteIfAllowed(const QString& path);
+    bool deleteIfAllowed(const QString& path);
     // Gives a tab's document a new path: a working document is moved there, any other one
     // copied, replacing a file of that name. The new path becomes a working document. Failures
     // are not reported; the lists change as if the file operation had worked.
-    void Relocate(const QString& oldPath, const QString& newPath);
+    void relocate(const QString& oldPath, const QString& newPath);
     // At exit: every working document that was not kept.
-    void DeleteWorkingFiles();
+    void deleteWorkingFiles();
 
   private:
     KeptJournal m_journal;

@@ -102,7 +102,7 @@ void ImageDocument::ReadImageBytes(TImageTab& tab, QByteArrayView bytes) {
     QImage picture = JpegCodec::Decode(content.Jpeg);
 
     // The edits of what was shown before do not apply to what is read now.
-    tab.History.Forget();
+    tab.History.forget();
     tab.CleanImage = picture;
     tab.UncroppedImage = picture;
     tab.Comments.clear();
@@ -111,7 +111,7 @@ void ImageDocument::ReadImageBytes(TImageTab& tab, QByteArrayView bytes) {
         tab.Comments.push_back(std::make_unique<TComment>(
             QPoint(r.TipX, r.TipY), QPoint(r.TextX, r.TextY), r.Text, r.Style));
     }
-    tab.RedrawWhenShown();
+    tab.redrawWhenShown();
 }
 
 void ImageDocument::ReadImageDocument(TImageTab& tab, const QString& path) {

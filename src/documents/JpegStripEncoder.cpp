@@ -257,7 +257,7 @@ qsizetype JpegStripEncoder::size() const {
     return total;
 }
 
-QByteArray JpegStripEncoder::EncodeToBytes(const QImage& picture, int quality) {
+QByteArray JpegStripEncoder::encodeToBytes(const QImage& picture, int quality) {
     const std::vector<QByteArrayView>& pieces = Encode(picture, quality);
     QByteArray bytes;
     bytes.reserve(size());

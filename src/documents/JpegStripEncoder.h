@@ -29,7 +29,7 @@ class JpegStripEncoder {
     // Encode. Throws ShotwireError when the encoder fails.
     const std::vector<QByteArrayView>& Encode(const QImage& picture, int quality);
     // The same joined into one array.
-    QByteArray EncodeToBytes(const QImage& picture, int quality);
+    QByteArray encodeToBytes(const QImage& picture, int quality);
 
     // The number of bytes of the last Encode's pieces.
     qsizetype size() const;

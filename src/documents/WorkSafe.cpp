@@ -36,9 +36,9 @@ size_t WorkSafe::fingerprintOf(const TImageTab& tab) {
 QStringList WorkSafe::keepModified(When when, QStringList* failures) {
     dropStaleCopies();
     QStringList written;
-    for (int i = 0; i < m_pages.TabCount(); ++i) {
+    for (int i = 0; i < m_pages.tabCount(); ++i) {
         const TImageTab& tab = m_pages.Tab(i);
-        if (!tab.IsModified() || tab.CleanImage.isNull()) {
+        if (!tab.isModified() || tab.CleanImage.isNull()) {
             continue;
         }
         const size_t fingerprint = fingerprintOf(tab);
@@ -77,7 +77,7 @@ void WorkSafe::write(const TImageTab& tab, Written& written, size_t fingerprint)
 }
 
 QString WorkSafe::targetFor(const TImageTab& tab) {
-    if (m_files.MayDelete(tab.FileName)) {
+    if (m_files.mayDelete(tab.FileName)) {
         return tab.FileName;
     }
     QString& copy = m_copies[&tab];
@@ -106,9 +106,9 @@ QString WorkSafe::newRecoveryPath(const TImageTab& tab) const {
 void WorkSafe::dropStaleCopies() {
     QSet<const TImageTab*> open;
     QSet<const TImageTab*> modified;
-    for (int i = 0; i < m_pages.TabCount(); ++i) {
+    for (int i = 0; i < m_pages.tabCount(); ++i) {
         open.insert(&m_pages.Tab(i));
-        if (m_pages.Tab(i).IsModified()) {
+        if (m_pages.Tab(i).isModified()) {
             modified.insert(&m_pages.Tab(i));
         }
     }
@@ -129,9 +129,9 @@ void WorkSafe::dropStaleCopies() {
 
 QStringList WorkSafe::modifiedWorkingFiles() const {
     QStringList paths;
-    for (int i = 0; i < m_pages.TabCount(); ++i) {
+    for (int i = 0; i < m_pages.tabCount(); ++i) {
         const TImageTab& tab = m_pages.Tab(i);
-        if (tab.IsModified() && m_files.MayDelete(tab.FileName)) {
+        if (tab.isModified() && m_files.mayDelete(tab.FileName)) {
             paths << tab.FileName;
         }
     }

@@ -10,7 +10,7 @@ void MessageViewOpener::openMessage(TSWDM::MailTable table, qint64 id, bool read
                                     QWidget* parent) {
     TfrmEditMessage view(m_store, table, id, parent);
     if (readOnly) {
-        view.SetReadOnly();
+        view.setReadOnly();
     }
     if (m_layouts) {
         m_layouts->attach(&view, QStringLiteral("MessageView"));

@@ -124,7 +124,7 @@ void TfrmEditMessage::FormCreate() {
     m_rightMargin = kClientWidth - (ScrollBox1->x() + ScrollBox1->width());
 }
 
-void TfrmEditMessage::SetReadOnly() {
+void TfrmEditMessage::setReadOnly() {
     m_readOnly = true;
     DBEdit1->setReadOnly(true);
     DBMemo1->setReadOnly(true);

@@ -32,7 +32,7 @@ class TfrmEditMessage : public QDialog {
     ~TfrmEditMessage() override;
 
     // Subject and text cannot be changed and the only button is "&Close".
-    void SetReadOnly();
+    void setReadOnly();
     bool isReadOnly() const { return m_readOnly; }
 
     // The thumbnails in number order and the names they came from.

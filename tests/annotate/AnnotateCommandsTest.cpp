@@ -45,7 +45,7 @@ class ModifiedRuleTest : public AnnotateCommandsTest,
 TEST_P(ModifiedRuleTest, MarksTheTabExactlyAsTheCommandShould) {
     host.curIndex = 1;
     GetParam().run(*this, host, commands, prompts);
-    EXPECT_EQ(host.tab.IsModified(), GetParam().modified);
+    EXPECT_EQ(host.tab.isModified(), GetParam().modified);
     EXPECT_TRUE(prompts.allAnswersUsed());
 }
 
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                      false},
         ModifiedCase{"CropAndUndo",
                      [](auto&, auto& h, auto& c, auto&) {
-                         h.SetSelection(QRect(100, 50, 200, 200));
+                         h.setSelection(QRect(100, 50, 200, 200));
                          c.cropToSelection();
                          c.undoCrop();
                      },
@@ -112,7 +112,7 @@ TEST_F(AnnotateCommandsTest, WithoutAChosenCommentTheCommentCommandsDoNothing) {
     EXPECT_TRUE(host.propertiesShown.empty());
     EXPECT_TRUE(host.legendReplaced.isEmpty());
     EXPECT_EQ(host.Count(), 3);
-    EXPECT_FALSE(host.tab.IsModified());
+    EXPECT_FALSE(host.tab.isModified());
     EXPECT_EQ(host.tab.Image, before);
 }
 
@@ -131,7 +131,7 @@ TEST_F(AnnotateCommandsTest, EditRebuildsTheTextInTheDrawingSettingsStyle) {
     EXPECT_EQ(c.Style.penWidth, host.settings.penWidth);
     EXPECT_EQ(c.Style.fontSize, host.settings.fontSize);
     EXPECT_EQ(host.legendReplaced, QStringList{c.Text});
-    EXPECT_EQ(host.tab.Image.copy(c.BoundRect()), host.FullRedraw().copy(c.BoundRect()));
+    EXPECT_EQ(host.tab.Image.copy(c.boundRect()), host.FullRedraw().copy(c.boundRect()));
 }
 
 TEST_F(AnnotateCommandsTest, EditCancelledLeavesTheCommentButStillUpdatesTheLegend) {
@@ -211,7 +211,7 @@ TEST_F(AnnotateCommandsTest, DrawingPropertiesTakesOverTheDefaultsOnOkOnly) {
 }
 
 TEST_F(AnnotateCommandsTest, CropKeepsTheSelectionAndMovesTheComments) {
-    host.SetSelection(QRect(100, 50, 200, 200));
+    host.setSelection(QRect(100, 50, 200, 200));
     prompts.answer(Button::Yes);
     commands.cropImage(true);
     EXPECT_EQ(prompts.askedTexts(), QStringList{QStringLiteral("Do you want to crop the image?")});
@@ -239,9 +239,9 @@ TEST_F(AnnotateCommandsTest, CropKeepsTheSelectionAndMovesTheComments) {
 }
 
 TEST_F(AnnotateCommandsTest, TwoCropsUndoneTogetherPutTheCommentsBack) {
-    host.SetSelection(QRect(100, 50, 200, 200));
+    host.setSelection(QRect(100, 50, 200, 200));
     commands.cropToSelection();
-    host.SetSelection(QRect(20, 30, 100, 100));
+    host.setSelection(QRect(20, 30, 100, 100));
     commands.cropToSelection();
     EXPECT_EQ(host.tab.CleanImage, host.tab.UncroppedImage.copy(120, 80, 100, 100));
     EXPECT_EQ(Tip(0), QPoint(-20, 20));
@@ -258,7 +258,7 @@ TEST_F(AnnotateCommandsTest, TwoCropsUndoneTogetherPutTheCommentsBack) {
 }
 
 TEST_F(AnnotateCommandsTest, ACommentDrawnAfterACropGoesBackWithTheOthers) {
-    host.SetSelection(QRect(100, 50, 200, 200));
+    host.setSelection(QRect(100, 50, 200, 200));
     commands.cropToSelection();
     host.AddComment(10, 10, 50, 60, QStringLiteral("late"));
     commands.undoCrop();
@@ -267,7 +267,7 @@ TEST_F(AnnotateCommandsTest, ACommentDrawnAfterACropGoesBackWithTheOthers) {
 }
 
 TEST_F(AnnotateCommandsTest, ANewUncroppedPictureForgetsTheOldCrops) {
-    host.SetSelection(QRect(100, 50, 200, 200));
+    host.setSelection(QRect(100, 50, 200, 200));
     commands.cropToSelection();
     // The document is read again: its picture, now the cropped one, is the uncropped one.
     host.tab.UncroppedImage = host.tab.CleanImage.copy();
@@ -276,7 +276,7 @@ TEST_F(AnnotateCommandsTest, ANewUncroppedPictureForgetsTheOldCrops) {
 }
 
 TEST_F(AnnotateCommandsTest, CropAnsweredNoOnlyHidesTheSelection) {
-    host.SetSelection(QRect(100, 50, 200, 200));
+    host.setSelection(QRect(100, 50, 200, 200));
     prompts.answer(Button::No);
     commands.cropImage(true);
     EXPECT_FALSE(host.selectionShowing);
@@ -292,11 +292,11 @@ TEST_F(AnnotateCommandsTest, CropWithoutASelectionSwitchesToCropMode) {
 }
 
 TEST_F(AnnotateCommandsTest, CropTakesOnlyThePartOfTheSelectionOnThePicture) {
-    host.SetSelection(QRect(700, 500, 300, 300));
+    host.setSelection(QRect(700, 500, 300, 300));
     commands.cropToSelection();
     EXPECT_EQ(host.tab.CleanImage.size(), QSize(100, 100));
     EXPECT_EQ(QPoint(commands.CropX, commands.CropY), QPoint(700, 500));
-    host.SetSelection(QRect(-50, -50, 20, 20));
+    host.setSelection(QRect(-50, -50, 20, 20));
     commands.cropToSelection();
     EXPECT_EQ(host.tab.CleanImage.size(), QSize(100, 100)) << "nothing of the picture selected";
 }

@@ -54,18 +54,18 @@ class AnnotateControllerTest : public ::testing::Test {
         live.commit(v);
         // As the main window wires them.
         QObject::connect(&controller, &AnnotateController::commentsAdded, &legend,
-                         &LegendCommands::AddMissingEntries);
+                         &LegendCommands::addMissingEntries);
         QObject::connect(&controller, &AnnotateController::commentRemoving, &legend,
-                         &LegendCommands::RemoveEntryOf);
+                         &LegendCommands::removeEntryOf);
         QObject::connect(&controller, &AnnotateController::commentTextChanged, &legend,
-                         &LegendCommands::ReplaceEntryTextOf);
+                         &LegendCommands::replaceEntryTextOf);
         controller.takeDrawingDefaults();
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
 
-    TImageTab& AddTab(const QString& caption) {
-        TImageTab& tab = pages.AddTab(caption);
+    TImageTab& addTab(const QString& caption) {
+        TImageTab& tab = pages.addTab(caption);
         tab.CleanImage = Gradient(800, 600);
         tab.UncroppedImage = tab.CleanImage;
         tab.Redraw();
@@ -138,7 +138,7 @@ class AnnotateControllerTest : public ::testing::Test {
 };
 
 TEST_F(AnnotateControllerTest, DrawingWithTheMouseMakesACommentAndItsLegendEntry) {
-    TImageTab& tab = AddTab(QStringLiteral("screen01"));
+    TImageTab& tab = addTab(QStringLiteral("screen01"));
     AnswerEditor(QStringLiteral("Look here"));
     QTest::mousePress(tab.View, Qt::LeftButton, {}, QPoint(50, 60));
     QTest::mouseMove(tab.View, QPoint(120, 90));
@@ -152,12 +152,12 @@ TEST_F(AnnotateControllerTest, DrawingWithTheMouseMakesACommentAndItsLegendEntry
     EXPECT_EQ(c.Text, QStringLiteral("Look here"));
     EXPECT_EQ(c.LegendNumber, 1);
     EXPECT_EQ(model.PrevMemoText(), QStringLiteral("\r\n1. (screen01) : Look here"));
-    EXPECT_TRUE(tab.IsModified());
+    EXPECT_TRUE(tab.isModified());
     EXPECT_EQ(tab.Image, FullRedraw(tab));
 }
 
 TEST_F(AnnotateControllerTest, ATextTheEditorWrappedIsDrawnOnTheSameLines) {
-    TImageTab& tab = AddTab(QStringLiteral("screen01"));
+    TImageTab& tab = addTab(QStringLiteral("screen01"));
     TfrmComment* editor = controller.commentEditor();
     editor->resize(TfrmComment::kMinWidth, TfrmComment::kMinHeight);
     QString words;
@@ -177,20 +177,20 @@ TEST_F(AnnotateControllerTest, ATextTheEditorWrappedIsDrawnOnTheSameLines) {
 }
 
 TEST_F(AnnotateControllerTest, CancelInTheEditorCreatesNothingButLeavesNoLine) {
-    TImageTab& tab = AddTab(QStringLiteral("screen01"));
+    TImageTab& tab = addTab(QStringLiteral("screen01"));
     AddComment(tab, {400, 400}, {450, 450}, QStringLiteral("loaded"));
     AnswerEditor(QStringLiteral("ignored"), false);
     QTest::mousePress(tab.View, Qt::LeftButton, {}, QPoint(50, 60));
     QTest::mouseMove(tab.View, QPoint(204, 124));
     QTest::mouseRelease(tab.View, Qt::LeftButton, {}, QPoint(200, 120));
     EXPECT_EQ(tab.Comments.size(), 1u);
-    EXPECT_FALSE(tab.IsModified());
+    EXPECT_FALSE(tab.isModified());
     EXPECT_EQ(tab.Image, FullRedraw(tab));
     EXPECT_EQ(tab.Comments[0]->LegendNumber, 1) << "the loaded comment got its entry";
 }
 
 TEST_F(AnnotateControllerTest, DraggingATextWithTheMouseMovesTheTextOnly) {
-    TImageTab& tab = AddTab(QStringLiteral("screen01"));
+    TImageTab& tab = addTab(QStringLiteral("screen01"));
     TComment& c = AddComment(tab, {100, 100}, {300, 200}, QStringLiteral("Note"));
     QTest::mousePress(tab.View, Qt::LeftButton, {}, QPoint(305, 205));
     EXPECT_EQ(tab.View->cursor().shape(), Qt::DragMoveCursor);
@@ -199,13 +199,13 @@ TEST_F(AnnotateControllerTest, DraggingATextWithTheMouseMovesTheTextOnly) {
     QTest::mouseRelease(tab.View, Qt::LeftButton, {}, QPoint(339, 209));
     EXPECT_EQ(QPoint(c.TextX, c.TextY), QPoint(330, 200));
     EXPECT_EQ(QPoint(c.TipX, c.TipY), QPoint(100, 100));
-    EXPECT_TRUE(tab.IsModified());
+    EXPECT_TRUE(tab.isModified());
     EXPECT_EQ(tab.Image, FullRedraw(tab));
     EXPECT_EQ(tab.View->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(AnnotateControllerTest, RightClickMenusAndTheirCommands) {
-    TImageTab& tab = AddTab(QStringLiteral("screen01"));
+    TImageTab& tab = addTab(QStringLiteral("screen01"));
     AddComment(tab, {100, 100}, {300, 200}, QStringLiteral("Note"));
     EXPECT_EQ(RightClick(tab.View, {305, 205}), controller.mnuText);
     EXPECT_EQ(pages.CurIndex(), 0);
@@ -231,11 +231,11 @@ TEST_F(AnnotateControllerTest, RightClickMenusAndTheirCommands) {
     RightClick(tab.View, {305, 205});
     controller.mnuText->actions().at(2)->trigger();
     EXPECT_TRUE(tab.Comments.empty());
-    EXPECT_TRUE(tab.IsModified());
+    EXPECT_TRUE(tab.isModified());
 }
 
 TEST_F(AnnotateControllerTest, RedactFromThePictureMenuBurnsTheSettingsColourUntilEsc) {
-    TImageTab& tab = AddTab(QStringLiteral("screen01"));
+    TImageTab& tab = addTab(QStringLiteral("screen01"));
     Settings::Values v = live.values();
     v.redactColor = ColorValue::clRed;
     live.commit(v);
@@ -253,8 +253,8 @@ TEST_F(AnnotateControllerTest, RedactFromThePictureMenuBurnsTheSettingsColourUnt
     }();
     EXPECT_EQ(tab.CleanImage, expected);
     EXPECT_EQ(tab.Image, expected);
-    EXPECT_TRUE(tab.IsModified());
-    EXPECT_FALSE(controller.SelectionShowing());
+    EXPECT_TRUE(tab.isModified());
+    EXPECT_FALSE(controller.isSelectionShowing());
     EXPECT_TRUE(controller.UndoItem->isEnabled());
     EXPECT_EQ(controller.UndoItem->text(), QStringLiteral("Undo Redact"));
 
@@ -270,11 +270,11 @@ TEST_F(AnnotateControllerTest, RedactFromThePictureMenuBurnsTheSettingsColourUnt
 }
 
 TEST_F(AnnotateControllerTest, DeletingTheSecondOfThreeLegendCommentsRenumbersTheThird) {
-    TImageTab& tab = AddTab(QStringLiteral("shot"));
+    TImageTab& tab = addTab(QStringLiteral("shot"));
     for (int i = 0; i < 3; ++i) {
         AddComment(tab, {100 + 150 * i, 100}, {120 + 150 * i, 300}, QStringLiteral("c%1").arg(i));
     }
-    legend.AddMissingEntries();
+    legend.addMissingEntries();
     pages.chooseComment(1);
     controller.deleteChosenComment();
     EXPECT_EQ(model.PrevMemoText(), QStringLiteral("\r\n1. (shot) : c0\r\n2. (shot) : c2"));
@@ -283,10 +283,10 @@ TEST_F(AnnotateControllerTest, DeletingTheSecondOfThreeLegendCommentsRenumbersTh
 }
 
 TEST_F(AnnotateControllerTest, EditByDoubleClickChangesTheLegendTextButNotModified) {
-    TImageTab& tab = AddTab(QStringLiteral("shot"));
+    TImageTab& tab = addTab(QStringLiteral("shot"));
     AddComment(tab, {100, 100}, {300, 200}, QStringLiteral("old"));
     AddComment(tab, {500, 100}, {600, 300}, QStringLiteral("other"));
-    legend.AddMissingEntries();
+    legend.addMissingEntries();
     TfrmComment* editor = controller.commentEditor();
     QTimer::singleShot(0, editor, [editor] {
         EXPECT_EQ(editor->Memo1->toPlainText(), QStringLiteral("old"));
@@ -301,12 +301,12 @@ TEST_F(AnnotateControllerTest, EditByDoubleClickChangesTheLegendTextButNotModifi
     EXPECT_EQ(tab.Comments[0]->TextX, 300) << "the double-click's press dragged nothing";
     EXPECT_EQ(model.PrevMemoText(),
               QStringLiteral("\r\n1. (shot) : brand new\r\n2. (shot) : other"));
-    EXPECT_FALSE(tab.IsModified());
+    EXPECT_FALSE(tab.isModified());
     EXPECT_EQ(tab.Image, FullRedraw(tab));
 }
 
 TEST_F(AnnotateControllerTest, CropOnAScrolledPictureTakesThePartUnderTheSelection) {
-    TImageTab& tab = AddTab(QStringLiteral("screen01"));
+    TImageTab& tab = addTab(QStringLiteral("screen01"));
     AddComment(tab, {460, 360}, {480, 380}, QStringLiteral("in"));
     tab.ScrollBox->horizontalScrollBar()->setValue(300);
     tab.ScrollBox->verticalScrollBar()->setValue(200);
@@ -323,7 +323,7 @@ TEST_F(AnnotateControllerTest, CropOnAScrolledPictureTakesThePartUnderTheSelecti
     FlashingRectangle* frame = controller.cropSelection();
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->isVisible());
-    EXPECT_EQ(frame->Rect(), QRect(450, 350, 100, 100));
+    EXPECT_EQ(frame->spannedRect(), QRect(450, 350, 100, 100));
     EXPECT_EQ(frame->mapTo(tab.ScrollBox->viewport(), QPoint(0, 0)), QPoint(150, 150))
         << "drawn where the pointer was";
     EXPECT_EQ(tab.Image.size(), QSize(800, 600)) << "the frame is not drawn into the picture";
@@ -338,7 +338,7 @@ TEST_F(AnnotateControllerTest, CropOnAScrolledPictureTakesThePartUnderTheSelecti
     EXPECT_EQ(tab.View->size(), QSize(100, 100));
     EXPECT_FALSE(frame->isVisible());
     EXPECT_EQ(QPoint(tab.Comments[0]->TipX, tab.Comments[0]->TipY), QPoint(10, 10));
-    EXPECT_FALSE(tab.IsModified());
+    EXPECT_FALSE(tab.isModified());
     EXPECT_EQ(controller.Mode(), MouseMode::Crop);
 
     controller.updateCropMenu();
@@ -349,7 +349,7 @@ TEST_F(AnnotateControllerTest, CropOnAScrolledPictureTakesThePartUnderTheSelecti
 }
 
 TEST_F(AnnotateControllerTest, TheSelectionResizedByItsEdgeAndCroppedFromItsFrame) {
-    TImageTab& tab = AddTab(QStringLiteral("one"));
+    TImageTab& tab = addTab(QStringLiteral("one"));
     controller.SetMode(MouseMode::Crop);
     QTest::mousePress(tab.View, Qt::LeftButton, {}, QPoint(100, 50));
     QTest::mouseMove(tab.View, QPoint(300, 250));
@@ -360,7 +360,7 @@ TEST_F(AnnotateControllerTest, TheSelectionResizedByItsEdgeAndCroppedFromItsFram
     QTest::mousePress(frame, Qt::LeftButton, {}, QPoint(199, 100));
     QTest::mouseMove(frame, QPoint(239, 100));
     QTest::mouseRelease(frame, Qt::LeftButton, {}, QPoint(239, 100));
-    EXPECT_EQ(controller.Selection(), QRect(100, 50, 240, 200));
+    EXPECT_EQ(controller.selectionRect(), QRect(100, 50, 240, 200));
     // A double-click on the frame itself crops as one inside it does.
     QTest::mouseDClick(frame, Qt::LeftButton, {}, QPoint(1, 100));
     QTest::mouseRelease(frame, Qt::LeftButton, {}, QPoint(1, 100));
@@ -370,7 +370,7 @@ TEST_F(AnnotateControllerTest, TheSelectionResizedByItsEdgeAndCroppedFromItsFram
 }
 
 TEST_F(AnnotateControllerTest, TheToolbarCropAsksAndAModeOrTabSwitchDropsTheSelection) {
-    TImageTab& first = AddTab(QStringLiteral("one"));
+    TImageTab& first = addTab(QStringLiteral("one"));
     controller.SetMode(MouseMode::Crop);
     QTest::mousePress(first.View, Qt::LeftButton, {}, QPoint(100, 50));
     QTest::mouseMove(first.View, QPoint(300, 250));
@@ -382,33 +382,33 @@ TEST_F(AnnotateControllerTest, TheToolbarCropAsksAndAModeOrTabSwitchDropsTheSele
 
     QTest::mousePress(first.View, Qt::LeftButton, {}, QPoint(10, 10));
     QTest::mouseMove(first.View, QPoint(50, 50));
-    EXPECT_TRUE(controller.SelectionShowing());
-    AddTab(QStringLiteral("two"));
-    EXPECT_FALSE(controller.SelectionShowing());
+    EXPECT_TRUE(controller.isSelectionShowing());
+    addTab(QStringLiteral("two"));
+    EXPECT_FALSE(controller.isSelectionShowing());
     EXPECT_NE(controller.mouse().drag(), AnnotateMouse::Drag::Span);
     QTest::mouseRelease(first.View, Qt::LeftButton, {}, QPoint(50, 50));
 }
 
 TEST_F(AnnotateControllerTest, ClearFromThePictureMenu) {
-    TImageTab& tab = AddTab(QStringLiteral("one"));
+    TImageTab& tab = addTab(QStringLiteral("one"));
     AddComment(tab, {100, 100}, {300, 200}, QStringLiteral("Note"));
     prompts.answer(Button::Yes);
     controller.mnuImage->actions().at(2)->trigger();
     EXPECT_TRUE(tab.Comments.empty());
     EXPECT_EQ(tab.Image, tab.CleanImage);
-    EXPECT_TRUE(tab.IsModified());
+    EXPECT_TRUE(tab.isModified());
 }
 
 TEST_F(AnnotateControllerTest, ClosingATabDeletesItsCommentsFromTheLegend) {
-    TImageTab& tab = AddTab(QStringLiteral("one"));
+    TImageTab& tab = addTab(QStringLiteral("one"));
     AddComment(tab, {100, 100}, {300, 200}, QStringLiteral("a"));
     AddComment(tab, {500, 100}, {600, 200}, QStringLiteral("b"));
-    legend.AddMissingEntries();
+    legend.addMissingEntries();
     prompts.answer(Button::Yes);
     pages.closeCurrentTab();
     EXPECT_EQ(model.LegendCount(), 0);
     EXPECT_EQ(model.PrevMemoText(), QString());
-    EXPECT_EQ(pages.TabCount(), 0);
+    EXPECT_EQ(pages.tabCount(), 0);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ TEST_F(AnnotateMouseTest, DrawingMakesACommentFromThePressToTheRelease) {
     EXPECT_EQ(c.Style.fontSize, host.settings.fontSize);
     EXPECT_EQ(c.Style.lineColor, host.settings.lineColor);
     EXPECT_EQ(host.editorShown, QStringList{QString()});
-    EXPECT_TRUE(host.tab.IsModified());
+    EXPECT_TRUE(host.tab.isModified());
     EXPECT_EQ(host.legendAdds, 1);
     EXPECT_EQ(c.LegendNumber, 1);
     EXPECT_EQ(host.curIndex, -1);
@@ -59,7 +59,7 @@ TEST_F(AnnotateMouseTest, CancelInTheEditorCreatesNothingButErasesAndMakesLegend
     host.editorAnswers.push_back(std::nullopt);
     Drag({50, 60}, {300, 420}, {200, 120});
     EXPECT_EQ(host.Count(), 1);
-    EXPECT_FALSE(host.tab.IsModified());
+    EXPECT_FALSE(host.tab.isModified());
     EXPECT_EQ(host.editorShown.size(), 1);
     EXPECT_EQ(host.legendAdds, 1);
     EXPECT_EQ(host.Comment(0).LegendNumber, 1) << "the document's comment got its entry";
@@ -147,11 +147,11 @@ TEST_P(CommentDragTest, DragsThePartUnderThePointer) {
     } else {
         EXPECT_EQ(host.tab.Image, host.FullRedraw());
     }
-    EXPECT_FALSE(host.tab.IsModified());
+    EXPECT_FALSE(host.tab.isModified());
 
     mouse.imageMouseUp(Qt::LeftButton, k.press.x() + 34, k.press.y() + 4);
     EXPECT_TRUE(NoDrag());
-    EXPECT_TRUE(host.tab.IsModified());
+    EXPECT_TRUE(host.tab.isModified());
     EXPECT_EQ(host.curIndex, -1);
     EXPECT_EQ(mouse.lastIndex(), -1);
     EXPECT_EQ(mouse.cursor(), Qt::ArrowCursor);
@@ -199,7 +199,7 @@ TEST_F(AnnotateMouseTest, APressAndReleaseOnACommentMarksTheTabWithoutMoving) {
     host.AddComment(100, 100, 300, 200, QStringLiteral("Note"));
     mouse.imageMouseDown(Qt::LeftButton, 305, 205);
     mouse.imageMouseUp(Qt::LeftButton, 305, 205);
-    EXPECT_TRUE(host.tab.IsModified());
+    EXPECT_TRUE(host.tab.isModified());
     EXPECT_EQ(QPoint(host.Comment(0).TextX, host.Comment(0).TextY), QPoint(300, 200));
 }
 
@@ -256,7 +256,7 @@ TEST_P(RightClickTest, MenuFollowsModeAndPointer) {
     mouse.imageMouseUp(Qt::RightButton, k.at.x(), k.at.y());
     EXPECT_EQ(host.curIndex, k.curIndex) << "the release chooses the same comment";
     EXPECT_TRUE(NoDrag());
-    EXPECT_FALSE(host.tab.IsModified());
+    EXPECT_FALSE(host.tab.isModified());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -337,7 +337,7 @@ TEST_F(AnnotateMouseTest, DoubleClickOnATextEditsItAndTheNextMovementDropsTheDra
     host.editorAnswers.push_back(std::nullopt);
     mouse.imageMouseDown(Qt::LeftButton, 305, 205);
     mouse.imageMouseUp(Qt::LeftButton, 305, 205);
-    host.tab.MarkSaved();
+    host.tab.markSaved();
     mouse.imageDoubleClick(305, 205);
     EXPECT_EQ(host.editorShown, QStringList{QStringLiteral("one twothree")});
     EXPECT_TRUE(mouse.justDoubleClicked());
@@ -349,7 +349,7 @@ TEST_F(AnnotateMouseTest, DoubleClickOnATextEditsItAndTheNextMovementDropsTheDra
     EXPECT_TRUE(NoDrag());
     EXPECT_FALSE(mouse.justDoubleClicked());
     EXPECT_EQ(host.Comment(0).TextX, 300);
-    EXPECT_FALSE(host.tab.IsModified());
+    EXPECT_FALSE(host.tab.isModified());
 }
 
 TEST_F(AnnotateMouseTest, CropModeSpansTheSelectionEitherWay) {
@@ -373,7 +373,7 @@ TEST_F(AnnotateMouseTest, CropModeSpansTheSelectionEitherWay) {
 TEST_F(AnnotateMouseTest, DoubleClickInsideTheSelectionCropsWithoutAsking) {
     host.mode = MouseMode::Crop;
     host.AddComment(150, 100, 200, 150, QStringLiteral("in"));
-    host.SetSelection(QRect(100, 50, 200, 200));
+    host.setSelection(QRect(100, 50, 200, 200));
     mouse.imageDoubleClick(50, 50);
     EXPECT_EQ(host.tab.Image.size(), QSize(800, 600)) << "outside the selection: nothing";
     mouse.imageDoubleClick(150, 150);
@@ -384,7 +384,7 @@ TEST_F(AnnotateMouseTest, DoubleClickInsideTheSelectionCropsWithoutAsking) {
     mouse.imageMouseDown(Qt::LeftButton, 150, 150);
     EXPECT_NE(mouse.drag(), AnnotateMouse::Drag::Span) << "the double-click's press is skipped";
     EXPECT_FALSE(mouse.skipsNextPress());
-    EXPECT_FALSE(host.tab.IsModified());
+    EXPECT_FALSE(host.tab.isModified());
 }
 
 TEST_F(AnnotateMouseTest, NothingHappensWithoutACurrentTab) {
@@ -405,7 +405,7 @@ TEST_F(AnnotateMouseTest, ClearDragDropsEveryHalfDoneAction) {
     EXPECT_TRUE(NoDrag());
     // The press a crop's double-click left to skip is not skipped on the new tab either.
     host.mode = MouseMode::Crop;
-    host.SetSelection(QRect(100, 50, 200, 200));
+    host.setSelection(QRect(100, 50, 200, 200));
     mouse.imageDoubleClick(150, 150);
     ASSERT_TRUE(mouse.skipsNextPress());
     mouse.clearDrag();

@@ -58,7 +58,7 @@ TEST_F(AnnotateRedactTest, ADragBurnsABoxIntoEveryPictureAndRedrawsTheComments) 
     EXPECT_EQ(Wrong(host.tab.CleanImage, area, host.redactColor, original), 0);
     EXPECT_EQ(Wrong(host.tab.UncroppedImage, area, host.redactColor, original), 0);
     EXPECT_EQ(host.tab.Image, host.FullRedraw()) << "the comment lies above the box";
-    EXPECT_TRUE(host.tab.IsModified());
+    EXPECT_TRUE(host.tab.isModified());
     EXPECT_FALSE(host.selectionShowing);
     EXPECT_EQ(mouse.drag(), AnnotateMouse::Drag::None);
     EXPECT_EQ(mouse.popupMenu(), AnnotateMouse::Menu::Image);
@@ -75,7 +75,7 @@ TEST_F(AnnotateRedactTest, AReleaseAtThePressOrWithTheOtherButtonBurnsNothing) {
     mouse.imageMouseMove(120, 80);
     mouse.imageMouseUp(Qt::RightButton, 120, 80);
     EXPECT_EQ(host.tab.CleanImage, original);
-    EXPECT_FALSE(host.tab.IsModified());
+    EXPECT_FALSE(host.tab.isModified());
     EXPECT_FALSE(host.selectionShowing);
 }
 
@@ -92,7 +92,7 @@ TEST_F(AnnotateRedactTest, PixelateUsesTheMeanOfEachBlock) {
 }
 
 TEST_F(AnnotateRedactTest, AfterACropTheUncroppedPictureIsCoveredWhereTheAreaLies) {
-    host.SetSelection(QRect(100, 50, 200, 200));
+    host.setSelection(QRect(100, 50, 200, 200));
     commands.cropToSelection();
     const QImage cropped = host.tab.CleanImage.copy();
     commands.redact(QRect(10, 10, 50, 30));
@@ -107,7 +107,7 @@ TEST_F(AnnotateRedactTest, AfterACropTheUncroppedPictureIsCoveredWhereTheAreaLie
 
 TEST_F(AnnotateRedactTest, ARedactionBeforeACropStaysAfterItIsUndone) {
     commands.redact(QRect(150, 60, 40, 20));
-    host.SetSelection(QRect(100, 50, 200, 200));
+    host.setSelection(QRect(100, 50, 200, 200));
     commands.cropToSelection();
     EXPECT_EQ(host.tab.CleanImage.pixel(50, 10), qRgb(0, 0, 0));
     commands.undoCrop();
@@ -115,7 +115,7 @@ TEST_F(AnnotateRedactTest, ARedactionBeforeACropStaysAfterItIsUndone) {
 }
 
 TEST_F(AnnotateRedactTest, TheHistoryTakesRedactionsBackOneAtATime) {
-    QUndoStack& history = host.tab.History.Stack();
+    QUndoStack& history = host.tab.History.stack();
     commands.redact(QRect(10, 10, 40, 20));
     commands.redact(QRect(90, 90, 110, 70));
     EXPECT_EQ(history.undoText(), QStringLiteral("Redact"));
@@ -131,10 +131,10 @@ TEST_F(AnnotateRedactTest, TheHistoryTakesRedactionsBackOneAtATime) {
 }
 
 TEST_F(AnnotateRedactTest, UndoInACropPutsBackTheUncroppedPictureToo) {
-    host.SetSelection(QRect(100, 50, 200, 200));
+    host.setSelection(QRect(100, 50, 200, 200));
     commands.cropToSelection();
     commands.redact(QRect(10, 10, 50, 30));
-    host.tab.History.Stack().undo();
+    host.tab.History.stack().undo();
     EXPECT_EQ(host.tab.CleanImage, original.copy(100, 50, 200, 200));
     EXPECT_EQ(host.tab.UncroppedImage, original);
     commands.undoCrop();
@@ -143,12 +143,12 @@ TEST_F(AnnotateRedactTest, UndoInACropPutsBackTheUncroppedPictureToo) {
 
 TEST_F(AnnotateRedactTest, TheHistoryTakesBackACropAndThenTheRedactionBeforeIt) {
     commands.redact(QRect(150, 60, 40, 20));
-    host.SetSelection(QRect(100, 50, 200, 200));
+    host.setSelection(QRect(100, 50, 200, 200));
     commands.cropToSelection();
-    host.tab.History.Stack().undo();
+    host.tab.History.stack().undo();
     EXPECT_EQ(Wrong(host.tab.CleanImage, QRect(150, 60, 40, 20), Qt::black, original), 0)
         << "the picture from before the crop was covered too";
-    host.tab.History.Stack().undo();
+    host.tab.History.stack().undo();
     EXPECT_EQ(host.tab.CleanImage, original);
     EXPECT_EQ(host.tab.Image, host.FullRedraw());
 }

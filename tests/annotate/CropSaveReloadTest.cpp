@@ -61,7 +61,7 @@ TEST(CropSaveReload, TheReloadedDocumentHoldsTheCroppedPictureAndMovedCallouts) 
         0x0000FFFFu;
     host.AddComment(20, 20, 300, 280, QStringLiteral("outside"));
     AnnotateCommands commands{host};
-    host.SetSelection(QRect(120, 70, 160, 160));
+    host.setSelection(QRect(120, 70, 160, 160));
     commands.cropToSelection();
 
     const QString path = temp.file(QStringLiteral("cropped.sw"));

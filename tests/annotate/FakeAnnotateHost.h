@@ -55,17 +55,17 @@ class FakeAnnotateHost : public AnnotateHost {
         return image;
     }
 
-    TImageTab* CurrentTab() override { return hasTab ? &tab : nullptr; }
+    TImageTab* currentTab() override { return hasTab ? &tab : nullptr; }
     int CurIndex() const override { return curIndex; }
     void chooseComment(int index) override { curIndex = index; }
     MouseMode Mode() const override { return mode; }
     void SetMode(MouseMode m) override {
         modesSet.push_back(m);
-        HideSelection();
+        hideSelection();
         mode = m;
     }
-    CommentStyle DrawingSettings() const override { return settings; }
-    bool ShowDrawingProperties(const std::optional<CommentStyle>& style) override {
+    CommentStyle drawingSettings() const override { return settings; }
+    bool showDrawingProperties(const std::optional<CommentStyle>& style) override {
         propertiesShown.push_back(style);
         if (propertiesAnswers.empty()) {
             return false;
@@ -77,11 +77,11 @@ class FakeAnnotateHost : public AnnotateHost {
         }
         return chosen.has_value();
     }
-    CommentStyle DrawingDefaults() const override { return defaults; }
-    Redaction::Style RedactStyle() const override { return redactStyle; }
-    QColor RedactColor() const override { return redactColor; }
+    CommentStyle drawingDefaults() const override { return defaults; }
+    Redaction::Style redactionStyle() const override { return redactStyle; }
+    QColor redactionColor() const override { return redactColor; }
     void takeDrawingDefaults() override { defaults = settings; }
-    std::optional<QString> AskCommentText(const QString& text) override {
+    std::optional<QString> askCommentText(const QString& text) override {
         editorShown << text;
         if (whileEditing) {
             whileEditing();
@@ -96,7 +96,7 @@ class FakeAnnotateHost : public AnnotateHost {
         editorAnswers.pop_front();
         return answered ? std::optional<QString>(answer) : std::nullopt;
     }
-    void AddMissingLegendEntries() override {
+    void addMissingLegendEntries() override {
         ++legendAdds;
         for (const auto& c : tab.Comments) {
             if (c->LegendNumber == 0) {
@@ -104,19 +104,19 @@ class FakeAnnotateHost : public AnnotateHost {
             }
         }
     }
-    void RemoveLegendEntry(const TComment& c) override { legendRemoved << c.Text; }
-    void ReplaceLegendText(const TComment& c) override { legendReplaced << c.Text; }
-    void RestoreLegendEntry(TComment& c, int legendNumber) override {
+    void removeLegendEntry(const TComment& c) override { legendRemoved << c.Text; }
+    void replaceLegendText(const TComment& c) override { legendReplaced << c.Text; }
+    void restoreLegendEntry(TComment& c, int legendNumber) override {
         legendRestored << c.Text;
         c.LegendNumber = legendNumber;
     }
-    bool SelectionShowing() const override { return selectionShowing; }
-    QRect Selection() const override { return selection; }
-    void SetSelection(const QRect& rect) override {
+    bool isSelectionShowing() const override { return selectionShowing; }
+    QRect selectionRect() const override { return selection; }
+    void setSelection(const QRect& rect) override {
         selection = rect;
         selectionShowing = true;
     }
-    void HideSelection() override { selectionShowing = false; }
+    void hideSelection() override { selectionShowing = false; }
 
     TImageTab tab;
     bool hasTab = true;

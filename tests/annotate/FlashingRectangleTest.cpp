@@ -20,13 +20,13 @@ class FlashingRectangleTest : public ::testing::Test {
 
 TEST_F(FlashingRectangleTest, IsNeverSmallerThanFourByFour) {
     EXPECT_FALSE(frame.Showing());
-    frame.SetRect(QRect(100, 50, 200, 200));
+    frame.setRect(QRect(100, 50, 200, 200));
     EXPECT_TRUE(frame.Showing()) << "setting the rectangle shows the frame";
-    EXPECT_EQ(frame.Rect(), QRect(100, 50, 200, 200));
-    frame.SetRect(QRect(20, 30, 1, 0));
-    EXPECT_EQ(frame.Rect(), QRect(20, 30, 4, 4));
+    EXPECT_EQ(frame.spannedRect(), QRect(100, 50, 200, 200));
+    frame.setRect(QRect(20, 30, 1, 0));
+    EXPECT_EQ(frame.spannedRect(), QRect(20, 30, 4, 4));
     frame.hide();
-    frame.SetRect(QRect(10, 10, 50, 50));
+    frame.setRect(QRect(10, 10, 50, 50));
     EXPECT_TRUE(frame.Showing());
 }
 
@@ -34,13 +34,13 @@ TEST_F(FlashingRectangleTest, DashesCrawlTwoPixelsEveryThirtyMilliseconds) {
     QTimer* timer = frame.findChild<QTimer*>();
     ASSERT_NE(timer, nullptr);
     EXPECT_FALSE(timer->isActive()) << "a frame not yet shown does not animate";
-    frame.SetRect(QRect(10, 10, 100, 80));
+    frame.setRect(QRect(10, 10, 100, 80));
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 30);
     std::vector<int> phases;
     for (int i = 0; i < 6; ++i) {
-        phases.push_back(frame.Phase());
-        frame.Crawl();
+        phases.push_back(frame.phase());
+        frame.crawl();
     }
     EXPECT_EQ(phases, (std::vector<int>{0, 2, 4, 6, 8, 0}));
     const QImage shot = frame.grab().toImage();
@@ -58,19 +58,19 @@ TEST_F(FlashingRectangleTest, DashesCrawlTwoPixelsEveryThirtyMilliseconds) {
     EXPECT_LT(std::abs(red - white), 20) << "dashes of equal length";
     frame.hide();
     EXPECT_FALSE(timer->isActive()) << "a hidden frame does not animate";
-    const int hiddenPhase = frame.Phase();
+    const int hiddenPhase = frame.phase();
     QTest::qWait(3 * 30);
-    EXPECT_EQ(frame.Phase(), hiddenPhase) << "a hidden frame does not animate";
+    EXPECT_EQ(frame.phase(), hiddenPhase) << "a hidden frame does not animate";
 }
 
 TEST_F(FlashingRectangleTest, AShownFrameCrawlsByItself) {
-    frame.SetRect(QRect(10, 10, 100, 80));
-    const int start = frame.Phase();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return frame.Phase() != start; }, 1000));
+    frame.setRect(QRect(10, 10, 100, 80));
+    const int start = frame.phase();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame.phase() != start; }, 1000));
 }
 
 TEST_F(FlashingRectangleTest, InsideTheFrameThePictureKeepsTheMouse) {
-    frame.SetRect(QRect(100, 50, 200, 200));
+    frame.setRect(QRect(100, 50, 200, 200));
     EXPECT_FALSE(frame.mask().contains(QPoint(100, 100)));
     EXPECT_TRUE(frame.mask().contains(QPoint(0, 100)));
     EXPECT_TRUE(frame.mask().contains(QPoint(199, 199)));
@@ -90,12 +90,12 @@ class FrameResizeTest : public FlashingRectangleTest,
 
 TEST_P(FrameResizeTest, EdgesAndCornersResize) {
     const ResizeCase& k = GetParam();
-    frame.SetRect(QRect(100, 50, 200, 200));
+    frame.setRect(QRect(100, 50, 200, 200));
     QSignalSpy changed(&frame, &FlashingRectangle::rectChanged);
     QTest::mousePress(&frame, Qt::LeftButton, {}, k.grab);
     QTest::mouseMove(&frame, k.grab + k.by);
     QTest::mouseRelease(&frame, Qt::LeftButton, {}, k.grab + k.by);
-    EXPECT_EQ(frame.Rect(), k.result);
+    EXPECT_EQ(frame.spannedRect(), k.result);
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed[0][0].toRect(), k.result);
 }
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FlashingRectangleTest, DoubleClickOnTheFrameIsReportedInPictureCoordinates) {
-    frame.SetRect(QRect(100, 50, 200, 200));
+    frame.setRect(QRect(100, 50, 200, 200));
     QSignalSpy clicked(&frame, &FlashingRectangle::doubleClicked);
     QTest::mouseDClick(&frame, Qt::LeftButton, {}, QPoint(1, 20));
     QTest::mouseRelease(&frame, Qt::LeftButton, {}, QPoint(1, 20));

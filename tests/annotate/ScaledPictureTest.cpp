@@ -45,7 +45,7 @@ class ScaledPicture : public ::testing::Test {
         window.resize(500, 350);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        TImageTab& added = pages.AddTab(QStringLiteral("screen01"));
+        TImageTab& added = pages.addTab(QStringLiteral("screen01"));
         added.CleanImage = Stripes(600, 400);
         added.UncroppedImage = added.CleanImage;
         added.Redraw();
@@ -94,8 +94,8 @@ TEST_F(ScaledPicture, TheCropFrameLiesOverThePixelsItCuts) {
     QTest::mouseRelease(tab->View, Qt::LeftButton, {}, QPoint(150, 125));
     FlashingRectangle* frame = controller.cropSelection();
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->Rect(), QRect(50, 25, 100, 100));
-    EXPECT_EQ(controller.Selection(), QRect(100, 50, 200, 200));
+    EXPECT_EQ(frame->spannedRect(), QRect(50, 25, 100, 100));
+    EXPECT_EQ(controller.selectionRect(), QRect(100, 50, 200, 200));
     QTest::mouseDClick(tab->View, Qt::LeftButton, {}, QPoint(100, 75));
     QTest::mouseRelease(tab->View, Qt::LeftButton, {}, QPoint(100, 75));
     EXPECT_EQ(tab->CleanImage, tab->UncroppedImage.copy(100, 50, 200, 200));

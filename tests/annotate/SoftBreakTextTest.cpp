@@ -82,11 +82,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SoftBreakTextTest, SetTextDropsSoftBreaksSoTheFieldWrapsAnew) {
-    SoftBreakText::SetText(edit, QStringLiteral("one \r\r\ntwo\r\nthree"));
+    SoftBreakText::setText(edit, QStringLiteral("one \r\r\ntwo\r\nthree"));
     EXPECT_EQ(edit.toPlainText(), QStringLiteral("one two\nthree"));
     edit.resize(edit.width() + 200, 200);
     QApplication::processEvents();
-    SoftBreakText::SetText(edit, QStringLiteral("one two \r\r\nthree four \r\r\nfive six"));
+    SoftBreakText::setText(edit, QStringLiteral("one two \r\r\nthree four \r\r\nfive six"));
     EXPECT_EQ(SoftBreakText::Text(edit), QStringLiteral("one two three four five six"))
         << "a wider field wraps nothing";
 }

@@ -197,7 +197,7 @@ TEST(TComment, TransparentBackgroundGivesHollowHeadAndNoTextBox) {
     EXPECT_EQ(At(picture, 185, 140), QColor(Qt::red)) << "base outline";
     EXPECT_EQ(At(picture, 120, 150), QColor(Qt::red)) << "line shows through the text";
     // Right of the short second line there is no box.
-    const QFontMetrics metrics(comment.TextFont());
+    const QFontMetrics metrics(comment.textFont());
     EXPECT_EQ(At(picture, 40 + comment.TextWidth - 1, 150 + metrics.height() + 1),
               QColor(Qt::white));
 }
@@ -212,7 +212,7 @@ TEST(TComment, OpaqueBackgroundFillsHeadAndEachLineExactly) {
     comment.DrawText(painter);
     painter.end();
     EXPECT_EQ(At(picture, 192, 60), QColor(Qt::white)) << "head filled";
-    const QFontMetrics metrics(comment.TextFont());
+    const QFontMetrics metrics(comment.textFont());
     const int h = metrics.height();
     const int firstWidth = metrics.horizontalAdvance(QStringLiteral("iiiiiiii"));
     const int secondWidth = metrics.horizontalAdvance(QStringLiteral("W"));

@@ -43,7 +43,7 @@ class TImagePagesTest : public ::testing::Test {
     }
 
     TImageTab& Add(const QString& caption, int comments = 0) {
-        TImageTab& tab = pages.AddTab(caption);
+        TImageTab& tab = pages.addTab(caption);
         tab.FileName = TempFolder::TempFolderPath() + caption + ".sw";
         tab.CleanImage = QImage(120, 80, QImage::Format_RGB32);
         tab.CleanImage.fill(Qt::white);
@@ -83,11 +83,11 @@ TEST_F(TImagePagesTest, NewTabBecomesCurrentAndShowsItsPicture) {
     QSignalSpy changed(&pages, &TImagePages::pagesChanged);
     QSignalSpy current(&pages, &TImagePages::tabMadeCurrent);
     TImageTab& tab = Add(QStringLiteral("screen01"), 1);
-    EXPECT_EQ(pages.TabCount(), 1);
+    EXPECT_EQ(pages.tabCount(), 1);
     EXPECT_EQ(tabs.count(), 2);
     EXPECT_EQ(tabs.currentIndex(), 1);
     EXPECT_EQ(CurrentCaption(), QStringLiteral("screen01"));
-    EXPECT_EQ(pages.CurrentTab(), &tab);
+    EXPECT_EQ(pages.currentTab(), &tab);
     EXPECT_EQ(pages.CurIndex(), -1);
     ASSERT_FALSE(changed.isEmpty());
     EXPECT_EQ(changed.last(), (QList<QVariant>{1, false}));
@@ -105,13 +105,13 @@ TEST_F(TImagePagesTest, EmailPageHasNoCurrentTab) {
     Add(QStringLiteral("screen01"));
     Add(QStringLiteral("screen02"));
     QSignalSpy changed(&pages, &TImagePages::pagesChanged);
-    pages.ActivateEmailPage();
-    EXPECT_TRUE(pages.EmailPageActive());
-    EXPECT_EQ(pages.CurrentTab(), nullptr);
+    pages.activateEmailPage();
+    EXPECT_TRUE(pages.emailPageActive());
+    EXPECT_EQ(pages.currentTab(), nullptr);
     ASSERT_EQ(changed.size(), 1);
     EXPECT_EQ(changed.last(), (QList<QVariant>{2, true}));
-    pages.ActivateTab(0);
-    EXPECT_EQ(pages.CurrentTab(), &pages.Tab(0));
+    pages.activateTab(0);
+    EXPECT_EQ(pages.currentTab(), &pages.Tab(0));
     EXPECT_EQ(changed.last(), (QList<QVariant>{2, false}));
 }
 
@@ -123,7 +123,7 @@ TEST_F(TImagePagesTest, ClosingPicksTheRightNeighbourElseTheLastElseEmail) {
     const QStringList& discarded = documents.discarded;
     QSignalSpy changed(&pages, &TImagePages::pagesChanged);
 
-    pages.ActivateTab(1);
+    pages.activateTab(1);
     prompts.answer(Button::Yes);
     pages.closeCurrentTab();
     EXPECT_EQ(CurrentCaption(), QStringLiteral("c")) << "the tab to its right";
@@ -136,9 +136,9 @@ TEST_F(TImagePagesTest, ClosingPicksTheRightNeighbourElseTheLastElseEmail) {
 
     prompts.answer(Button::Yes);
     pages.closeCurrentTab();
-    EXPECT_TRUE(pages.EmailPageActive());
-    EXPECT_EQ(pages.TabCount(), 0);
-    EXPECT_EQ(pages.CurrentTab(), nullptr);
+    EXPECT_TRUE(pages.emailPageActive());
+    EXPECT_EQ(pages.tabCount(), 0);
+    EXPECT_EQ(pages.currentTab(), nullptr);
     EXPECT_EQ(changed.last(), (QList<QVariant>{0, true}));
     EXPECT_EQ(discarded.size(), 3);
     EXPECT_TRUE(discarded[0].endsWith("b.sw"));
@@ -160,13 +160,13 @@ TEST_F(TImagePagesTest, ClosingOnlyOnYesAndCommentsGoLastToFirst) {
     });
     prompts.answer(Button::No);
     pages.closeCurrentTab();
-    EXPECT_EQ(pages.TabCount(), 1);
+    EXPECT_EQ(pages.tabCount(), 1);
     EXPECT_TRUE(deleted.empty());
 
     prompts.answer(Button::Yes);
     pages.closeCurrentTab();
     EXPECT_EQ(deleted, (std::vector<int>{2, 1, 0}));
-    EXPECT_EQ(pages.TabCount(), 0);
+    EXPECT_EQ(pages.tabCount(), 0);
 }
 
 TEST_F(TImagePagesTest, NewClearsEveryTabAndResetsTheMail) {
@@ -181,17 +181,17 @@ TEST_F(TImagePagesTest, NewClearsEveryTabAndResetsTheMail) {
 
     prompts.answer(Button::No);
     pages.closeAllTabs();
-    EXPECT_EQ(pages.TabCount(), 2);
+    EXPECT_EQ(pages.tabCount(), 2);
     EXPECT_EQ(reset.size(), 0);
 
     prompts.answer(Button::Yes);
     pages.closeAllTabs();
     EXPECT_EQ(prompts.askedTexts().last(),
               QStringLiteral("Are you sure you want to delete all images?"));
-    EXPECT_EQ(pages.TabCount(), 0);
+    EXPECT_EQ(pages.tabCount(), 0);
     EXPECT_EQ(tabs.count(), 1);
-    EXPECT_TRUE(pages.EmailPageActive());
-    EXPECT_EQ(pages.CurrentTab(), nullptr);
+    EXPECT_TRUE(pages.emailPageActive());
+    EXPECT_EQ(pages.currentTab(), nullptr);
     EXPECT_EQ(reset.size(), 1);
     EXPECT_EQ(changed.last(), (QList<QVariant>{0, true}));
     EXPECT_EQ(discarded.size(), 2);
@@ -238,7 +238,7 @@ TEST_F(TImagePagesTest, RenameTable) {
         } else {
             EXPECT_EQ(captionChanges, QStringList{"screen01>" + c.caption});
         }
-        pages.RemoveTab(tab);
+        pages.removeTab(tab);
         QObject::disconnect(recording);
     }
 }
@@ -265,7 +265,7 @@ TEST_F(TImagePagesTest, DoubleClickOnACaptionRenames) {
     // The right button does not rename; on the "EMail" page nothing is asked.
     prompts.clear();
     QTest::mouseDClick(bar, Qt::RightButton, Qt::NoModifier, bar->tabRect(1).center());
-    pages.ActivateEmailPage();
+    pages.activateEmailPage();
     pages.renameCurrentTab();
     QCoreApplication::processEvents();
     EXPECT_TRUE(prompts.asked().empty());
@@ -274,7 +274,7 @@ TEST_F(TImagePagesTest, DoubleClickOnACaptionRenames) {
 TEST_F(TImagePagesTest, PictureSendsItsMouseToTheHandler) {
     RecordingHandler handler;
     TImageTab& first = Add(QStringLiteral("a"));
-    pages.SetImageMouseHandler(&handler);
+    pages.setImageMouseHandler(&handler);
     TImageTab& second = Add(QStringLiteral("b"));
     EXPECT_EQ(first.View->mouseHandler(), &handler);
     EXPECT_EQ(second.View->mouseHandler(), &handler);

@@ -134,7 +134,7 @@ TEST(TfrmComment, PropertiesRestylesOnOkOnly) {
 TEST(TfrmComment, SetTextFillsTheFieldWithoutSoftBreaks) {
     Settings settings;
     TfrmComment editor(settings);
-    editor.SetText(QStringLiteral("a \r\r\nb\r\nc"));
+    editor.setText(QStringLiteral("a \r\r\nb\r\nc"));
     EXPECT_EQ(editor.Memo1->toPlainText(), QStringLiteral("a b\nc"));
 }
 

@@ -88,23 +88,23 @@ class UndoHistoryTest : public ::testing::Test {
         v.redactStyle = QStringLiteral("Box");
         live.commit(v);
         QObject::connect(&controller, &AnnotateController::commentsAdded, &legend,
-                         &LegendCommands::AddMissingEntries);
+                         &LegendCommands::addMissingEntries);
         QObject::connect(&controller, &AnnotateController::commentRemoving, &legend,
-                         &LegendCommands::RemoveEntryOf);
+                         &LegendCommands::removeEntryOf);
         QObject::connect(&controller, &AnnotateController::commentTextChanged, &legend,
-                         &LegendCommands::ReplaceEntryTextOf);
+                         &LegendCommands::replaceEntryTextOf);
         QObject::connect(&controller, &AnnotateController::commentRestored, &legend,
-                         &LegendCommands::RestoreEntryOf);
+                         &LegendCommands::restoreEntryOf);
         controller.setDrawingStyleDialog(&styleDialog);
         controller.takeDrawingDefaults();
         controller.runEditor = [this](TfrmComment& editor) {
-            editor.SetText(editorAnswer);
+            editor.setText(editorAnswer);
             return true;
         };
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
-        tab = &pages.AddTab(QStringLiteral("screen01"));
+        tab = &pages.addTab(QStringLiteral("screen01"));
         tab->CleanImage = Pattern(800, 600);
         tab->UncroppedImage = tab->CleanImage;
         model.takeText(QStringLiteral("Dear all,"));
@@ -112,7 +112,7 @@ class UndoHistoryTest : public ::testing::Test {
         Add({400, 80}, {500, 120}, QStringLiteral("second"));
         Add({120, 400}, {220, 450}, QStringLiteral("third"));
         tab->Redraw();
-        legend.AddMissingEntries();
+        legend.addMissingEntries();
         QApplication::processEvents();
     }
 
@@ -253,18 +253,18 @@ INSTANTIATE_TEST_SUITE_P(
                                }},
                       EditCase{"Crop", "Undo Crop", nullptr,
                                [](EveryEdit& t) {
-                                   t.Controller().SetSelection(QRect(40, 30, 600, 500));
+                                   t.Controller().setSelection(QRect(40, 30, 600, 500));
                                    t.Controller().commands().cropToSelection();
                                }},
                       EditCase{"UndoCrop", "Undo Undo crop",
                                [](EveryEdit& t) {
-                                   t.Controller().SetSelection(QRect(40, 30, 600, 500));
+                                   t.Controller().setSelection(QRect(40, 30, 600, 500));
                                    t.Controller().commands().cropToSelection();
                                },
                                [](EveryEdit& t) { t.Controller().commands().undoCrop(); }},
                       EditCase{"RedactInACrop", "Undo Redact",
                                [](EveryEdit& t) {
-                                   t.Controller().SetSelection(QRect(40, 30, 600, 500));
+                                   t.Controller().setSelection(QRect(40, 30, 600, 500));
                                    t.Controller().commands().cropToSelection();
                                    t.Controller().SetMode(MouseMode::Redact);
                                },
@@ -293,7 +293,7 @@ TEST_F(UndoHistoryTest, ClearedCalloutsKeepTheirLegendNumbersInStepWhileAway) {
     controller.commands().clearComments();
     // Clear leaves the legend; an entry the user deletes from the mail text meanwhile drops
     // the numbers of the callouts that are away too.
-    model.RemoveLegendEntry(1);
+    model.removeLegendEntry(1);
     controller.UndoItem->trigger();
     ASSERT_EQ(tab->Comments.size(), 3u);
     EXPECT_EQ(tab->Comments[0]->LegendNumber, 0);
@@ -308,46 +308,46 @@ TEST_F(UndoHistoryTest, ClearedCalloutsKeepTheirLegendNumbersInStepWhileAway) {
 }
 
 TEST_F(UndoHistoryTest, ModifiedFollowsTheSavedStateAcrossUndoAndRedo) {
-    EXPECT_FALSE(tab->IsModified());
+    EXPECT_FALSE(tab->isModified());
     Drag({600, 300}, {680, 380});  // a new callout
-    EXPECT_TRUE(tab->IsModified());
-    tab->MarkSaved();
-    EXPECT_FALSE(tab->IsModified());
+    EXPECT_TRUE(tab->isModified());
+    tab->markSaved();
+    EXPECT_FALSE(tab->isModified());
     Drag({505, 125}, {545, 185});  // the second one's text moved
-    EXPECT_TRUE(tab->IsModified());
+    EXPECT_TRUE(tab->isModified());
     controller.UndoItem->trigger();
-    EXPECT_FALSE(tab->IsModified()) << "back at the saved state";
+    EXPECT_FALSE(tab->isModified()) << "back at the saved state";
     controller.UndoItem->trigger();
-    EXPECT_TRUE(tab->IsModified()) << "before the saved state";
+    EXPECT_TRUE(tab->isModified()) << "before the saved state";
     controller.RedoItem->trigger();
-    EXPECT_FALSE(tab->IsModified());
+    EXPECT_FALSE(tab->isModified());
     controller.RedoItem->trigger();
-    EXPECT_TRUE(tab->IsModified()) << "past the saved state";
+    EXPECT_TRUE(tab->isModified()) << "past the saved state";
 
     // A crop, an edited text and a new style leave a saved tab unmodified, undone or not.
-    tab->MarkSaved();
-    controller.SetSelection(QRect(40, 30, 600, 500));
+    tab->markSaved();
+    controller.setSelection(QRect(40, 30, 600, 500));
     controller.commands().cropToSelection();
-    EXPECT_FALSE(tab->IsModified());
+    EXPECT_FALSE(tab->isModified());
     controller.UndoItem->trigger();
-    EXPECT_FALSE(tab->IsModified());
+    EXPECT_FALSE(tab->isModified());
     controller.UndoItem->trigger();
-    EXPECT_TRUE(tab->IsModified()) << "the text's move is taken back";
+    EXPECT_TRUE(tab->isModified()) << "the text's move is taken back";
 }
 
 TEST_F(UndoHistoryTest, AnEditAfterUndoingPastTheSaveLeavesTheTabModified) {
     Drag({505, 125}, {545, 185});
-    tab->MarkSaved();
+    tab->markSaved();
     controller.UndoItem->trigger();
-    controller.SetSelection(QRect(40, 30, 600, 500));
+    controller.setSelection(QRect(40, 30, 600, 500));
     controller.commands().cropToSelection();
     EXPECT_FALSE(controller.RedoItem->isEnabled());
-    EXPECT_TRUE(tab->IsModified()) << "the saved state cannot be reached again";
+    EXPECT_TRUE(tab->isModified()) << "the saved state cannot be reached again";
 }
 
 TEST_F(UndoHistoryTest, ThePressAndReleaseOnACalloutStillMarksTheTab) {
     QTest::mouseClick(tab->View, Qt::LeftButton, {}, QPoint(505, 125));
-    EXPECT_TRUE(tab->IsModified());
+    EXPECT_TRUE(tab->isModified());
     EXPECT_FALSE(controller.UndoItem->isEnabled()) << "nothing to take back";
 }
 
@@ -367,28 +367,28 @@ TEST_F(UndoHistoryTest, TheKeysReachUndoAndRedo) {
 
 TEST_F(UndoHistoryTest, EachTabHasItsOwnHistory) {
     Drag({505, 125}, {545, 185});
-    TImageTab& second = pages.AddTab(QStringLiteral("screen02"));
+    TImageTab& second = pages.addTab(QStringLiteral("screen02"));
     second.CleanImage = Pattern(300, 200);
     second.UncroppedImage = second.CleanImage;
     second.Redraw();
     EXPECT_FALSE(controller.UndoItem->isEnabled()) << "the new tab has nothing to take back";
     EXPECT_EQ(controller.UndoItem->text(), QStringLiteral("Undo"));
-    pages.ActivateTab(0);
+    pages.activateTab(0);
     EXPECT_EQ(controller.UndoItem->text(), QStringLiteral("Undo Move callout text"));
-    pages.ActivateEmailPage();
+    pages.activateEmailPage();
     EXPECT_FALSE(controller.UndoItem->isEnabled()) << "the mail text has its own";
     // A closed tab's history goes with it.
-    pages.ActivateTab(1);
+    pages.activateTab(1);
     Drag({50, 50}, {120, 120});
     prompts.answer(Prompts::Button::Yes);
     pages.closeCurrentTab();
-    pages.ActivateTab(0);
+    pages.activateTab(0);
     EXPECT_EQ(controller.UndoItem->text(), QStringLiteral("Undo Move callout text"));
 }
 
 TEST_F(UndoHistoryTest, AnUndoneCropComesBackWithTheSamePictures) {
     const QImage shown = tab->Image;
-    controller.SetSelection(QRect(40, 30, 600, 500));
+    controller.setSelection(QRect(40, 30, 600, 500));
     controller.commands().cropToSelection();
     controller.UndoItem->trigger();
     // The very pictures, not copies: nothing of a large picture is copied or drawn again.

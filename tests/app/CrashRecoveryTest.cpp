@@ -27,7 +27,7 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 void writeDocument(const QString& path, const QString& callout) {
     QTabWidget control;
     TImagePages pages(&control);
-    TImageTab& tab = pages.AddTab(QStringLiteral("x"));
+    TImageTab& tab = pages.addTab(QStringLiteral("x"));
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::yellow);
     tab.CleanImage = picture;
@@ -59,8 +59,8 @@ TEST(CrashRecovery, FindsWhatACrashLeftButNotWhatTheUserKept) {
     DocumentFiles files;
     files.setJournal(KeptJournal(temp + "/kept.list"));
     // "Save image" on a grab keeps it in the temporary folder under its working name.
-    files.AddWorking(temp + "/screen02.sw");
-    files.MarkKept(temp + "/screen02.sw");
+    files.addWorking(temp + "/screen02.sw");
+    files.markKept(temp + "/screen02.sw");
 
     DocumentFiles nextRun;
     nextRun.setJournal(KeptJournal(temp + "/kept.list"));
@@ -68,7 +68,7 @@ TEST(CrashRecovery, FindsWhatACrashLeftButNotWhatTheUserKept) {
     EXPECT_EQ(names(found), (QStringList{"screen01.sw", "report.sw"}));
 
     // A new grab that reuses a name the user kept and deleted is no longer kept.
-    nextRun.AddWorking(temp + "/screen02.sw");
+    nextRun.addWorking(temp + "/screen02.sw");
     EXPECT_EQ(CrashRecovery::findLeftovers(temp, recovery, nextRun).size(), 3);
 }
 
@@ -149,13 +149,13 @@ TEST(CrashRecovery, YesReopensWithCalloutsAsModifiedWorkingDocuments) {
     prompts.answer(Prompts::Button::Ok);
 
     EXPECT_EQ(CrashRecovery::reopen({first, second, damaged}, commands, files), 2);
-    ASSERT_EQ(pages.TabCount(), 2);
+    ASSERT_EQ(pages.tabCount(), 2);
     EXPECT_EQ(control.tabText(1), "screen01");
     EXPECT_EQ(pages.Tab(0).Comments.front()->Text, "Here");
     EXPECT_EQ(pages.Tab(1).Comments.front()->Text, "There");
-    EXPECT_TRUE(pages.Tab(0).IsModified() && pages.Tab(1).IsModified());
-    EXPECT_TRUE(files.MayDelete(first) && files.MayDelete(second));
-    EXPECT_FALSE(files.IsWorking(damaged));
+    EXPECT_TRUE(pages.Tab(0).isModified() && pages.Tab(1).isModified());
+    EXPECT_TRUE(files.mayDelete(first) && files.mayDelete(second));
+    EXPECT_FALSE(files.isWorking(damaged));
     EXPECT_EQ(prompts.asked().size(), 1u) << "the damaged one is reported";
     EXPECT_TRUE(QFile::exists(damaged)) << "and left for the user";
 

@@ -53,22 +53,22 @@ class GrabWiringTest : public ::testing::Test {
 TEST_F(GrabWiringTest, GrabOpensATabOnAWorkingDocument) {
     for (int grabs = 0; grabs < 2; ++grabs) {
         auto command = makeCommand();
-        const int before = pages.TabCount();
+        const int before = pages.tabCount();
         ASSERT_TRUE(command->grab());
         QCoreApplication::processEvents();
-        ASSERT_EQ(pages.TabCount(), before + 1);
-        TImageTab& tab = pages.Tab(pages.TabCount() - 1);
+        ASSERT_EQ(pages.tabCount(), before + 1);
+        TImageTab& tab = pages.Tab(pages.tabCount() - 1);
         const QString expected = QStringLiteral("screen0%1").arg(before + 1);
-        EXPECT_EQ(pages.Caption(tab), expected);
-        EXPECT_EQ(pages.CurrentTab(), &tab);
+        EXPECT_EQ(pages.captionOf(tab), expected);
+        EXPECT_EQ(pages.currentTab(), &tab);
         EXPECT_EQ(tab.FileName, dir.path() + "/" + expected + ".sw");
         EXPECT_EQ(tab.CleanImage.size(), QSize(320, 200));
         EXPECT_EQ(tab.Image.size(), QSize(320, 200));
-        EXPECT_FALSE(tab.IsModified());
+        EXPECT_FALSE(tab.isModified());
         EXPECT_TRUE(tab.Comments.empty());
         EXPECT_FALSE(tab.BitmapFileName.isEmpty());
-        EXPECT_TRUE(files.IsWorking(tab.FileName));
-        EXPECT_FALSE(files.IsKept(tab.FileName));
+        EXPECT_TRUE(files.isWorking(tab.FileName));
+        EXPECT_FALSE(files.isKept(tab.FileName));
         EXPECT_EQ(shown, before + 1);
     }
 }
@@ -129,7 +129,7 @@ TEST_F(GrabWiringTest, FullDiskShowsTheErrorAndLeavesNothingBehind) {
     EXPECT_EQ(prompts.asked().front().message.kind, Prompts::Kind::Error);
     EXPECT_TRUE(prompts.askedTexts().front().contains("screen01.sw"));
     EXPECT_TRUE(QDir(dir.path()).isEmpty()) << QDir(dir.path()).entryList().join(' ').toStdString();
-    EXPECT_EQ(pages.TabCount(), 0);
+    EXPECT_EQ(pages.tabCount(), 0);
     EXPECT_TRUE(files.WorkingFiles.isEmpty());
     EXPECT_EQ(shown, 0);
 }

@@ -121,7 +121,7 @@ class MailRoad : public ::testing::Test {
     }
 
     void addTabWithCallout() {
-        TImageTab& tab = wiring->pages().AddTab(QStringLiteral("screen01"));
+        TImageTab& tab = wiring->pages().addTab(QStringLiteral("screen01"));
         tab.CleanImage = QImage(320, 200, QImage::Format_RGB32);
         tab.CleanImage.fill(Qt::white);
         tab.Image = tab.CleanImage;
@@ -131,7 +131,7 @@ class MailRoad : public ::testing::Test {
             CommentStyle{2, ColorValue::clRed, ColorValue::clBlack, ColorValue::clWhite,
                          QStringLiteral("DejaVu Sans"), 10}));
         tab.Redraw();
-        wiring->pages().ActivateTab(0);
+        wiring->pages().activateTab(0);
     }
 
     int outboxRowsWhenShown = -1;

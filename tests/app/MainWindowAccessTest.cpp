@@ -93,8 +93,8 @@ class MainWindowAccess : public ::testing::Test {
     TImageTab& pastedTab(const QImage& picture) {
         QGuiApplication::clipboard()->setImage(picture);
         window->actions()->action(C::EditPasteImage)->trigger();
-        EXPECT_NE(wiring->pages().CurrentTab(), nullptr);
-        return *wiring->pages().CurrentTab();
+        EXPECT_NE(wiring->pages().currentTab(), nullptr);
+        return *wiring->pages().currentTab();
     }
 
     QToolButton* toolButton(QAction* action) {
@@ -195,7 +195,7 @@ TEST_F(MainWindowAccess, ThePictureIsNamedAndDescribesItsCallouts) {
     tab.Comments.back()->Text = QStringLiteral("first \r\r\nline");
     tab.Comments.push_back(std::make_unique<TComment>());
     tab.Comments.back()->Text = QStringLiteral("second\r\nline");
-    tab.UpdateView();
+    tab.updateView();
     EXPECT_EQ(iface->text(QAccessible::Description), "Callouts: 1. first line; 2. second line");
 }
 
@@ -266,19 +266,19 @@ TEST_F(MainWindowAccess, CopyThenPasteGivesATabWithTheSamePixels) {
     window->actions()->action(C::EditCopyImage)->trigger();
     window->actions()->action(C::EditPasteImage)->trigger();
 
-    ASSERT_EQ(wiring->pages().TabCount(), 2);
-    const TImageTab& second = *wiring->pages().CurrentTab();
+    ASSERT_EQ(wiring->pages().tabCount(), 2);
+    const TImageTab& second = *wiring->pages().currentTab();
     EXPECT_NE(&second, &first);
     EXPECT_EQ(second.Image.convertToFormat(QImage::Format_RGB32),
               first.Image.convertToFormat(QImage::Format_RGB32));
     EXPECT_NE(second.FileName, first.FileName);
-    EXPECT_FALSE(second.IsModified());
+    EXPECT_FALSE(second.isModified());
 }
 
 TEST_F(MainWindowAccess, PasteWithoutAPictureOpensNothing) {
     QGuiApplication::clipboard()->setText(QStringLiteral("just words"));
     window->actions()->action(C::EditPasteImage)->trigger();
-    EXPECT_EQ(wiring->pages().TabCount(), 0);
+    EXPECT_EQ(wiring->pages().tabCount(), 0);
     EXPECT_FALSE(window->actions()->action(C::EditCopyImage)->isEnabled());
 }
 

@@ -81,7 +81,7 @@ class ShutdownOverTabs : public ::testing::Test {
         file.write("working copy");
         file.close();
         wiring->files().WorkingFiles << path;
-        TImageTab& tab = wiring->pages().AddTab(caption);
+        TImageTab& tab = wiring->pages().addTab(caption);
         tab.CleanImage = QImage(64, 48, QImage::Format_RGB32);
         tab.CleanImage.fill(Qt::white);
         tab.Image = tab.CleanImage;
@@ -91,7 +91,7 @@ class ShutdownOverTabs : public ::testing::Test {
                 QPoint(40, 10), QPoint(5, 30), QStringLiteral("Save button"),
                 CommentStyle{1, ColorValue::clRed, ColorValue::clBlack, ColorValue::clWhite,
                              QStringLiteral("DejaVu Sans"), 10}));
-            tab.MarkModified();
+            tab.markModified();
         }
     }
 
@@ -263,21 +263,21 @@ TEST(MainWindowCommands, FollowTabsPagesAndTheLastTabClosing) {
     };
 
     check({"no tab", false, false, false});
-    m.pages().AddTab(QStringLiteral("screen01"));
-    m.pages().ActivateTab(0);
+    m.pages().addTab(QStringLiteral("screen01"));
+    m.pages().activateTab(0);
     check({"one tab shown", true, false, true});
-    m.pages().AddTab(QStringLiteral("screen02"));
-    m.pages().ActivateTab(1);
+    m.pages().addTab(QStringLiteral("screen02"));
+    m.pages().activateTab(1);
     check({"two tabs", true, true, true});
-    m.pages().ActivateEmailPage();
+    m.pages().activateEmailPage();
     check({"the EMail page", true, true, false});
     prompts.answer(Button::Yes);
     prompts.answer(Button::Yes);
-    m.pages().ActivateTab(1);
+    m.pages().activateTab(1);
     m.pages().closeCurrentTab();
     // Closing the shown tab shows the one left, an image page.
     check({"one tab left", true, false, true});
-    m.pages().ActivateTab(0);
+    m.pages().activateTab(0);
     m.pages().closeCurrentTab();
     check({"the last tab closed", false, false, false});
     EXPECT_EQ(prompts.askedTexts(),

@@ -159,7 +159,7 @@ namespace {
 
 // A grab's picture with one callout drawn on it, as the mouse and the comment editor leave it.
 TImageTab& tabWithCallout(MainWiring& m, const QString& path, const QString& text) {
-    TImageTab& tab = m.pages().AddTab(QFileInfo(path).completeBaseName());
+    TImageTab& tab = m.pages().addTab(QFileInfo(path).completeBaseName());
     tab.FileName = path;
     QImage picture(64, 48, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
@@ -169,7 +169,7 @@ TImageTab& tabWithCallout(MainWiring& m, const QString& path, const QString& tex
     style.fontName = QStringLiteral("DejaVu Sans");
     tab.Comments.push_back(std::make_unique<TComment>(QPoint(5, 6), QPoint(20, 24), text, style));
     tab.Redraw();
-    tab.MarkModified();
+    tab.markModified();
     return tab;
 }
 
@@ -182,7 +182,7 @@ QByteArray bytesOf(const QString& path) {
 QStringList commentsIn(const QString& path) {
     QTabWidget control;
     TImagePages pages(&control);
-    TImageTab& tab = pages.AddTab(QStringLiteral("check"));
+    TImageTab& tab = pages.addTab(QStringLiteral("check"));
     ImageDocument::ReadImageDocument(tab, path);
     QStringList texts;
     for (const auto& comment : tab.Comments) {
@@ -215,7 +215,7 @@ TEST(TfrmMain, ExitWithoutQuestionsKeepsModifiedWork) {
         m.files().WorkingFiles = {modified, clean};
         tabWithCallout(m, modified, QStringLiteral("Look here"));
         tabWithCallout(m, loaded, QStringLiteral("Not yet saved"));
-        m.pages().AddTab(QStringLiteral("screen02")).FileName = clean;
+        m.pages().addTab(QStringLiteral("screen02")).FileName = clean;
         w.endWithoutQuestions();
     }
     EXPECT_EQ(commentsIn(modified), QStringList{"Look here"}) << "the callout was lost";
@@ -274,7 +274,7 @@ TEST(TfrmMain, NewEmptiesEveryFieldOfTheMailBeingComposed) {
     MainWiring m(settings, store.get());
     TfrmMain& w = m.window();
     ASSERT_TRUE(m.InitMain(editor, nullptr));
-    m.pages().AddTab(QStringLiteral("screen01"));
+    m.pages().addTab(QStringLiteral("screen01"));
     EmailPage* page = w.emailPage();
     const QString files = dir.file("plan.pdf") + ';' + dir.file("notes.txt") + ';';
     page->edTo()->setText(QStringLiteral("bob@example.org"));
@@ -313,7 +313,7 @@ TEST(TfrmMain, AnOrderlyExitLeavesNoKeptListThatSaysNothing) {
         m.setRecoveryFolder(dir.file("recovery"));
         m.files().setJournal(KeptJournal(journal));
         // "Save image as" into the user's own folder notes the path like every save.
-        m.files().MarkKept(saved);
+        m.files().markKept(saved);
         ASSERT_TRUE(QFile::exists(journal));
     }
     EXPECT_FALSE(QFile::exists(journal));

@@ -8,13 +8,13 @@
 // A backend that answers later, when the test says so, as a desktop portal does.
 class FakeDeferredScreenBackend : public ScreenBackend, public DeferredScreenCopy {
   public:
-    QRect VirtualDesktop() override { return QRect(); }
-    QSize PrimaryScreenSize() override { return QSize(); }
-    std::optional<QRect> ForegroundWindowRect() override { return std::nullopt; }
-    QImage CopyRect(const QRect&) override { return QImage(); }
-    DeferredScreenCopy* Deferred() override { return this; }
+    QRect virtualDesktop() override { return QRect(); }
+    QSize primaryScreenSize() override { return QSize(); }
+    std::optional<QRect> foregroundWindowRect() override { return std::nullopt; }
+    QImage copyRect(const QRect&) override { return QImage(); }
+    DeferredScreenCopy* deferred() override { return this; }
 
-    void Request(CaptureArea area, Done done) override {
+    void request(CaptureArea area, Done done) override {
         requests << area;
         pending = std::move(done);
     }

@@ -14,10 +14,10 @@ class FakeScreenBackend : public ScreenBackend {
     std::optional<QRect> foreground;
     QList<QRect> copies;
 
-    QRect VirtualDesktop() override { return desktop; }
-    QSize PrimaryScreenSize() override { return primary; }
-    std::optional<QRect> ForegroundWindowRect() override { return foreground; }
-    QImage CopyRect(const QRect& area) override {
+    QRect virtualDesktop() override { return desktop; }
+    QSize primaryScreenSize() override { return primary; }
+    std::optional<QRect> foregroundWindowRect() override { return foreground; }
+    QImage copyRect(const QRect& area) override {
         copies << area;
         if (area.isEmpty()) {
             return QImage();

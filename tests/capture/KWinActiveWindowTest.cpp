@@ -71,7 +71,7 @@ class KWinActiveWindowTest : public ::testing::Test {
 
     Answered grabWindow() {
         Answered answered;
-        backend.Request(CaptureArea::ForegroundWindow,
+        backend.request(CaptureArea::ForegroundWindow,
                         [&answered](const QImage& picture, const QString& failure) {
                             answered = {true, picture, failure};
                         });

@@ -48,7 +48,7 @@ class PortalScreenshotTest : public ::testing::Test {
 
     Answered grab(CaptureArea area) {
         Answered answered;
-        backend.Request(area, [&answered](const QImage& picture, const QString& failure) {
+        backend.request(area, [&answered](const QImage& picture, const QString& failure) {
             answered = {true, picture, failure};
         });
         // Nothing may wait inside the request: the answer comes from the event loop.
@@ -194,7 +194,7 @@ TEST(PortalScreenshotBusTest, BusWithoutAPortalSaysItCannotBeAsked) {
     EXPECT_FALSE(PortalScreenshot::Available(client));
     WaylandScreenBackend backend(client);
     Answered answered;
-    backend.Request(CaptureArea::WholeScreen, [&](const QImage& picture, const QString& failure) {
+    backend.request(CaptureArea::WholeScreen, [&](const QImage& picture, const QString& failure) {
         answered = {true, picture, failure};
     });
     ASSERT_TRUE(waitFor([&answered] { return answered.done; }, 5000));

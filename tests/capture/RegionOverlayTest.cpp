@@ -30,7 +30,7 @@ class RegionOverlayTest : public ::testing::Test {
   protected:
     void pick() {
         QSignalSpy shown(&overlay, &RegionOverlay::shown);
-        overlay.Pick(picture, [this](const QImage& region) { answers << region; });
+        overlay.pick(picture, [this](const QImage& region) { answers << region; });
         ASSERT_TRUE(overlay.isVisible());
         ASSERT_TRUE(shown.wait(5000));
     }

@@ -65,7 +65,7 @@ TEST(ScreenGrab, ForegroundWindowPartlyOffTheLeftIsNarrowerByTheHiddenPart) {
     FakeScreenBackend* fake = nullptr;
     tScreenGrab grab = makeGrab(&fake);
     fake->foreground = QRect(-30, 20, 100, 50);
-    grab.GrabForegroundWindow();
+    grab.grabForegroundWindow();
     EXPECT_EQ(grab.StartX, 0);
     EXPECT_EQ(grab.StartY, 20);
     EXPECT_EQ(grab.width, 70);
@@ -78,7 +78,7 @@ TEST(ScreenGrab, NoForegroundWindowGrabsTheDesktop) {
     FakeScreenBackend* fake = nullptr;
     tScreenGrab grab = makeGrab(&fake);
     fake->foreground.reset();
-    grab.GrabForegroundWindow();
+    grab.grabForegroundWindow();
     EXPECT_EQ(fake->copies, QList<QRect>({fake->desktop}));
     EXPECT_EQ(grab.TheBMP.size(), QSize(320, 200));
 }
@@ -94,12 +94,12 @@ TEST(ScreenGrab, NothingToCopyCopiesNothing) {
         {"window wholly off the left",
          [](tScreenGrab& g, FakeScreenBackend& fake) {
              fake.foreground = QRect(-500, 0, 100, 100);
-             g.GrabForegroundWindow();
+             g.grabForegroundWindow();
          }},
         {"window of no width",
          [](tScreenGrab& g, FakeScreenBackend& fake) {
              fake.foreground = QRect(10, 10, 0, 40);
-             g.GrabForegroundWindow();
+             g.grabForegroundWindow();
          }},
         {"area of negative width",
          [](tScreenGrab& g, FakeScreenBackend&) {

@@ -11,7 +11,7 @@
 // the event loop, as the overlay does.
 class ScriptedRegionPicker : public QObject, public RegionPicker {
   public:
-    void Pick(const QImage& picture, Picked picked) override {
+    void pick(const QImage& picture, Picked picked) override {
         pictures << picture;
         pending = std::move(picked);
     }

@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](Key& hk, Log& log) {
                                      hk->setKey(0xC053);
                                      EXPECT_TRUE(log.calls.isEmpty());
-                                     hk->Loaded();
+                                     hk->loaded();
                                      EXPECT_TRUE(log.calls.isEmpty());
                                      hk->setEnabled(true);
                                  },

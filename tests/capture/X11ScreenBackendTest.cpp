@@ -74,43 +74,43 @@ class X11ScreenTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(X11ScreenTest, CopiesTheDesktopAndWhatIsOnIt) {
-    const QRect desktop = backend->VirtualDesktop();
+    const QRect desktop = backend->virtualDesktop();
     ASSERT_FALSE(desktop.isEmpty());
     showWindow(QRect(10, 20, 50, 40), 0x00FF0000);
-    const QImage picture = backend->CopyRect(desktop);
+    const QImage picture = backend->copyRect(desktop);
     ASSERT_EQ(picture.size(), desktop.size());
     EXPECT_EQ(picture.pixel(30, 30) & 0xFFFFFF, 0xFF0000u);
-    const QImage part = backend->CopyRect(QRect(10, 20, 50, 40));
+    const QImage part = backend->copyRect(QRect(10, 20, 50, 40));
     ASSERT_EQ(part.size(), QSize(50, 40));
     EXPECT_EQ(part.pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(part.pixel(49, 39) & 0xFFFFFF, 0xFF0000u);
 }
 
 TEST_F(X11ScreenTest, AreaBeyondTheRightAndBottomKeepsItsSize) {
-    const QRect desktop = backend->VirtualDesktop();
+    const QRect desktop = backend->virtualDesktop();
     showWindow(QRect(desktop.width() - 20, desktop.height() - 10, 20, 10), 0x0000FF00);
     const QImage picture =
-        backend->CopyRect(QRect(desktop.width() - 20, desktop.height() - 10, 60, 30));
+        backend->copyRect(QRect(desktop.width() - 20, desktop.height() - 10, 60, 30));
     ASSERT_EQ(picture.size(), QSize(60, 30));
     EXPECT_EQ(picture.pixel(0, 0) & 0xFFFFFF, 0x00FF00u);
     EXPECT_EQ(picture.pixel(59, 29) & 0xFFFFFF, 0u);
-    EXPECT_TRUE(backend->CopyRect(QRect(0, 0, 0, 10)).isNull());
+    EXPECT_TRUE(backend->copyRect(QRect(0, 0, 0, 10)).isNull());
 }
 
 TEST_F(X11ScreenTest, ActiveWindowWithItsFrame) {
     const xcb_window_t w = showWindow(QRect(100, 80, 200, 120), 0);
-    EXPECT_EQ(backend->ForegroundWindowRect(), QRect(100, 80, 200, 120));
+    EXPECT_EQ(backend->foregroundWindowRect(), QRect(100, 80, 200, 120));
     setFrameExtents(w, 2, 3, 20, 4);
-    EXPECT_EQ(backend->ForegroundWindowRect(), QRect(98, 60, 205, 144));
+    EXPECT_EQ(backend->foregroundWindowRect(), QRect(98, 60, 205, 144));
 }
 
 TEST_F(X11ScreenTest, NoActiveWindowOrAStaleOne) {
-    EXPECT_EQ(backend->ForegroundWindowRect(), std::nullopt);
+    EXPECT_EQ(backend->foregroundWindowRect(), std::nullopt);
     const xcb_window_t w = showWindow(QRect(0, 0, 10, 10), 0);
     xcb_destroy_window(display.connection(), w);
     windows.clear();
     sync();
-    EXPECT_EQ(backend->ForegroundWindowRect(), std::nullopt);
+    EXPECT_EQ(backend->foregroundWindowRect(), std::nullopt);
     setActive(0);
-    EXPECT_EQ(backend->ForegroundWindowRect(), std::nullopt);
+    EXPECT_EQ(backend->foregroundWindowRect(), std::nullopt);
 }

@@ -99,7 +99,7 @@ TEST_F(X11SharedMemoryTest, SharedMemoryAndGetImageCopyTheSamePixels) {
     ASSERT_TRUE(shared.usesSharedMemory()) << "Xvfb offers MIT-SHM";
     ASSERT_FALSE(plain.usesSharedMemory());
     // Right after the start no spare is ready yet: the ordinary way, the same pixels.
-    EXPECT_EQ(FirstDifference(shared.CopyRect(desktop), desktop, kSeed), "");
+    EXPECT_EQ(FirstDifference(shared.copyRect(desktop), desktop, kSeed), "");
     EXPECT_EQ(shared.readySegments(), 0);
     const struct {
         const char* name;
@@ -114,9 +114,9 @@ TEST_F(X11SharedMemoryTest, SharedMemoryAndGetImageCopyTheSamePixels) {
         SCOPED_TRACE(c.name);
         WaitForSpares(shared);
         ASSERT_EQ(shared.readySegments(), X11ShmPictures::kSpare);
-        const QImage viaShm = shared.CopyRect(c.area);
+        const QImage viaShm = shared.copyRect(c.area);
         EXPECT_EQ(shared.readySegments(), X11ShmPictures::kSpare - 1) << "taken from the spares";
-        const QImage viaGetImage = plain.CopyRect(c.area);
+        const QImage viaGetImage = plain.copyRect(c.area);
         EXPECT_EQ(FirstDifference(viaShm, c.area, kSeed), "");
         EXPECT_EQ(FirstDifference(viaGetImage, c.area, kSeed), "");
     }
@@ -130,7 +130,7 @@ TEST_F(X11SharedMemoryTest, AreaBeyondTheDesktopIsBlackOutsideWithEitherPath) {
         X11ScreenBackend backend(display.connection(), display.root(), shm);
         WaitForSpares(backend);
         const QRect area(desktop.width() - 10, desktop.height() - 6, 30, 20);
-        const QImage picture = backend.CopyRect(area);
+        const QImage picture = backend.copyRect(area);
         ASSERT_EQ(picture.size(), area.size());
         EXPECT_EQ(picture.pixel(2, 3) & 0xFFFFFFu, PatternPixel(area.x() + 2, area.y() + 3, kSeed));
         EXPECT_EQ(picture.pixel(15, 3) & 0xFFFFFFu, 0u) << "right of the desktop";
@@ -143,9 +143,9 @@ TEST_F(X11SharedMemoryTest, AHeldPictureKeepsItsPixelsAndAReleasedSegmentIsReuse
     ASSERT_TRUE(backend.usesSharedMemory());
     WaitForSpares(backend);
     paintPattern(1);
-    const QImage first = backend.CopyRect(desktop);  // a tab keeps this one
+    const QImage first = backend.copyRect(desktop);  // a tab keeps this one
     paintPattern(2);
-    QImage second = backend.CopyRect(desktop);
+    QImage second = backend.copyRect(desktop);
     EXPECT_NE(first.constBits(), second.constBits()) << "a held segment is not handed out again";
     EXPECT_EQ(FirstDifference(first, desktop, 1), "") << "the next grab did not write into it";
     EXPECT_EQ(FirstDifference(second, desktop, 2), "");
@@ -155,7 +155,7 @@ TEST_F(X11SharedMemoryTest, AHeldPictureKeepsItsPixelsAndAReleasedSegmentIsReuse
     WaitForSpares(backend);
     const uchar* released = second.constBits();
     second = QImage();
-    const QImage third = backend.CopyRect(desktop);
+    const QImage third = backend.copyRect(desktop);
     EXPECT_EQ(third.constBits(), released);
     EXPECT_EQ(FirstDifference(third, desktop, 2), "");
     EXPECT_EQ(FirstDifference(first, desktop, 1), "");
@@ -168,8 +168,8 @@ TEST_F(X11SharedMemoryTest, TheSparesAreMadeAgainOnceAGrabReturnsToTheEventLoop)
     X11ScreenBackend backend(display.connection(), display.root());
     ASSERT_TRUE(backend.usesSharedMemory());
     WaitForSpares(backend);
-    const QImage first = backend.CopyRect(desktop);  // both held, as by two open tabs
-    const QImage second = backend.CopyRect(desktop);
+    const QImage first = backend.copyRect(desktop);  // both held, as by two open tabs
+    const QImage second = backend.copyRect(desktop);
     ASSERT_EQ(backend.readySegments(), 0);
     QCoreApplication::processEvents();
     // The event loop does not run from here on; the limit only keeps a broken pool from
@@ -187,7 +187,7 @@ TEST_F(X11SharedMemoryTest, APictureOutlivesItsBackend) {
     QImage picture;
     {
         X11ScreenBackend backend(display.connection(), display.root());
-        picture = backend.CopyRect(QRect(0, 0, 64, 32));
+        picture = backend.copyRect(QRect(0, 0, 64, 32));
     }
     EXPECT_EQ(FirstDifference(picture, QRect(0, 0, 64, 32), kSeed), "");
     picture = QImage();  // unmapped without the backend

@@ -38,7 +38,7 @@ class LegendCommandsTest : public ::testing::Test {
         commands.setChooser(&chooser);
     }
 
-    TImageTab& tab(const QString& caption) { return pages.AddTab(caption); }
+    TImageTab& tab(const QString& caption) { return pages.addTab(caption); }
 
     TComment& comment(TImageTab& t, const QString& text) {
         t.Comments.push_back(std::make_unique<TComment>(
@@ -51,7 +51,7 @@ class LegendCommandsTest : public ::testing::Test {
         std::vector<std::pair<QString, int>> numbers;
         for (const auto& t : pages.tabs()) {
             for (const auto& c : t->Comments) {
-                numbers.push_back({pages.Caption(*t), c->LegendNumber});
+                numbers.push_back({pages.captionOf(*t), c->LegendNumber});
             }
         }
         return numbers;
@@ -123,7 +123,7 @@ TEST_F(LegendCommandsTest, AfterDrawingEveryCommentWithoutAnEntryGetsOne) {
     commands.AddCmntToMemo(0);
     comment(second, QStringLiteral("drawn"));
     comment(second, QStringLiteral("also drawn"));
-    commands.AddMissingEntries();
+    commands.addMissingEntries();
     EXPECT_EQ(second.Comments[1]->LegendNumber, 2);
     EXPECT_EQ(second.Comments[2]->LegendNumber, 3);
     EXPECT_EQ(first.Comments[0]->LegendNumber, 0);  // not on the current tab
@@ -164,8 +164,8 @@ TEST_F(LegendCommandsTest, DeletingTheSecondOfThreeRenumbersTheThird) {
     for (const char* text : {"a", "b", "c"}) {
         comment(t, QString::fromLatin1(text));
     }
-    commands.AddMissingEntries();
-    commands.RemoveEntryOf(*t.Comments[1]);
+    commands.addMissingEntries();
+    commands.removeEntryOf(*t.Comments[1]);
     t.Comments.erase(t.Comments.begin() + 1);
     EXPECT_EQ(model.PrevMemoText(), QStringLiteral("\r\n1. (screen01) : a\r\n2. (screen01) : c"));
     EXPECT_EQ(t.Comments[1]->LegendNumber, 2);
@@ -175,11 +175,11 @@ TEST_F(LegendCommandsTest, DeletingTheSecondOfThreeRenumbersTheThird) {
 TEST_F(LegendCommandsTest, EditRenameAndNew) {
     TImageTab& t = tab(QStringLiteral("screen01"));
     TComment& c = comment(t, QStringLiteral("a"));
-    commands.AddMissingEntries();
+    commands.addMissingEntries();
     c.Text = QStringLiteral("the new \r\r\ntext");
-    commands.ReplaceEntryTextOf(c);
+    commands.replaceEntryTextOf(c);
     // The rename reaches the legend through the pages' own signal.
-    pages.SetCaption(t, QStringLiteral("report"));
+    pages.setCaption(t, QStringLiteral("report"));
     EXPECT_EQ(model.PrevMemoText(), QStringLiteral("\r\n1. (report) : the new text"));
     EXPECT_TRUE(consistent());
     commands.New();
@@ -193,14 +193,14 @@ TEST_F(LegendCommandsTest, The501stEntryIsRefusedOnceWithAMessage) {
     for (int i = 0; i < LegendModel::kCapacity; ++i) {
         comment(t, QStringLiteral("c"));
     }
-    commands.AddMissingEntries();
+    commands.addMissingEntries();
     ASSERT_EQ(model.LegendCount(), LegendModel::kCapacity);
     const QString full = model.PrevMemoText();
     comment(t, QStringLiteral("one more"));
     comment(t, QStringLiteral("and another"));
     ScriptedPrompts prompts;
     prompts.answer(Button::Ok);
-    commands.AddMissingEntries();
+    commands.addMissingEntries();
     ASSERT_EQ(prompts.asked().size(), 1u);
     EXPECT_TRUE(prompts.asked()[0].text.contains(QStringLiteral("legend is full")));
     EXPECT_EQ(model.PrevMemoText(), full);

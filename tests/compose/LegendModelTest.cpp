@@ -278,7 +278,7 @@ std::vector<Case> cases() {
          {removeQuestion(1)}},
         {"deleting the second of three comments renumbers the third",
          threeEntries,
-         {op([](LegendHarness& h) { h.model.RemoveLegendEntry(2); })},
+         {op([](LegendHarness& h) { h.model.removeLegendEntry(2); })},
          hello().entry(S, "Save button").entry(S, "Title bar"),
          {{"Save button", 1}, {"Cancel", 0}, {"Title bar", 2}},
          {}},
@@ -286,7 +286,7 @@ std::vector<Case> cases() {
          threeEntries,
          {op([](LegendHarness& h) {
              h.comments.comments[1].text = "Close the \r\r\nwindow";
-             h.model.ReplaceLegendText(2, h.comments.comments[1].text);
+             h.model.replaceLegendText(2, h.comments.comments[1].text);
          })},
          three("Close the window"),
          {{"Save button", 1}, {"Close the \r\r\nwindow", 2}, {"Title bar", 3}},
@@ -322,7 +322,7 @@ std::vector<Case> cases() {
              h.addComment(t, "a");
              h.addComment(t, "b");
          },
-         {op([](LegendHarness& h) { h.model.RemoveLegendEntry(1); })},
+         {op([](LegendHarness& h) { h.model.removeLegendEntry(1); })},
          ExpectedText().entry(".x", "b"),
          {{"a", 0}, {"b", 1}},
          {}},

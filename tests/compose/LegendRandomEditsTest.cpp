@@ -91,7 +91,7 @@ class RandomEditor {
     void deleteComment() {
         const int c = commentInLegend();
         if (c >= 0) {
-            m_h.model.RemoveLegendEntry(m_h.comments.comments[c].legendNumber);
+            m_h.model.removeLegendEntry(m_h.comments.comments[c].legendNumber);
             m_h.comments.comments.erase(m_h.comments.comments.begin() + c);
         }
     }
@@ -101,7 +101,7 @@ class RandomEditor {
         if (c >= 0) {
             auto& comment = m_h.comments.comments[c];
             comment.text = commentText();
-            m_h.model.ReplaceLegendText(comment.legendNumber, comment.text);
+            m_h.model.replaceLegendText(comment.legendNumber, comment.text);
         }
     }
 

@@ -35,7 +35,7 @@ class RandomTyping {
         } else {
             const int n = m_h.model.LegendCount();
             if (n > 0) {
-                m_h.model.ReplaceLegendText(1 + pick(n), QStringLiteral("edited \r\r\ntext"));
+                m_h.model.replaceLegendText(1 + pick(n), QStringLiteral("edited \r\r\ntext"));
             }
         }
     }
@@ -57,7 +57,7 @@ class RandomTyping {
         auto& list = m_h.comments.comments;
         for (size_t i = 0; i < list.size(); ++i) {
             if (list[i].legendNumber > 0) {
-                m_h.model.RemoveLegendEntry(list[i].legendNumber);
+                m_h.model.removeLegendEntry(list[i].legendNumber);
                 list.erase(list.begin() + long(i));
                 return;
             }

@@ -89,8 +89,8 @@ TEST_F(MessageBuilderTest, ZipFormatsPackTheJpegsIntoOneArchiveNamedAfterTheSubj
         SCOPED_TRACE(format);
         Peers::sql(db(), QStringLiteral("DELETE FROM Attachment"));
         setFormat(format);
-        while (pages.TabCount() > 0) {
-            pages.RemoveTab(pages.Tab(0));
+        while (pages.tabCount() > 0) {
+            pages.removeTab(pages.Tab(0));
         }
         addTab(QStringLiteral("/tmp/a/screen01.sw"), 64, 48, 1);
         addTab(QStringLiteral("/tmp/b/screen01.sw"), 20, 10, 2);
@@ -108,7 +108,7 @@ TEST_F(MessageBuilderTest, ZipFormatsPackTheJpegsIntoOneArchiveNamedAfterTheSubj
 TEST_F(MessageBuilderTest, SecondSendWithTheSameSubjectHoldsOnlyItsOwnImages) {
     addTab(QStringLiteral("/d/one.sw"), 10, 10, 1);
     ASSERT_EQ(build(2, {QStringLiteral("Same"), QString(), QString()}), true);
-    pages.RemoveTab(pages.Tab(0));
+    pages.removeTab(pages.Tab(0));
     addTab(QStringLiteral("/d/two.sw"), 12, 12, 2);
     ASSERT_EQ(build(2, {QStringLiteral("Same"), QString(), QString()}), true);
     const QStringList rows = attachmentRows();
@@ -122,7 +122,7 @@ TEST_F(MessageBuilderTest, SubjectWithoutSafeCharactersGetsAUniqueArchiveName) {
     for (const QString& subject : {QString(), QStringLiteral("äöü !?")}) {
         SCOPED_TRACE(subject.toStdString());
         Peers::sql(db(), QStringLiteral("DELETE FROM Attachment"));
-        if (pages.TabCount() == 0) {
+        if (pages.tabCount() == 0) {
             addTab(QStringLiteral("/d/one.sw"));
         }
         ASSERT_EQ(build(1, {subject, QString(), QString()}), true);
@@ -226,11 +226,11 @@ TEST_F(MessageBuilderTest, CancelInTheAddressBookEndsTheSendWithNoMessage) {
 
 TEST_F(MessageBuilderTest, OneImageSentFromTheEmailPageSwitchesToItsTab) {
     addTab(QStringLiteral("/d/only.sw"));
-    pages.ActivateEmailPage();
+    pages.activateEmailPage();
     QSignalSpy outbox(builder.get(), &MessageBuilder::outboxRequested);
     ASSERT_EQ(send(0, {QStringLiteral("A"), QString(), QString()}), true);
-    EXPECT_FALSE(pages.EmailPageActive());
-    EXPECT_EQ(pages.CurrentTab(), &pages.Tab(0));
+    EXPECT_FALSE(pages.emailPageActive());
+    EXPECT_EQ(pages.currentTab(), &pages.Tab(0));
     EXPECT_EQ(outbox.size(), 1);
 }
 
@@ -257,14 +257,14 @@ TEST_F(MessageBuilderTest, SendChecksComeBeforeAnyBuild) {
         account.FromEmail = QString::fromLatin1(c.email);
         account.SMTPServer = QString::fromLatin1(c.server);
         settings.accounts().setAccounts({QStringLiteral("Work")}, {account}, 0);
-        while (pages.TabCount() > c.tabs) {
-            pages.RemoveTab(pages.Tab(0));
+        while (pages.tabCount() > c.tabs) {
+            pages.removeTab(pages.Tab(0));
         }
-        while (pages.TabCount() < c.tabs) {
-            addTab(QStringLiteral("/d/x%1.sw").arg(pages.TabCount()));
+        while (pages.tabCount() < c.tabs) {
+            addTab(QStringLiteral("/d/x%1.sw").arg(pages.tabCount()));
         }
         if (c.emailPage) {
-            pages.ActivateEmailPage();
+            pages.activateEmailPage();
         }
         EXPECT_EQ(send(c.tag, {}), std::nullopt);
         EXPECT_EQ(prompts.askedTexts(), QStringList{QString::fromLatin1(c.message)});
@@ -291,7 +291,7 @@ TEST_F(MessageBuilderTest, ATabNeverShownIsPackedWithItsComments) {
         QPoint(60, 44), QPoint(4, 4), QString(),
         CommentStyle{4, ColorValue::clRed, ColorValue::clBlack, ColorValue::clNone,
                      QStringLiteral("DejaVu Sans"), 10}));
-    tab.RedrawWhenShown();
+    tab.redrawWhenShown();
     PackagingRun run(pages, settings, QStringLiteral("packtest"));
     const PackagingRequest request =
         run.requestFromTabs(PackagingRun::Tabs::All, &TImageTab::FileName);
@@ -373,8 +373,8 @@ TEST_F(MessageBuilderTest, AStoreThatRefusesTheMessageSaysWhyKeepsThePageAndOpen
                   QStringLiteral("0"));
         EXPECT_EQ(tempLeftovers(), QStringList());
         EXPECT_EQ(recipients.recipients().size(), 1) << "the recipients are kept for a retry";
-        EXPECT_EQ(pages.TabCount(), 1);
-        pages.RemoveTab(pages.Tab(0));
+        EXPECT_EQ(pages.tabCount(), 1);
+        pages.removeTab(pages.Tab(0));
     }
     // The same message goes in once the store takes writes again.
     addTab(QStringLiteral("/d/screen01.sw"), 320, 240, 2);

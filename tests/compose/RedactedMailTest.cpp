@@ -13,7 +13,7 @@ namespace {
 class PagesTabHost : public FakeAnnotateHost {
   public:
     explicit PagesTabHost(TImageTab& target) : FakeAnnotateHost(1, 1), m_target(target) {}
-    TImageTab* CurrentTab() override { return &m_target; }
+    TImageTab* currentTab() override { return &m_target; }
 
   private:
     TImageTab& m_target;

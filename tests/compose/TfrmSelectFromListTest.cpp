@@ -24,24 +24,24 @@ TEST(TfrmSelectFromList, ButtonsCheckInvertAndClose) {
     EXPECT_EQ(button(form, "bnSelectAll")->text(), QStringLiteral("Select all"));
     EXPECT_EQ(button(form, "bnInvert")->text(), QStringLiteral("Invert selection"));
     EXPECT_EQ(button(form, "bnCancel")->text(), QStringLiteral("Cancel"));
-    form.SetItems({"1. a", "2. b", "3. c"});
+    form.setItems({"1. a", "2. b", "3. c"});
     form.show();
-    EXPECT_EQ(form.CheckedItems(), (QList<int>{0, 1, 2}));
-    form.List()->item(1)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(form.checkedItems(), (QList<int>{0, 1, 2}));
+    form.list()->item(1)->setCheckState(Qt::Unchecked);
     click(form, "bnInvert");
-    EXPECT_EQ(form.CheckedItems(), (QList<int>{1}));
+    EXPECT_EQ(form.checkedItems(), (QList<int>{1}));
     click(form, "bnSelectAll");
-    EXPECT_EQ(form.CheckedItems(), (QList<int>{0, 1, 2}));
-    form.List()->item(0)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(form.checkedItems(), (QList<int>{0, 1, 2}));
+    form.list()->item(0)->setCheckState(Qt::Unchecked);
     click(form, "bnAddSelected");
     EXPECT_EQ(form.result(), QDialog::Accepted);
-    EXPECT_EQ(form.CheckedItems(), (QList<int>{1, 2}));
+    EXPECT_EQ(form.checkedItems(), (QList<int>{1, 2}));
 }
 
 TEST(TfrmSelectFromList, ChooseGivesTheCheckedItemsOrNothing) {
     TfrmSelectFromList form;
     QTimer::singleShot(0, &form, [&] {
-        form.List()->item(0)->setCheckState(Qt::Unchecked);
+        form.list()->item(0)->setCheckState(Qt::Unchecked);
         click(form, "bnAddAll");
     });
     EXPECT_EQ(form.Choose({"1. a", "2. b"}), (QList<int>{0, 1}));

@@ -49,7 +49,7 @@ TEST_F(ZipAllCommandTest, PlainZipHoldsOneDistinctJpegPerTab) {
     EXPECT_EQ(Peers::run("unzip", {"-t", target}).exitCode, 0);
     // The documents are not marked saved or changed.
     for (int i = 0; i < 3; ++i) {
-        EXPECT_FALSE(pages.Tab(i).IsModified());
+        EXPECT_FALSE(pages.Tab(i).isModified());
     }
     EXPECT_EQ(tempLeftovers().filter(QStringLiteral("zipall")), QStringList());
 }
@@ -111,9 +111,9 @@ TEST_F(ZipAllCommandTest, CancelInTheSaveDialogDoesNothing) {
     EXPECT_FALSE(QFile::exists(QStringLiteral("/usr/bin/sw_tmpzip.zip")));
     QCoreApplication::processEvents();
     EXPECT_EQ(finished.count(), 0);
-    ASSERT_EQ(pages.TabCount(), 3);
+    ASSERT_EQ(pages.tabCount(), 3);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_FALSE(pages.Tab(i).IsModified());
+        EXPECT_FALSE(pages.Tab(i).isModified());
         EXPECT_EQ(pages.Tab(i).BitmapFileName,
                   m_temp.file(QStringLiteral("sw%1.sw").arg(0xA0 + i, 0, 16).toUpper()));
     }

@@ -50,7 +50,7 @@ class DocumentCommandsTest : public ::testing::Test {
     TImageTab& Grab(const QString& name, QColor color = Qt::blue) {
         const QString path = tmp + name;
         ImageDocument::WriteCaptureDocument(path, Picture(color), 50);
-        files.AddWorking(path);
+        files.addWorking(path);
         return commands.OpenImageDocument(path);
     }
 
@@ -66,7 +66,7 @@ class DocumentCommandsTest : public ::testing::Test {
         tab.Comments.push_back(std::make_unique<TComment>(
             QPoint(5, 5), QPoint(20, 20), text,
             CommentStyle{1, 0, 0, ColorValue::clNone, QStringLiteral("DejaVu Sans"), 9}));
-        tab.MarkModified();
+        tab.markModified();
     }
 
     QString Caption() const { return tabs.tabText(tabs.currentIndex()); }
@@ -98,8 +98,8 @@ TEST_F(DocumentCommandsTest, OpenImageDocumentMakesACurrentTab) {
     QSignalSpy changed(&pages, &TImagePages::pagesChanged);
     const QString path = UserDocument(QStringLiteral("Holiday.SW"));
     TImageTab& tab = commands.OpenImageDocument(path);
-    EXPECT_EQ(pages.TabCount(), 1);
-    EXPECT_EQ(pages.CurrentTab(), &tab);
+    EXPECT_EQ(pages.tabCount(), 1);
+    EXPECT_EQ(pages.currentTab(), &tab);
     EXPECT_EQ(Caption(), QStringLiteral("Holiday"));
     EXPECT_EQ(tab.FileName, path);
     EXPECT_EQ(tab.CleanImage.size(), QSize(64, 48));
@@ -116,7 +116,7 @@ TEST_F(DocumentCommandsTest, FailedLoadRemovesTheHalfMadeTab) {
         file.write(QByteArray("\x10\0\0\0short", 9));
     }
     EXPECT_THROW(commands.OpenImageDocument(broken), DamagedDocumentError);
-    EXPECT_EQ(pages.TabCount(), 1);
+    EXPECT_EQ(pages.tabCount(), 1);
     EXPECT_EQ(tabs.count(), 2);
     EXPECT_EQ(Caption(), QStringLiteral("screen01"));
 
@@ -124,7 +124,7 @@ TEST_F(DocumentCommandsTest, FailedLoadRemovesTheHalfMadeTab) {
     prompts.answerText(broken);
     prompts.answer(Button::Ok);
     commands.loadDocument();
-    EXPECT_EQ(pages.TabCount(), 1);
+    EXPECT_EQ(pages.tabCount(), 1);
     ASSERT_EQ(prompts.asked().size(), 2u);
     EXPECT_TRUE(prompts.asked()[1].text.contains(QDir::toNativeSeparators(broken)));
     EXPECT_TRUE(prompts.asked()[1].text.contains(QStringLiteral("damaged")));
@@ -134,27 +134,27 @@ TEST_F(DocumentCommandsTest, LoadActivatesAnOpenDocumentButTheTrayOpensItAgain) 
     const QString path = UserDocument(QStringLiteral("mine.sw"));
     prompts.answerText(path);
     commands.loadDocument();
-    ASSERT_EQ(pages.TabCount(), 1);
+    ASSERT_EQ(pages.tabCount(), 1);
     EXPECT_EQ(prompts.asked()[0].title, QStringLiteral("Load image from file"));
     Grab(QStringLiteral("screen02.sw"));
 
     prompts.answerText(path);
     commands.loadDocument();
-    EXPECT_EQ(pages.TabCount(), 2);
+    EXPECT_EQ(pages.tabCount(), 2);
     EXPECT_EQ(Caption(), QStringLiteral("mine"));
 
     int shown = 0;
     QObject::connect(&commands, &DocumentCommands::showMainWindowRequested, [&shown] { ++shown; });
     prompts.answerText(path);
     commands.loadDocumentFromTray();
-    EXPECT_EQ(pages.TabCount(), 3);
+    EXPECT_EQ(pages.tabCount(), 3);
     EXPECT_EQ(shown, 1);
 
     prompts.answerText(std::nullopt);
     commands.loadDocument();
     prompts.answerText(std::nullopt);
     commands.loadDocumentFromTray();
-    EXPECT_EQ(pages.TabCount(), 3);
+    EXPECT_EQ(pages.tabCount(), 3);
     EXPECT_EQ(shown, 1);
 }
 
@@ -185,14 +185,14 @@ TEST_F(DocumentCommandsTest, SaveAsWritesKeepsAndRenames) {
         EXPECT_EQ(asked.title, QStringLiteral("Save image to file"));
         EXPECT_EQ(tab.FileName, expected);
         EXPECT_EQ(Caption(), c.caption);
-        EXPECT_FALSE(tab.IsModified());
+        EXPECT_FALSE(tab.isModified());
         EXPECT_EQ(TextsIn(expected), std::vector<QString>{"note"});
-        EXPECT_TRUE(files.IsKept(expected));
-        EXPECT_FALSE(files.IsWorking(expected));
+        EXPECT_TRUE(files.isKept(expected));
+        EXPECT_FALSE(files.isWorking(expected));
         EXPECT_EQ(legendRenames, QStringList{"screen01>" + c.caption});
         // The working grab stays until exit.
         EXPECT_TRUE(QFile::exists(tmp + "screen01.sw"));
-        pages.RemoveTab(tab);
+        pages.removeTab(tab);
         QFile::remove(expected);
     }
 }
@@ -200,14 +200,14 @@ TEST_F(DocumentCommandsTest, SaveAsWritesKeepsAndRenames) {
 TEST_F(DocumentCommandsTest, SaveWritesToTheOwnFileAndTheGrabSurvivesExit) {
     TImageTab& tab = Grab(QStringLiteral("screen01.sw"));
     Grab(QStringLiteral("screen02.sw"));
-    pages.ActivateTab(0);
+    pages.activateTab(0);
     AddComment(tab, QStringLiteral("kept"));
     commands.save();
     EXPECT_TRUE(prompts.asked().empty());
-    EXPECT_FALSE(tab.IsModified());
+    EXPECT_FALSE(tab.isModified());
     EXPECT_EQ(Caption(), QStringLiteral("screen01"));
     EXPECT_EQ(TextsIn(tmp + "screen01.sw"), std::vector<QString>{"kept"});
-    files.DeleteWorkingFiles();
+    files.deleteWorkingFiles();
     EXPECT_TRUE(QFile::exists(tmp + "screen01.sw"));
     EXPECT_FALSE(QFile::exists(tmp + "screen02.sw"));
 }
@@ -223,12 +223,12 @@ TEST_F(DocumentCommandsTest, ASaveIsTheStateTheHistoryComesBackTo) {
         QPainter(picture).fillRect(area, Qt::black);
     }
     tab.Redraw();
-    tab.History.Stack().push(new RedactEdit(
+    tab.History.stack().push(new RedactEdit(
         tab, before,
         {RedactEdit::Take(tab.CleanImage, area), RedactEdit::Take(tab.UncroppedImage, area)}));
-    EXPECT_TRUE(tab.IsModified());
+    EXPECT_TRUE(tab.isModified());
     commands.save();
-    EXPECT_FALSE(tab.IsModified());
+    EXPECT_FALSE(tab.isModified());
     const auto corner = [](const QString& path) {
         TImageTab read;
         ImageDocument::ReadImageDocument(read, path);
@@ -236,17 +236,17 @@ TEST_F(DocumentCommandsTest, ASaveIsTheStateTheHistoryComesBackTo) {
     };
     EXPECT_LT(corner(tmp + "screen01.sw").value(), 40) << "the box is in the saved picture";
 
-    tab.History.Stack().undo();
-    EXPECT_TRUE(tab.IsModified()) << "the saved picture has the box, the tab has not";
+    tab.History.stack().undo();
+    EXPECT_TRUE(tab.isModified()) << "the saved picture has the box, the tab has not";
     EXPECT_EQ(tab.CleanImage.pixel(4, 4), grabbed);
-    tab.History.Stack().redo();
-    EXPECT_FALSE(tab.IsModified()) << "back at the saved state";
-    tab.History.Stack().undo();
+    tab.History.stack().redo();
+    EXPECT_FALSE(tab.isModified()) << "back at the saved state";
+    tab.History.stack().undo();
     commands.save();
-    EXPECT_FALSE(tab.IsModified());
+    EXPECT_FALSE(tab.isModified());
     EXPECT_GT(corner(tmp + "screen01.sw").blue(), 200) << "saved without the box";
-    tab.History.Stack().redo();
-    EXPECT_TRUE(tab.IsModified()) << "past the saved state";
+    tab.History.stack().redo();
+    EXPECT_TRUE(tab.isModified()) << "past the saved state";
 }
 
 TEST_F(DocumentCommandsTest, SaveAllWritesEveryTabWithItsOwnContents) {
@@ -257,12 +257,12 @@ TEST_F(DocumentCommandsTest, SaveAllWritesEveryTabWithItsOwnContents) {
     AddComment(b, QStringLiteral("B"));
     AddComment(c, QStringLiteral("C"));
     AddComment(c, QStringLiteral("C2"));
-    pages.ActivateTab(1);
+    pages.activateTab(1);
     commands.saveAll();
-    EXPECT_EQ(pages.CurrentTab(), &b);
+    EXPECT_EQ(pages.currentTab(), &b);
     for (TImageTab* tab : {&a, &b, &c}) {
-        EXPECT_FALSE(tab->IsModified());
-        EXPECT_TRUE(files.IsKept(tab->FileName));
+        EXPECT_FALSE(tab->isModified());
+        EXPECT_TRUE(files.isKept(tab->FileName));
     }
     EXPECT_EQ(TextsIn(a.FileName), std::vector<QString>{"A"});
     EXPECT_EQ(TextsIn(b.FileName), std::vector<QString>{"B"});
@@ -276,12 +276,12 @@ TEST_F(DocumentCommandsTest, SaveCommandsDoNothingOnTheEmailPage) {
     TImageTab& tab = Grab(QStringLiteral("screen01.sw"));
     AddComment(tab, QStringLiteral("x"));
     const QDateTime before = QFileInfo(tab.FileName).lastModified();
-    pages.ActivateEmailPage();
+    pages.activateEmailPage();
     commands.saveAs();
     commands.save();
     commands.saveAll();
     EXPECT_TRUE(prompts.asked().empty());
-    EXPECT_TRUE(tab.IsModified());
+    EXPECT_TRUE(tab.isModified());
     EXPECT_TRUE(files.KeptFiles.isEmpty());
     EXPECT_EQ(TextsIn(tab.FileName), std::vector<QString>{});
     EXPECT_EQ(QFileInfo(tab.FileName).lastModified(), before);
@@ -306,7 +306,7 @@ TEST_F(DocumentCommandsTest, DeletionRuleAcrossGrabSaveRenameCloseAndExit) {
     commands.OpenImageDocument(loaded);
     prompts.answerText(QStringLiteral("copy"));
     pages.renameCurrentTab();
-    EXPECT_EQ(pages.CurrentTab()->FileName, tmp + "copy.sw");
+    EXPECT_EQ(pages.currentTab()->FileName, tmp + "copy.sw");
     EXPECT_TRUE(QFile::exists(loaded));
     EXPECT_TRUE(QFile::exists(tmp + "copy.sw"));
     prompts.answer(Button::Yes);
@@ -325,12 +325,12 @@ TEST_F(DocumentCommandsTest, DeletionRuleAcrossGrabSaveRenameCloseAndExit) {
     EXPECT_TRUE(QFile::exists(tmp + "report.sw"));
     // New clears the rest; exit removes what is left unkept.
     Grab(QStringLiteral("screen03.sw"));
-    files.AddWorking(tmp + "screen03.sw");
+    files.addWorking(tmp + "screen03.sw");
     prompts.answer(Button::Yes);
     pages.closeAllTabs();
     EXPECT_FALSE(QFile::exists(tmp + "report.sw"));
     EXPECT_FALSE(QFile::exists(tmp + "screen03.sw"));
-    files.DeleteWorkingFiles();
+    files.deleteWorkingFiles();
     EXPECT_TRUE(QFile::exists(tmp + "screen01.sw"));
     EXPECT_TRUE(QFile::exists(loaded));
 }
@@ -352,12 +352,12 @@ TEST_F(DocumentCommandsTest, RenameRefusesANameAnotherTabUses) {
 TEST_F(DocumentCommandsTest, ShutdownSavesIntoTheDocumentsFolder) {
     TImageTab& tab = Grab(QStringLiteral("screen01.sw"));
     AddComment(tab, QStringLiteral("at exit"));
-    const QString target = commands.ShutdownPath(0);
+    const QString target = commands.shutdownPath(0);
     EXPECT_EQ(target, temp.file(QStringLiteral("docs/screen01.sw")));
-    commands.WriteTab(0, target);
-    commands.DropWorkingFile(tab.FileName);
+    commands.writeTab(0, target);
+    commands.dropWorkingFile(tab.FileName);
     EXPECT_FALSE(QFile::exists(tmp + "screen01.sw"));
     EXPECT_EQ(TextsIn(target), std::vector<QString>{"at exit"});
-    files.DeleteWorkingFiles();
+    files.deleteWorkingFiles();
     EXPECT_TRUE(QFile::exists(target));
 }

@@ -107,15 +107,15 @@ TEST(DocumentFiles, KeptPathsAreNotedForTheNextStart) {
     {
         DocumentFiles files;
         files.setJournal(KeptJournal(journalFile));
-        files.AddWorking(grab);
+        files.addWorking(grab);
         EXPECT_FALSE(KeptJournal(journalFile).contains(grab));
-        files.MarkKept(grab);
-        files.MarkKept(grab);
+        files.markKept(grab);
+        files.markKept(grab);
     }
     EXPECT_EQ(ReadAll(journalFile), (grab + u'\n').toUtf8()) << "noted once";
     DocumentFiles next;
     next.setJournal(KeptJournal(journalFile));
-    next.AddWorking(grab);
+    next.addWorking(grab);
     EXPECT_FALSE(KeptJournal(journalFile).contains(grab));
 }
 
@@ -152,15 +152,15 @@ TEST(DocumentFiles, AnOrderlyEndKeepsOnlyTheJournalLinesANextStartNeeds) {
         DocumentFiles files;
         files.setJournal(KeptJournal(journalFile));
         for (const QString& path : c.kept) {
-            files.MarkKept(path);
+            files.markKept(path);
         }
-        files.TidyJournal(recovery);
+        files.tidyJournal(recovery);
         EXPECT_EQ(ReadAll(journalFile), c.journalAfter) << c.name;
     }
     WriteAll(journalFile, (savedElsewhere + u'\n').toUtf8());
     DocumentFiles withoutRecoveryFolder;
     withoutRecoveryFolder.setJournal(KeptJournal(journalFile));
-    withoutRecoveryFolder.TidyJournal(QString());
+    withoutRecoveryFolder.tidyJournal(QString());
     EXPECT_EQ(Entries(temp), QStringList{"screen01.sw"}) << "the journal stayed";
 }
 
@@ -253,25 +253,25 @@ TEST(DocumentFiles, DeletionRule) {
         WriteAll(path, QByteArray("doc"));
     }
     DocumentFiles files;
-    files.AddWorking(grab);
-    files.AddWorking(saved);
-    files.MarkKept(saved);
-    EXPECT_TRUE(files.MayDelete(grab));
-    EXPECT_FALSE(files.MayDelete(saved));
-    EXPECT_FALSE(files.MayDelete(loaded));
-    EXPECT_FALSE(files.IsWorking(saved)) << "a save takes the path out of WorkingFiles";
+    files.addWorking(grab);
+    files.addWorking(saved);
+    files.markKept(saved);
+    EXPECT_TRUE(files.mayDelete(grab));
+    EXPECT_FALSE(files.mayDelete(saved));
+    EXPECT_FALSE(files.mayDelete(loaded));
+    EXPECT_FALSE(files.isWorking(saved)) << "a save takes the path out of WorkingFiles";
 
-    EXPECT_FALSE(files.DeleteIfAllowed(loaded));
-    EXPECT_FALSE(files.DeleteIfAllowed(saved));
+    EXPECT_FALSE(files.deleteIfAllowed(loaded));
+    EXPECT_FALSE(files.deleteIfAllowed(saved));
     EXPECT_TRUE(QFile::exists(loaded));
     EXPECT_TRUE(QFile::exists(saved));
-    EXPECT_TRUE(files.DeleteIfAllowed(grab));
+    EXPECT_TRUE(files.deleteIfAllowed(grab));
     EXPECT_FALSE(QFile::exists(grab));
-    EXPECT_FALSE(files.IsWorking(grab));
+    EXPECT_FALSE(files.isWorking(grab));
 
     // A kept path stays kept even when it becomes a working document again.
-    files.AddWorking(saved);
-    EXPECT_FALSE(files.MayDelete(saved));
+    files.addWorking(saved);
+    EXPECT_FALSE(files.mayDelete(saved));
 }
 
 TEST(DocumentFiles, RelocateMovesOnlyWorkingDocuments) {
@@ -284,23 +284,23 @@ TEST(DocumentFiles, RelocateMovesOnlyWorkingDocuments) {
     WriteAll(loaded, QByteArray("loaded"));
     WriteAll(report, QByteArray("stale file of that name"));
     DocumentFiles files;
-    files.AddWorking(grab);
+    files.addWorking(grab);
 
-    files.Relocate(grab, report);
+    files.relocate(grab, report);
     EXPECT_FALSE(QFile::exists(grab));
     EXPECT_EQ(ReadAll(report), QByteArray("grab"));
     EXPECT_EQ(files.WorkingFiles, QStringList{report});
 
-    files.Relocate(loaded, copy);
+    files.relocate(loaded, copy);
     EXPECT_EQ(ReadAll(loaded), QByteArray("loaded"));
     EXPECT_EQ(ReadAll(copy), QByteArray("loaded"));
-    EXPECT_TRUE(files.MayDelete(copy));
+    EXPECT_TRUE(files.mayDelete(copy));
 
     // The same name again keeps the file, also one that a save kept.
-    files.MarkKept(copy);
-    files.Relocate(copy, copy);
+    files.markKept(copy);
+    files.relocate(copy, copy);
     EXPECT_EQ(ReadAll(copy), QByteArray("loaded"));
-    EXPECT_FALSE(files.MayDelete(copy));
+    EXPECT_FALSE(files.mayDelete(copy));
 }
 
 TEST(DocumentFiles, ExitDeletesUnkeptWorkingDocumentsOnly) {
@@ -312,11 +312,11 @@ TEST(DocumentFiles, ExitDeletesUnkeptWorkingDocumentsOnly) {
         WriteAll(path, QByteArray("doc"));
     }
     DocumentFiles files;
-    files.AddWorking(grab);
-    files.AddWorking(saved);
-    files.AddWorking(temp.file(QStringLiteral("already-gone.sw")));
-    files.MarkKept(saved);
-    files.DeleteWorkingFiles();
+    files.addWorking(grab);
+    files.addWorking(saved);
+    files.addWorking(temp.file(QStringLiteral("already-gone.sw")));
+    files.markKept(saved);
+    files.deleteWorkingFiles();
     EXPECT_FALSE(QFile::exists(grab));
     EXPECT_TRUE(QFile::exists(saved));
     EXPECT_TRUE(QFile::exists(loaded));

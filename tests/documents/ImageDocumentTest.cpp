@@ -189,12 +189,12 @@ TEST_F(ImageDocumentTest, DocumentRoundTripKeepsPictureAndComments) {
             EXPECT_EQ(b.Style.fontColor, a.Style.fontColor);
             EXPECT_EQ(b.Style.fontBackgroundColor, a.Style.fontBackgroundColor);
             EXPECT_EQ(b.TextWidth, a.TextWidth);
-            EXPECT_EQ(b.BoundRect(), a.BoundRect());
+            EXPECT_EQ(b.boundRect(), a.boundRect());
             EXPECT_EQ(b.LegendNumber, 0) << "a loaded comment is not in the legend";
         }
         EXPECT_LT(MeanDifference(loaded.CleanImage, tab.CleanImage), 3.0);
         EXPECT_EQ(loaded.UncroppedImage, loaded.CleanImage);
-        EXPECT_FALSE(loaded.IsModified());
+        EXPECT_FALSE(loaded.isModified());
         // The comments wait to be drawn until the picture is first looked at; then Image is
         // the clean picture with them drawn on it.
         EXPECT_EQ(loaded.Image.cacheKey(), loaded.CleanImage.cacheKey());

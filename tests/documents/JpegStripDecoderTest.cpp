@@ -51,7 +51,7 @@ TEST(JpegStripDecoder, GivesThePixelsOfOneDecodeOfTheWholeStream) {
         SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
         const QImage source = StripedPicture(size.width(), size.height());
         JpegStripEncoder encoder;
-        const QByteArray jpeg = encoder.EncodeToBytes(source, 75);
+        const QByteArray jpeg = encoder.encodeToBytes(source, 75);
         QImage picture(size, QImage::Format_RGB32);
         picture.fill(Qt::magenta);
         ASSERT_TRUE(JpegStripDecoder::Decode(jpeg, picture));
@@ -73,7 +73,7 @@ TEST(JpegStripDecoder, LeavesStreamsItCannotSplitToTheCaller) {
     JpegStripEncoder encoder;
     QImage small(200, 250, QImage::Format_RGB32);
     EXPECT_FALSE(
-        JpegStripDecoder::Decode(encoder.EncodeToBytes(source.copy(0, 0, 200, 250), 75), small));
+        JpegStripDecoder::Decode(encoder.encodeToBytes(source.copy(0, 0, 200, 250), 75), small));
     // Such streams still decode, whole.
     EXPECT_EQ(JpegCodec::Decode(JpegCodec::Encode(source, 75)).size(), source.size());
 }
@@ -81,7 +81,7 @@ TEST(JpegStripDecoder, LeavesStreamsItCannotSplitToTheCaller) {
 TEST(JpegStripDecoder, DataCutShortInEitherHalfIsDamage) {
     const QImage source = StripedPicture(400, 1000);
     JpegStripEncoder encoder;
-    const QByteArray jpeg = encoder.EncodeToBytes(source, 75);
+    const QByteArray jpeg = encoder.encodeToBytes(source, 75);
     for (const double kept : {0.3, 0.8, 0.999}) {
         SCOPED_TRACE(kept);
         const QByteArray cut = jpeg.left(static_cast<qsizetype>(jpeg.size() * kept));

@@ -115,7 +115,7 @@ TEST(JpegStripEncoder, StripsJoinIntoTheStreamLibjpegCodesInOnePiece) {
                      std::to_string(c.strips));
         const QImage picture = BusyPicture(c.width, c.height);
         JpegStripEncoder encoder(c.strips);
-        const QByteArray joined = encoder.EncodeToBytes(picture, c.quality);
+        const QByteArray joined = encoder.encodeToBytes(picture, c.quality);
         EXPECT_EQ(joined, OnePieceJpeg(picture, c.quality));
         EXPECT_EQ(encoder.size(), joined.size());
     }
@@ -131,7 +131,7 @@ TEST(JpegStripEncoder, EveryPixelLayoutCodesAsItsRgbPicture) {
         SCOPED_TRACE(format);
         const QImage converted = picture.convertToFormat(format);
         // RGB16 loses bits, so it is compared with its own RGB picture.
-        EXPECT_EQ(encoder.EncodeToBytes(converted, 50),
+        EXPECT_EQ(encoder.encodeToBytes(converted, 50),
                   format == QImage::Format_RGB16 ? OnePieceJpeg(converted, 50) : expected);
     }
 }

@@ -54,7 +54,7 @@ TEST_F(RedactedDocumentTest, WithoutARedactionTheSecretIsFound) {
 
 TEST_P(RedactedDocumentTest, TheSavedPictureHoldsNoTraceOfTheArea) {
     GetParam().run(host, commands);
-    EXPECT_TRUE(host.tab.IsModified());
+    EXPECT_TRUE(host.tab.isModified());
     ASSERT_EQ(host.tab.CleanImage.size(), QSize(320, 200));
     const QImage picture = SavedAndRead();
     EXPECT_EQ(SecretPicture::notCovered(picture, kCover.adjusted(2, 2, -2, -2), Qt::black), 0);
@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Redacted, RedactedDocumentTest,
                                                  [](auto&, auto& c) { c.redact(kCover); }},
                                            Steps{"RedactedInACropThenUncropped",
                                                  [](auto& h, auto& c) {
-                                                     h.SetSelection(QRect(48, 32, 224, 96));
+                                                     h.setSelection(QRect(48, 32, 224, 96));
                                                      c.cropToSelection();
                                                      c.redact(kCover.translated(-48, -32));
                                                      c.undoCrop();
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Redacted, RedactedDocumentTest,
                                            Steps{"RedactedThenCroppedAndUncropped",
                                                  [](auto& h, auto& c) {
                                                      c.redact(kCover);
-                                                     h.SetSelection(QRect(0, 0, 100, 100));
+                                                     h.setSelection(QRect(0, 0, 100, 100));
                                                      c.cropToSelection();
                                                      c.undoCrop();
                                                  }}),

@@ -113,7 +113,7 @@ std::unique_ptr<TfrmEditMessage> ViewerFixture::openView(qint64 id, bool readOnl
                                                          TSWDM::MailTable table) {
     auto view = std::make_unique<TfrmEditMessage>(*store, table, id);
     if (readOnly) {
-        view->SetReadOnly();
+        view->setReadOnly();
     }
     view->show();
     EXPECT_TRUE(QTest::qWaitFor([&] { return view->imagesComplete(); }, 30000));

@@ -9,16 +9,16 @@ ClearCommentsEdit::ClearCommentsEdit(TImageTab& tab, TCommentList cleared, QImag
     for (const auto& comment : m_away) {
         m_shownLooks.push_back(CommentLook::Of(*comment));
     }
-    Hold();
+    hold();
 }
 
 ClearCommentsEdit::~ClearCommentsEdit() {
     Release();
 }
 
-void ClearCommentsEdit::Hold() {
+void ClearCommentsEdit::hold() {
     for (const auto& comment : m_away) {
-        Tab().History.Hold(comment.get());
+        Tab().History.hold(comment.get());
     }
 }
 
@@ -28,7 +28,7 @@ void ClearCommentsEdit::Release() {
     }
 }
 
-void ClearCommentsEdit::TakeBack() {
+void ClearCommentsEdit::takeBack() {
     TImageTab& tab = Tab();
     Release();
     tab.Comments = std::move(m_away);
@@ -38,17 +38,17 @@ void ClearCommentsEdit::TakeBack() {
     if (tab.Image.size() != tab.CleanImage.size() || CommentLook::OfAll(tab) != m_shownLooks) {
         tab.Redraw();
     } else {
-        tab.UpdateView();
+        tab.updateView();
     }
 }
 
-void ClearCommentsEdit::MakeAgain() {
+void ClearCommentsEdit::makeAgain() {
     TImageTab& tab = Tab();
     m_shownLooks = CommentLook::OfAll(tab);
     m_away = std::move(tab.Comments);
     tab.Comments.clear();
-    Hold();
+    hold();
     m_shown = std::move(tab.Image);
     tab.Image = tab.CleanImage;
-    tab.UpdateView();
+    tab.updateView();
 }

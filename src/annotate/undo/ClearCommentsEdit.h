@@ -17,11 +17,11 @@ class ClearCommentsEdit : public TabEdit {
     ~ClearCommentsEdit() override;
 
   protected:
-    void TakeBack() override;
-    void MakeAgain() override;
+    void takeBack() override;
+    void makeAgain() override;
 
   private:
-    void Hold();
+    void hold();
     void Release();
 
     TCommentList m_away;

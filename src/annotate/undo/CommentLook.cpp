@@ -17,6 +17,6 @@ std::vector<CommentLook> CommentLook::OfAll(const TImageTab& tab) {
     return looks;
 }
 
-void CommentLook::GiveTo(TComment& comment) const {
+void CommentLook::giveTo(TComment& comment) const {
     comment.Init(tip, text, words, style);
 }

@@ -21,7 +21,7 @@ struct CommentLook {
     // Every comment of the tab, in drawing order.
     static std::vector<CommentLook> OfAll(const TImageTab& tab);
     // The comment takes this look; its geometry follows.
-    void GiveTo(TComment& comment) const;
+    void giveTo(TComment& comment) const;
 
     bool operator==(const CommentLook&) const = default;
 };

@@ -9,17 +9,17 @@ CommentLookEdit::CommentLookEdit(TImageTab& tab, const QString& text, Counts cou
     : TabEdit(tab, text, counts), m_index(index), m_before(before), m_after(after), m_host(host) {}
 
 void CommentLookEdit::Show(const CommentLook& look) {
-    TComment& comment = CommentAt(m_index);
-    QRegion damaged(comment.BoundRect());
+    TComment& comment = commentAt(m_index);
+    QRegion damaged(comment.boundRect());
     // A moved comment keeps the text its legend entry may have given it meanwhile.
     CommentLook shown = look;
     if (m_host == nullptr && m_before.words == m_after.words) {
         shown.words = comment.Text;
     }
-    shown.GiveTo(comment);
-    damaged += comment.BoundRect();
+    shown.giveTo(comment);
+    damaged += comment.boundRect();
     Repaint(damaged);
     if (m_host != nullptr) {
-        m_host->ReplaceLegendText(comment);
+        m_host->replaceLegendText(comment);
     }
 }

@@ -15,8 +15,8 @@ class CommentLookEdit : public TabEdit {
                     AnnotateHost* host = nullptr);
 
   protected:
-    void TakeBack() override { Show(m_before); }
-    void MakeAgain() override { Show(m_after); }
+    void takeBack() override { Show(m_before); }
+    void makeAgain() override { Show(m_after); }
 
   private:
     void Show(const CommentLook& look);

@@ -18,7 +18,7 @@ CommentPresenceEdit::CommentPresenceEdit(TImageTab& tab, AnnotateHost& host, int
       m_kind(Kind::Deleted),
       m_away(std::move(deleted)),
       m_legendNumber(legendNumber) {
-    Tab().History.Hold(m_away.get());
+    Tab().History.hold(m_away.get());
 }
 
 CommentPresenceEdit::~CommentPresenceEdit() {
@@ -27,42 +27,42 @@ CommentPresenceEdit::~CommentPresenceEdit() {
     }
 }
 
-void CommentPresenceEdit::TakeBack() {
+void CommentPresenceEdit::takeBack() {
     if (m_kind == Kind::Added) {
-        TakeAway();
+        takeAway();
     } else {
-        PutBack();
+        putBack();
     }
 }
 
-void CommentPresenceEdit::MakeAgain() {
+void CommentPresenceEdit::makeAgain() {
     if (m_kind == Kind::Added) {
-        PutBack();
+        putBack();
     } else {
-        TakeAway();
+        takeAway();
     }
 }
 
-void CommentPresenceEdit::TakeAway() {
+void CommentPresenceEdit::takeAway() {
     TImageTab& tab = Tab();
     const auto at = tab.Comments.begin() + m_index;
     m_legendNumber = (*at)->LegendNumber;
-    m_host.RemoveLegendEntry(**at);
+    m_host.removeLegendEntry(**at);
     m_away = std::move(*at);
     tab.Comments.erase(at);
     // The number went with the entry; the legend reads it from the comment when it returns.
     m_away->LegendNumber = 0;
-    tab.History.Hold(m_away.get());
-    Repaint(QRegion(m_away->BoundRect()));
+    tab.History.hold(m_away.get());
+    Repaint(QRegion(m_away->boundRect()));
 }
 
-void CommentPresenceEdit::PutBack() {
+void CommentPresenceEdit::putBack() {
     TImageTab& tab = Tab();
     tab.History.Release(m_away.get());
     TComment& comment = *m_away;
     tab.Comments.insert(tab.Comments.begin() + m_index, std::move(m_away));
-    Repaint(QRegion(comment.BoundRect()));
+    Repaint(QRegion(comment.boundRect()));
     if (m_legendNumber > 0) {
-        m_host.RestoreLegendEntry(comment, m_legendNumber);
+        m_host.restoreLegendEntry(comment, m_legendNumber);
     }
 }

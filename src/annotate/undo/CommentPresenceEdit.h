@@ -20,12 +20,12 @@ class CommentPresenceEdit : public TabEdit {
     ~CommentPresenceEdit() override;
 
   protected:
-    void TakeBack() override;
-    void MakeAgain() override;
+    void takeBack() override;
+    void makeAgain() override;
 
   private:
-    void TakeAway();
-    void PutBack();
+    void takeAway();
+    void putBack();
 
     AnnotateHost& m_host;
     int m_index;

@@ -17,22 +17,22 @@ CropEdit::CropEdit(TImageTab& tab, const QString& text, Before before)
     }
 }
 
-void CropEdit::Swap(QPoint shift) {
+void CropEdit::swap(QPoint shift) {
     TImageTab& tab = Tab();
     std::vector<CommentLook> leaving = CommentLook::OfAll(tab);
-    const QPoint offset = tab.CropOffset();
+    const QPoint offset = tab.cropOffset();
     std::swap(tab.CleanImage, m_clean);
     std::swap(tab.Image, m_shown);
-    tab.SetCropOffset(m_cropOffset);
+    tab.setCropOffset(m_cropOffset);
     m_cropOffset = offset;
-    tab.ShiftComments(shift);
+    tab.shiftComments(shift);
     // The kept picture is right while the comments look as they did when it was put aside; a
     // legend edit meanwhile may have changed a text.
     const bool right =
         CommentLook::OfAll(tab) == m_shownLooks && tab.Image.size() == tab.CleanImage.size();
     m_shownLooks = std::move(leaving);
     if (right) {
-        tab.UpdateView();
+        tab.updateView();
     } else {
         tab.Redraw();
     }

@@ -25,11 +25,11 @@ class CropEdit : public TabEdit {
     CropEdit(TImageTab& tab, const QString& text, Before before);
 
   protected:
-    void TakeBack() override { Swap(-m_shift); }
-    void MakeAgain() override { Swap(m_shift); }
+    void takeBack() override { swap(-m_shift); }
+    void makeAgain() override { swap(m_shift); }
 
   private:
-    void Swap(QPoint shift);
+    void swap(QPoint shift);
 
     QImage m_clean;
     QImage m_shown;

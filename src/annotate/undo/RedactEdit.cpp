@@ -29,9 +29,9 @@ RedactEdit::Patch RedactEdit::Take(const QImage& picture, const QRect& area) {
 void RedactEdit::Show(const Patches& patches) {
     TImageTab& tab = Tab();
     // The offset belongs to the uncropped picture, which is about to change.
-    const QPoint offset = tab.CropOffset();
+    const QPoint offset = tab.cropOffset();
     PutBack(tab.CleanImage, patches.clean);
     PutBack(tab.UncroppedImage, patches.uncropped);
-    tab.SetCropOffset(offset);
+    tab.setCropOffset(offset);
     Repaint(QRegion(patches.clean.area));
 }

@@ -27,8 +27,8 @@ class RedactEdit : public TabEdit {
     static Patch Take(const QImage& picture, const QRect& area);
 
   protected:
-    void TakeBack() override { Show(m_before); }
-    void MakeAgain() override { Show(m_after); }
+    void takeBack() override { Show(m_before); }
+    void makeAgain() override { Show(m_after); }
 
   private:
     void Show(const Patches& patches);

@@ -7,7 +7,7 @@ TabEdit::TabEdit(TImageTab& tab, const QString& text, Counts counts)
     : QUndoCommand(text), m_tab(tab), m_counts(counts) {}
 
 void TabEdit::undo() {
-    TakeBack();
+    takeBack();
 }
 
 void TabEdit::redo() {
@@ -15,10 +15,10 @@ void TabEdit::redo() {
         m_made = false;
         return;
     }
-    MakeAgain();
+    makeAgain();
 }
 
-TComment& TabEdit::CommentAt(int index) const {
+TComment& TabEdit::commentAt(int index) const {
     return *m_tab.Comments.at(static_cast<std::size_t>(index));
 }
 

@@ -17,17 +17,17 @@ class TabEdit : public QUndoCommand {
     // the "Save changes?" question sees it.
     TabEdit(TImageTab& tab, const QString& text, Counts counts);
 
-    bool MarksModified() const { return m_counts == Counts::AsChange; }
+    bool marksModified() const { return m_counts == Counts::AsChange; }
 
     void undo() final;
     void redo() final;
 
   protected:
-    virtual void TakeBack() = 0;
-    virtual void MakeAgain() = 0;
+    virtual void takeBack() = 0;
+    virtual void makeAgain() = 0;
 
     TImageTab& Tab() const { return m_tab; }
-    TComment& CommentAt(int index) const;
+    TComment& commentAt(int index) const;
     // The shown picture is rebuilt over `area` from the clean one with the comments on top.
     void Repaint(const QRegion& area) const;
 

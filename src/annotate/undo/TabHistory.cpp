@@ -4,7 +4,7 @@
 
 #include "annotate/undo/TabEdit.h"
 
-bool TabHistory::ChangedSinceSave() const {
+bool TabHistory::changedSinceSave() const {
     const int saved = m_stack.cleanIndex();
     if (saved < 0) {
         return true;
@@ -12,18 +12,18 @@ bool TabHistory::ChangedSinceSave() const {
     const int now = m_stack.index();
     for (int i = std::min(saved, now); i < std::max(saved, now); ++i) {
         const auto* edit = dynamic_cast<const TabEdit*>(m_stack.command(i));
-        if (edit == nullptr || edit->MarksModified()) {
+        if (edit == nullptr || edit->marksModified()) {
             return true;
         }
     }
     return false;
 }
 
-void TabHistory::Forget() {
+void TabHistory::forget() {
     m_stack.clear();
 }
 
-void TabHistory::Hold(TComment* comment) {
+void TabHistory::hold(TComment* comment) {
     m_held.push_back(comment);
 }
 

@@ -15,19 +15,19 @@ class TabHistory {
     TabHistory(const TabHistory&) = delete;
     TabHistory& operator=(const TabHistory&) = delete;
 
-    QUndoStack& Stack() { return m_stack; }
-    const QUndoStack& Stack() const { return m_stack; }
+    QUndoStack& stack() { return m_stack; }
+    const QUndoStack& stack() const { return m_stack; }
 
     // True when an edit that counts as a change of the document lies between the saved state
     // and the present one, in either direction, or when the saved state can no longer be
     // reached. Crops, edited texts and new styles do not count.
-    bool ChangedSinceSave() const;
+    bool changedSinceSave() const;
     // The present state is the saved one.
-    void MarkSaved() { m_stack.setClean(); }
+    void markSaved() { m_stack.setClean(); }
     // Forgets every edit, as when the tab's document was read anew.
-    void Forget();
+    void forget();
 
-    void Hold(TComment* comment);
+    void hold(TComment* comment);
     void Release(TComment* comment);
     const std::vector<TComment*>& HeldComments() const { return m_held; }
 

@@ -51,17 +51,17 @@ KWinActiveWindow::KWinActiveWindow(QDBusConnection bus, QObject* parent)
     : QObject(parent), m_bus(std::move(bus)) {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] {
-        Fail(QStringLiteral("KWin's screenshot service did not send the window's picture "
+        fail(QStringLiteral("KWin's screenshot service did not send the window's picture "
                             "within %1; no picture was taken.")
                  .arg(secondsText(m_timeoutMs)));
     });
 }
 
 KWinActiveWindow::~KWinActiveWindow() {
-    ClosePipe();
+    closePipe();
 }
 
-void KWinActiveWindow::Request(Done done) {
+void KWinActiveWindow::request(Done done) {
     if (m_done) {
         QMetaObject::invokeMethod(
             this,
@@ -83,7 +83,7 @@ void KWinActiveWindow::Request(Done done) {
         QMetaObject::invokeMethod(
             this,
             [this, why] {
-                Fail(QStringLiteral("No pipe could be made for the window's picture: %1").arg(why));
+                fail(QStringLiteral("No pipe could be made for the window's picture: %1").arg(why));
             },
             Qt::QueuedConnection);
         return;
@@ -92,7 +92,7 @@ void KWinActiveWindow::Request(Done done) {
     ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
     m_readFd = fds[0];
     m_notifier = new QSocketNotifier(m_readFd, QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &KWinActiveWindow::ReadPipe);
+    connect(m_notifier, &QSocketNotifier::activated, this, &KWinActiveWindow::readPipe);
     {
         QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Interface,
                                                            QStringLiteral("CaptureActiveWindow"));
@@ -106,11 +106,11 @@ void KWinActiveWindow::Request(Done done) {
     // The message holds a copy of the write end; ours goes, so the end of KWin's writing
     // shows as the end of the pipe once the call is over.
     ::close(fds[1]);
-    connect(m_call, &QDBusPendingCallWatcher::finished, this, &KWinActiveWindow::Replied);
+    connect(m_call, &QDBusPendingCallWatcher::finished, this, &KWinActiveWindow::replied);
     m_timer.start(m_timeoutMs);
 }
 
-void KWinActiveWindow::Replied(QDBusPendingCallWatcher* call) {
+void KWinActiveWindow::replied(QDBusPendingCallWatcher* call) {
     const QDBusPendingReply<QVariantMap> reply = *call;
     m_call = nullptr;
     call->deleteLater();
@@ -125,21 +125,21 @@ void KWinActiveWindow::Replied(QDBusPendingCallWatcher* call) {
             return;
         }
         // No such service, not allowed for this program, or any refusal: the user picks.
-        Finish(Outcome::Unavailable, QImage(), reply.error().message());
+        finish(Outcome::Unavailable, QImage(), reply.error().message());
         return;
     }
     m_results = reply.value();
     m_replied = true;
-    TryFinish();
+    tryFinish();
 }
 
-void KWinActiveWindow::ReadPipe() {
+void KWinActiveWindow::readPipe() {
     char buffer[65536];
     for (;;) {
         const ssize_t got = ::read(m_readFd, buffer, sizeof buffer);
         if (got > 0) {
             if (m_pixels.size() + got > MaxBytes) {
-                Fail(QStringLiteral("KWin's screenshot service sent more than %1 MB for one "
+                fail(QStringLiteral("KWin's screenshot service sent more than %1 MB for one "
                                     "window; the picture was not taken.")
                          .arg(MaxBytes >> 20));
                 return;
@@ -150,33 +150,33 @@ void KWinActiveWindow::ReadPipe() {
         if (got == 0) {
             m_ended = true;
             m_notifier->setEnabled(false);
-            TryFinish();
+            tryFinish();
             return;
         }
         if (errno == EINTR) {
             continue;
         }
         if (errno != EAGAIN && errno != EWOULDBLOCK) {
-            Fail(QStringLiteral("The window's picture could not be read from KWin: %1")
+            fail(QStringLiteral("The window's picture could not be read from KWin: %1")
                      .arg(QString::fromLocal8Bit(strerror(errno))));
         }
         return;
     }
 }
 
-void KWinActiveWindow::TryFinish() {
+void KWinActiveWindow::tryFinish() {
     if (!m_replied || !m_ended) {
         return;
     }
     QString failure;
     const QImage picture = Decode(m_results, m_pixels, failure);
     if (picture.isNull()) {
-        Fail(QStringLiteral("KWin's screenshot service sent a window picture that cannot be "
+        fail(QStringLiteral("KWin's screenshot service sent a window picture that cannot be "
                             "read (%1); no picture was taken.")
                  .arg(failure));
         return;
     }
-    Finish(Outcome::Picture, picture, QString());
+    finish(Outcome::Picture, picture, QString());
 }
 
 QImage KWinActiveWindow::Decode(const QVariantMap& results, const QByteArray& pixels,
@@ -215,9 +215,9 @@ QImage KWinActiveWindow::Decode(const QVariantMap& results, const QByteArray& pi
     return view.convertToFormat(QImage::Format_RGB32);
 }
 
-void KWinActiveWindow::Finish(Outcome outcome, const QImage& picture, const QString& failure) {
+void KWinActiveWindow::finish(Outcome outcome, const QImage& picture, const QString& failure) {
     m_timer.stop();
-    ClosePipe();
+    closePipe();
     if (m_call) {
         m_call->deleteLater();
         m_call = nullptr;
@@ -227,7 +227,7 @@ void KWinActiveWindow::Finish(Outcome outcome, const QImage& picture, const QStr
     }
 }
 
-void KWinActiveWindow::ClosePipe() {
+void KWinActiveWindow::closePipe() {
     // The notifier may be the one whose signal runs now.
     if (m_notifier) {
         m_notifier->setEnabled(false);

@@ -37,7 +37,7 @@ class KWinActiveWindow : public QObject {
 
     // Asks for the focused window, its frame included, in device pixels. `done` is called
     // exactly once, from the event loop and never before this call has returned.
-    void Request(Done done);
+    void request(Done done);
     void setTimeout(int timeoutMs) { m_timeoutMs = timeoutMs; }
 
     // The picture that `results` (the reply's description) gives `pixels`; a null one and
@@ -45,12 +45,12 @@ class KWinActiveWindow : public QObject {
     static QImage Decode(const QVariantMap& results, const QByteArray& pixels, QString& failure);
 
   private:
-    void Replied(QDBusPendingCallWatcher* call);
-    void ReadPipe();
-    void TryFinish();
-    void Finish(Outcome outcome, const QImage& picture, const QString& failure);
-    void Fail(const QString& failure) { Finish(Outcome::Failed, QImage(), failure); }
-    void ClosePipe();
+    void replied(QDBusPendingCallWatcher* call);
+    void readPipe();
+    void tryFinish();
+    void finish(Outcome outcome, const QImage& picture, const QString& failure);
+    void fail(const QString& failure) { finish(Outcome::Failed, QImage(), failure); }
+    void closePipe();
 
     QDBusConnection m_bus;
     Done m_done;

@@ -114,7 +114,7 @@ PortalHotKeyBackend::PortalHotKeyBackend(QDBusConnection bus, QObject* parent)
 }
 
 PortalHotKeyBackend::~PortalHotKeyBackend() {
-    CloseSession();
+    closeSession();
     m_bus.disconnect(PortalRequest::Service, PortalRequest::DesktopPath, ShortcutsInterface,
                      QStringLiteral("Activated"), this,
                      SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
@@ -136,16 +136,16 @@ void PortalHotKeyBackend::awaitOffer(PortalShortcutsProbe& probe) {
             break;
     }
     m_offerPending = true;
-    connect(&probe, &PortalShortcutsProbe::answered, this, &PortalHotKeyBackend::Offered);
+    connect(&probe, &PortalShortcutsProbe::answered, this, &PortalHotKeyBackend::settleOffer);
 }
 
-void PortalHotKeyBackend::Offered(bool offered) {
+void PortalHotKeyBackend::settleOffer(bool offered) {
     m_offerPending = false;
     m_offerLacking = !offered;
     if (!offered) {
-        SetState(State::Failed);
+        setState(State::Failed);
     } else if (m_wanted) {
-        CreateSession();
+        createSession();
     }
 }
 
@@ -155,20 +155,20 @@ bool PortalHotKeyBackend::registerKey(std::uint16_t shortcut) {
         return false;
     }
     m_wanted = true;
-    CloseSession();
+    closeSession();
     if (!m_offerPending) {
-        CreateSession();
+        createSession();
     }
     return true;
 }
 
 void PortalHotKeyBackend::unregisterKey() {
     m_wanted = false;
-    CloseSession();
-    SetState(State::Idle);
+    closeSession();
+    setState(State::Idle);
 }
 
-void PortalHotKeyBackend::CreateSession() {
+void PortalHotKeyBackend::createSession() {
     const QString token = PortalRequest::NewToken();
     const QString sessionToken = PortalRequest::NewToken();
     // Known before the answer, so a session still being made can be closed too.
@@ -182,19 +182,19 @@ void PortalHotKeyBackend::CreateSession() {
         {QStringLiteral("handle_token"), token},
         {QStringLiteral("session_handle_token"), sessionToken},
         {QStringLiteral("shortcuts"), QVariant::fromValue(grabShortcuts(m_trigger))}};
-    DropRequest();
+    dropRequest();
     m_request = std::make_unique<PortalRequest>(m_bus);
-    SetState(State::Creating);
+    setState(State::Creating);
     m_request->Send(call, token, m_timeoutMs,
                     [this](int response, const QVariantMap& results, const QString& failure) {
-                        SessionCreated(response, results, failure);
+                        sessionCreated(response, results, failure);
                     });
 }
 
-void PortalHotKeyBackend::SessionCreated(int response, const QVariantMap& results,
+void PortalHotKeyBackend::sessionCreated(int response, const QVariantMap& results,
                                          const QString& failure) {
     if (response != 0) {
-        Fail(response, failure);
+        fail(response, failure);
         return;
     }
     const QString session = pathOf(results.value(QStringLiteral("session_handle")));
@@ -205,13 +205,13 @@ void PortalHotKeyBackend::SessionCreated(int response, const QVariantMap& result
     // settings in front of the user, at every start.
     m_boundTrigger = boundTriggerIn(results);
     if (!m_boundTrigger.isEmpty()) {
-        SetState(State::Bound);
+        setState(State::Bound);
         return;
     }
-    Bind();
+    bind();
 }
 
-void PortalHotKeyBackend::Bind() {
+void PortalHotKeyBackend::bind() {
     const QString token = PortalRequest::NewToken();
     QDBusMessage call =
         QDBusMessage::createMethodCall(PortalRequest::Service, PortalRequest::DesktopPath,
@@ -219,29 +219,29 @@ void PortalHotKeyBackend::Bind() {
     call << QVariant::fromValue(QDBusObjectPath(m_session))
          << QVariant::fromValue(grabShortcuts(m_trigger)) << QString()
          << QVariantMap{{QStringLiteral("handle_token"), token}};
-    DropRequest();
+    dropRequest();
     m_request = std::make_unique<PortalRequest>(m_bus);
-    SetState(State::Binding);
+    setState(State::Binding);
     m_request->Send(call, token, m_bindTimeoutMs,
                     [this](int response, const QVariantMap& results, const QString& failure) {
-                        Bound(response, results, failure);
+                        bound(response, results, failure);
                     });
 }
 
-void PortalHotKeyBackend::Bound(int response, const QVariantMap& results, const QString& failure) {
+void PortalHotKeyBackend::bound(int response, const QVariantMap& results, const QString& failure) {
     if (response != 0) {
-        Fail(response, failure);
+        fail(response, failure);
         return;
     }
     if (answerLeftUnbound(results)) {
-        Fail(response, QStringLiteral("the desktop answered without binding the key"));
+        fail(response, QStringLiteral("the desktop answered without binding the key"));
         return;
     }
     m_boundTrigger = boundTriggerIn(results);
-    SetState(State::Bound);
+    setState(State::Bound);
 }
 
-void PortalHotKeyBackend::DropRequest() {
+void PortalHotKeyBackend::dropRequest() {
     // The request may be the one whose answer is running now, so it goes from the event loop.
     if (m_request) {
         m_request->Cancel();
@@ -249,8 +249,8 @@ void PortalHotKeyBackend::DropRequest() {
     }
 }
 
-void PortalHotKeyBackend::CloseSession() {
-    DropRequest();
+void PortalHotKeyBackend::closeSession() {
+    dropRequest();
     m_boundTrigger.clear();
     if (!m_session.isEmpty()) {
         m_bus.send(QDBusMessage::createMethodCall(PortalRequest::Service, m_session,
@@ -259,9 +259,9 @@ void PortalHotKeyBackend::CloseSession() {
     }
 }
 
-void PortalHotKeyBackend::Fail(int response, const QString& failure) {
-    CloseSession();
-    SetState(State::Failed);
+void PortalHotKeyBackend::fail(int response, const QString& failure) {
+    closeSession();
+    setState(State::Failed);
     if (std::exchange(m_told, true)) {
         return;
     }
@@ -279,7 +279,7 @@ void PortalHotKeyBackend::Fail(int response, const QString& failure) {
         Qt::QueuedConnection);
 }
 
-void PortalHotKeyBackend::SetState(State state) {
+void PortalHotKeyBackend::setState(State state) {
     if (state != m_state) {
         m_state = state;
         emit stateChanged(state);

@@ -54,15 +54,15 @@ class PortalHotKeyBackend : public QObject, public HotKeyBackend {
                      const QVariantMap& options);
 
   private:
-    void Offered(bool offered);
-    void CreateSession();
-    void SessionCreated(int response, const QVariantMap& results, const QString& failure);
-    void Bind();
-    void Bound(int response, const QVariantMap& results, const QString& failure);
-    void CloseSession();
-    void DropRequest();
-    void Fail(int response, const QString& failure);
-    void SetState(State state);
+    void settleOffer(bool offered);
+    void createSession();
+    void sessionCreated(int response, const QVariantMap& results, const QString& failure);
+    void bind();
+    void bound(int response, const QVariantMap& results, const QString& failure);
+    void closeSession();
+    void dropRequest();
+    void fail(int response, const QString& failure);
+    void setState(State state);
 
     QDBusConnection m_bus;
     std::unique_ptr<PortalRequest> m_request;

@@ -33,7 +33,7 @@ PortalPictureFile::PortalPictureFile() {
     keptFolders = QStandardPaths::standardLocations(QStandardPaths::PicturesLocation);
 }
 
-bool PortalPictureFile::IsTemporary(const QString& path) const {
+bool PortalPictureFile::isTemporary(const QString& path) const {
     const QString canonical = QFileInfo(path).canonicalFilePath();
     if (canonical.isEmpty() || liesUnder(canonical, keptFolders)) {
         return false;
@@ -52,7 +52,7 @@ QImage PortalPictureFile::Take(const QString& uri, QString& failure) const {
         return QImage();
     }
     const QString path = url.toLocalFile();
-    const bool temporary = IsTemporary(path);
+    const bool temporary = isTemporary(path);
     QImage picture = Read(path, failure);
     if (temporary) {
         QFile::remove(path);

@@ -21,7 +21,7 @@ class PortalPictureFile {
     QImage Take(const QString& uri, QString& failure) const;
 
     // Whether the file lies in a temporary folder and outside every kept one.
-    bool IsTemporary(const QString& path) const;
+    bool isTemporary(const QString& path) const;
 
     QStringList temporaryFolders;
     QStringList keptFolders;

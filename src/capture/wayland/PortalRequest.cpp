@@ -18,7 +18,7 @@ const QString PortalRequest::DesktopPath = QStringLiteral("/org/freedesktop/port
 PortalRequest::PortalRequest(QDBusConnection bus, QObject* parent)
     : QObject(parent), m_bus(std::move(bus)) {
     m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, &PortalRequest::TimedOut);
+    connect(&m_timer, &QTimer::timeout, this, &PortalRequest::timedOut);
 }
 
 PortalRequest::~PortalRequest() {
@@ -32,7 +32,7 @@ void PortalRequest::Cancel() {
     }
     m_done = nullptr;
     m_timer.stop();
-    StopListening();
+    stopListening();
 }
 
 QString PortalRequest::NewToken() {
@@ -50,13 +50,13 @@ QString PortalRequest::HandlePath(const QDBusConnection& bus, const QString& kin
            token;
 }
 
-void PortalRequest::Listen(const QString& path) {
+void PortalRequest::listen(const QString& path) {
     m_path = path;
     m_bus.connect(Service, path, RequestInterface, QStringLiteral("Response"), this,
                   SLOT(onResponse(uint, QVariantMap)));
 }
 
-void PortalRequest::StopListening() {
+void PortalRequest::stopListening() {
     if (!m_path.isEmpty()) {
         m_bus.disconnect(Service, m_path, RequestInterface, QStringLiteral("Response"), this,
                          SLOT(onResponse(uint, QVariantMap)));
@@ -67,14 +67,14 @@ void PortalRequest::StopListening() {
 void PortalRequest::Send(QDBusMessage call, const QString& token, int timeoutMs, Done done) {
     m_done = std::move(done);
     // Subscribed before the call, so an answer cannot slip by before the path comes back.
-    Listen(HandlePath(m_bus, QStringLiteral("request"), token));
+    listen(HandlePath(m_bus, QStringLiteral("request"), token));
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, timeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, watcher] { CallFinished(watcher); });
+            [this, watcher] { callFinished(watcher); });
     m_timer.start(timeoutMs);
 }
 
-void PortalRequest::CallFinished(QDBusPendingCallWatcher* watcher) {
+void PortalRequest::callFinished(QDBusPendingCallWatcher* watcher) {
     watcher->deleteLater();
     if (!pending()) {
         return;
@@ -84,39 +84,39 @@ void PortalRequest::CallFinished(QDBusPendingCallWatcher* watcher) {
         if (reply.error().type() == QDBusError::NoReply) {
             return;  // the time-out says so
         }
-        Finish(-1, {}, reply.error().message());
+        finish(-1, {}, reply.error().message());
         return;
     }
     // Portals older than the handle_token convention choose the path themselves.
     const QString path = reply.value().path();
     if (path != m_path) {
-        StopListening();
-        Listen(path);
+        stopListening();
+        listen(path);
     }
 }
 
 void PortalRequest::onResponse(uint response, const QVariantMap& results) {
     if (pending()) {
-        Finish(static_cast<int>(response), results, QString());
+        finish(static_cast<int>(response), results, QString());
     }
 }
 
-void PortalRequest::TimedOut() {
+void PortalRequest::timedOut() {
     if (!pending()) {
         return;
     }
     m_bus.send(
         QDBusMessage::createMethodCall(Service, m_path, RequestInterface, QStringLiteral("Close")));
     const int seconds = (m_timer.interval() + 999) / 1000;
-    Finish(-1, {},
+    finish(-1, {},
            QStringLiteral("it did not answer within %1 %2")
                .arg(seconds)
                .arg(seconds == 1 ? QStringLiteral("second") : QStringLiteral("seconds")));
 }
 
-void PortalRequest::Finish(int response, const QVariantMap& results, const QString& failure) {
+void PortalRequest::finish(int response, const QVariantMap& results, const QString& failure) {
     m_timer.stop();
-    StopListening();
+    stopListening();
     const Done done = std::exchange(m_done, nullptr);
     done(response, results, failure);
 }

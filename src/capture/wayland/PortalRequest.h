@@ -46,11 +46,11 @@ class PortalRequest : public QObject {
     void onResponse(uint response, const QVariantMap& results);
 
   private:
-    void Listen(const QString& path);
-    void StopListening();
-    void CallFinished(QDBusPendingCallWatcher* watcher);
-    void TimedOut();
-    void Finish(int response, const QVariantMap& results, const QString& failure);
+    void listen(const QString& path);
+    void stopListening();
+    void callFinished(QDBusPendingCallWatcher* watcher);
+    void timedOut();
+    void finish(int response, const QVariantMap& results, const QString& failure);
 
     QDBusConnection m_bus;
     QTimer m_timer;

@@ -29,7 +29,7 @@ QString refusal(uint response) {
 PortalScreenshot::PortalScreenshot(QDBusConnection bus, QObject* parent)
     : QObject(parent), m_bus(std::move(bus)) {
     m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, &PortalScreenshot::TimedOut);
+    connect(&m_timer, &QTimer::timeout, this, &PortalScreenshot::timedOut);
 }
 
 bool PortalScreenshot::Available(QDBusConnection bus) {
@@ -51,13 +51,13 @@ void PortalScreenshot::setTimeouts(int timeoutMs, int interactiveTimeoutMs) {
     m_interactiveTimeoutMs = interactiveTimeoutMs;
 }
 
-QString PortalScreenshot::NextToken() {
+QString PortalScreenshot::nextToken() {
     return QStringLiteral("shotwire%1_%2")
         .arg(++m_serial)
         .arg(QRandomGenerator::global()->generate());
 }
 
-QString PortalScreenshot::RequestPath(const QString& token) const {
+QString PortalScreenshot::requestPath(const QString& token) const {
     // Where the portal puts the request object, so the answer cannot slip by before the
     // call returns the path.
     QString sender = m_bus.baseService().mid(1);
@@ -65,13 +65,13 @@ QString PortalScreenshot::RequestPath(const QString& token) const {
     return DesktopPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
 }
 
-void PortalScreenshot::Listen(const QString& path) {
+void PortalScreenshot::listen(const QString& path) {
     m_path = path;
     m_bus.connect(Service, path, RequestInterface, QStringLiteral("Response"), this,
                   SLOT(onResponse(uint, QVariantMap)));
 }
 
-void PortalScreenshot::StopListening() {
+void PortalScreenshot::stopListening() {
     if (!m_path.isEmpty()) {
         m_bus.disconnect(Service, m_path, RequestInterface, QStringLiteral("Response"), this,
                          SLOT(onResponse(uint, QVariantMap)));
@@ -79,7 +79,7 @@ void PortalScreenshot::StopListening() {
     }
 }
 
-void PortalScreenshot::Request(bool interactive, DeferredScreenCopy::Done done) {
+void PortalScreenshot::request(bool interactive, DeferredScreenCopy::Done done) {
     if (busy()) {
         QTimer::singleShot(0, this, [done] {
             done(QImage(), QStringLiteral("A screen grab is already waiting for the desktop."));
@@ -87,8 +87,8 @@ void PortalScreenshot::Request(bool interactive, DeferredScreenCopy::Done done) 
         return;
     }
     m_done = std::move(done);
-    const QString token = NextToken();
-    Listen(RequestPath(token));
+    const QString token = nextToken();
+    listen(requestPath(token));
     QDBusMessage call = QDBusMessage::createMethodCall(Service, DesktopPath, ScreenshotInterface,
                                                        QStringLiteral("Screenshot"));
     const QVariantMap options{{QStringLiteral("handle_token"), token},
@@ -97,11 +97,11 @@ void PortalScreenshot::Request(bool interactive, DeferredScreenCopy::Done done) 
     const int timeout = interactive ? m_interactiveTimeoutMs : m_timeoutMs;
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, timeout), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, watcher, serial = m_serial] { CallFinished(watcher, serial); });
+            [this, watcher, serial = m_serial] { callFinished(watcher, serial); });
     m_timer.start(timeout);
 }
 
-void PortalScreenshot::CallFinished(QDBusPendingCallWatcher* watcher, int serial) {
+void PortalScreenshot::callFinished(QDBusPendingCallWatcher* watcher, int serial) {
     watcher->deleteLater();
     if (!busy() || serial != m_serial) {
         return;  // the reply of a request given up already
@@ -111,15 +111,15 @@ void PortalScreenshot::CallFinished(QDBusPendingCallWatcher* watcher, int serial
         if (reply.error().type() == QDBusError::NoReply) {
             return;  // the time-out says so
         }
-        Finish(QImage(), QStringLiteral("The desktop's screenshot service could not be asked: %1")
+        finish(QImage(), QStringLiteral("The desktop's screenshot service could not be asked: %1")
                              .arg(reply.error().message()));
         return;
     }
     // Portals older than the handle_token convention choose the path themselves.
     const QString path = reply.value().path();
     if (path != m_path) {
-        StopListening();
-        Listen(path);
+        stopListening();
+        listen(path);
     }
 }
 
@@ -128,15 +128,15 @@ void PortalScreenshot::onResponse(uint response, const QVariantMap& results) {
         return;
     }
     if (response != 0) {
-        Finish(QImage(), refusal(response));
+        finish(QImage(), refusal(response));
         return;
     }
     QString failure;
     const QImage picture = m_file.Take(results.value(QStringLiteral("uri")).toString(), failure);
-    Finish(picture, failure);
+    finish(picture, failure);
 }
 
-void PortalScreenshot::TimedOut() {
+void PortalScreenshot::timedOut() {
     if (!busy()) {
         return;
     }
@@ -144,15 +144,15 @@ void PortalScreenshot::TimedOut() {
     m_bus.send(
         QDBusMessage::createMethodCall(Service, m_path, RequestInterface, QStringLiteral("Close")));
     const int seconds = (m_timer.interval() + 999) / 1000;
-    Finish(QImage(), QStringLiteral("The desktop's screenshot service did not answer within "
+    finish(QImage(), QStringLiteral("The desktop's screenshot service did not answer within "
                                     "%1 %2; no picture was taken.")
                          .arg(seconds)
                          .arg(seconds == 1 ? QStringLiteral("second") : QStringLiteral("seconds")));
 }
 
-void PortalScreenshot::Finish(const QImage& picture, const QString& failure) {
+void PortalScreenshot::finish(const QImage& picture, const QString& failure) {
     m_timer.stop();
-    StopListening();
+    stopListening();
     const DeferredScreenCopy::Done done = std::exchange(m_done, nullptr);
     done(picture, failure);
 }

@@ -28,7 +28,7 @@ class PortalScreenshot : public QObject {
 
     // Asks for the whole screen, or, when interactive, for what the user picks. A request
     // made while another runs fails at once (still through `done`, from the event loop).
-    void Request(bool interactive, DeferredScreenCopy::Done done);
+    void request(bool interactive, DeferredScreenCopy::Done done);
     bool busy() const { return static_cast<bool>(m_done); }
 
     void setTimeouts(int timeoutMs, int interactiveTimeoutMs);
@@ -38,13 +38,13 @@ class PortalScreenshot : public QObject {
     void onResponse(uint response, const QVariantMap& results);
 
   private:
-    QString NextToken();
-    QString RequestPath(const QString& token) const;
-    void Listen(const QString& path);
-    void StopListening();
-    void CallFinished(QDBusPendingCallWatcher* watcher, int serial);
-    void TimedOut();
-    void Finish(const QImage& picture, const QString& failure);
+    QString nextToken();
+    QString requestPath(const QString& token) const;
+    void listen(const QString& path);
+    void stopListening();
+    void callFinished(QDBusPendingCallWatcher* watcher, int serial);
+    void timedOut();
+    void finish(const QImage& picture, const QString& failure);
 
     QDBusConnection m_bus;
     PortalPictureFile m_file;

@@ -27,17 +27,17 @@ void PortalShortcutsProbe::ask(QDBusConnection bus, int timeoutMs) {
             [this](QDBusPendingCallWatcher* call) {
                 const QDBusPendingReply<QDBusVariant> version = *call;
                 call->deleteLater();
-                Answered(version.isValid() && version.value().variant().toUInt() >= 1);
+                recordAnswer(version.isValid() && version.value().variant().toUInt() >= 1);
             });
 }
 
 void PortalShortcutsProbe::settle(bool offered) {
     m_asked = true;
     QMetaObject::invokeMethod(
-        this, [this, offered] { Answered(offered); }, Qt::QueuedConnection);
+        this, [this, offered] { recordAnswer(offered); }, Qt::QueuedConnection);
 }
 
-void PortalShortcutsProbe::Answered(bool offered) {
+void PortalShortcutsProbe::recordAnswer(bool offered) {
     if (m_answer != Answer::Unknown) {
         return;
     }

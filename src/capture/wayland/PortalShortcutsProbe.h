@@ -26,7 +26,7 @@ class PortalShortcutsProbe : public QObject {
     void answered(bool offered);
 
   private:
-    void Answered(bool offered);
+    void recordAnswer(bool offered);
 
     Answer m_answer = Answer::Unknown;
     bool m_asked = false;

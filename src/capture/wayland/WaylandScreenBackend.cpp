@@ -3,16 +3,16 @@
 WaylandScreenBackend::WaylandScreenBackend(QDBusConnection bus)
     : m_portal(bus), m_kwin(std::move(bus)) {}
 
-void WaylandScreenBackend::Request(CaptureArea area, Done done) {
+void WaylandScreenBackend::request(CaptureArea area, Done done) {
     if (area != CaptureArea::ForegroundWindow) {
-        m_portal.Request(area != CaptureArea::WholeScreen, std::move(done));
+        m_portal.request(area != CaptureArea::WholeScreen, std::move(done));
         return;
     }
     // Only KWin names the focused window to a client; elsewhere the user points at it.
-    m_kwin.Request([this, done = std::move(done)](KWinActiveWindow::Outcome outcome,
+    m_kwin.request([this, done = std::move(done)](KWinActiveWindow::Outcome outcome,
                                                   const QImage& picture, const QString& failure) {
         if (outcome == KWinActiveWindow::Outcome::Unavailable) {
-            m_portal.Request(true, done);
+            m_portal.request(true, done);
         } else {
             done(picture, failure);
         }

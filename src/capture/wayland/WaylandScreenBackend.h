@@ -15,13 +15,13 @@ class WaylandScreenBackend : public ScreenBackend, public DeferredScreenCopy {
     explicit WaylandScreenBackend(QDBusConnection bus);
 
     // Wayland tells a client neither the desktop's layout nor the focused window.
-    QRect VirtualDesktop() override { return QRect(); }
-    QSize PrimaryScreenSize() override { return QSize(); }
-    std::optional<QRect> ForegroundWindowRect() override { return std::nullopt; }
-    QImage CopyRect(const QRect&) override { return QImage(); }
-    DeferredScreenCopy* Deferred() override { return this; }
+    QRect virtualDesktop() override { return QRect(); }
+    QSize primaryScreenSize() override { return QSize(); }
+    std::optional<QRect> foregroundWindowRect() override { return std::nullopt; }
+    QImage copyRect(const QRect&) override { return QImage(); }
+    DeferredScreenCopy* deferred() override { return this; }
 
-    void Request(CaptureArea area, Done done) override;
+    void request(CaptureArea area, Done done) override;
 
     PortalScreenshot& portal() { return m_portal; }
     KWinActiveWindow& kwin() { return m_kwin; }

@@ -48,7 +48,7 @@ X11ScreenBackend::X11ScreenBackend(xcb_connection_t* connection, xcb_window_t ro
                                    SharedMemory shm)
     : m_connection(connection), m_root(root) {
     if (shm == SharedMemory::Use) {
-        const QRect desktop = VirtualDesktop();
+        const QRect desktop = virtualDesktop();
         m_shm = X11ShmPictures::Create(
             connection, root, static_cast<std::size_t>(desktop.width()) * desktop.height() * 4);
     }
@@ -64,7 +64,7 @@ int X11ScreenBackend::readySegments() const {
     return m_shm ? m_shm->readyCount() : 0;
 }
 
-QRect X11ScreenBackend::VirtualDesktop() {
+QRect X11ScreenBackend::virtualDesktop() {
     XcbReply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, m_root), nullptr));
     if (!geometry) {
@@ -73,10 +73,10 @@ QRect X11ScreenBackend::VirtualDesktop() {
     return QRect(0, 0, geometry->width, geometry->height);
 }
 
-QSize X11ScreenBackend::PrimaryScreenSize() {
+QSize X11ScreenBackend::primaryScreenSize() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) {
-        return VirtualDesktop().size();
+        return virtualDesktop().size();
     }
     // The window rectangles are in device pixels; so is the limit.
     return (QSizeF(screen->geometry().size()) * screen->devicePixelRatio()).toSize();
@@ -109,7 +109,7 @@ std::optional<xcb_window_t> X11ScreenBackend::activeWindow() {
     return window;
 }
 
-std::optional<QRect> X11ScreenBackend::ForegroundWindowRect() {
+std::optional<QRect> X11ScreenBackend::foregroundWindowRect() {
     const std::optional<xcb_window_t> window = activeWindow();
     if (!window) {
         return std::nullopt;
@@ -142,13 +142,13 @@ std::optional<QRect> X11ScreenBackend::ForegroundWindowRect() {
     return rect;
 }
 
-QImage X11ScreenBackend::CopyRect(const QRect& area) {
+QImage X11ScreenBackend::copyRect(const QRect& area) {
     if (area.width() <= 0 || area.height() <= 0) {
         return QImage();
     }
     // The server refuses to read outside the root window: copy the part on the desktop and
     // leave the rest black.
-    const QRect inside = area.intersected(VirtualDesktop());
+    const QRect inside = area.intersected(virtualDesktop());
     if (inside == area) {
         return copyInside(area);
     }

@@ -26,10 +26,10 @@ class X11ScreenBackend : public ScreenBackend {
     // The spare shared-memory segments ready for the next grab.
     int readySegments() const;
 
-    QRect VirtualDesktop() override;
-    QSize PrimaryScreenSize() override;
-    std::optional<QRect> ForegroundWindowRect() override;
-    QImage CopyRect(const QRect& area) override;
+    QRect virtualDesktop() override;
+    QSize primaryScreenSize() override;
+    std::optional<QRect> foregroundWindowRect() override;
+    QImage copyRect(const QRect& area) override;
 
   private:
     xcb_atom_t atom(const char* name);
