@@ -49,12 +49,12 @@ void AnnotateCommands::editCommentText() {
     }
     if (text) {
         const QRect oldArea = c->boundRect();
-        const CommentLook before = CommentLook::Of(*c);
+        const CommentLook before = CommentLook::of(*c);
         Rebuild(*c, *text, m_host.drawingSettings());
         redrawRebuilt(tab, index, oldArea);
         tab.History.stack().push(new CommentLookEdit(tab, QStringLiteral("Edit callout text"),
                                                      TabEdit::Counts::NotAsChange, index, before,
-                                                     CommentLook::Of(*c), &m_host));
+                                                     CommentLook::of(*c), &m_host));
     }
     m_host.replaceLegendText(*c);
 }
@@ -70,12 +70,12 @@ void AnnotateCommands::editCommentStyle() {
         return;
     }
     const QRect oldArea = c->boundRect();
-    const CommentLook before = CommentLook::Of(*c);
+    const CommentLook before = CommentLook::of(*c);
     Rebuild(*c, c->Text, m_host.drawingSettings());
     redrawRebuilt(tab, index, oldArea);
     tab.History.stack().push(new CommentLookEdit(tab, QStringLiteral("Restyle callout"),
                                                  TabEdit::Counts::NotAsChange, index, before,
-                                                 CommentLook::Of(*c)));
+                                                 CommentLook::of(*c)));
 }
 
 void AnnotateCommands::deleteChosenComment() {
@@ -178,16 +178,16 @@ void AnnotateCommands::redact(const QRect& area) {
     const QColor color = m_host.redactionColor();
     const QPoint offset = cropOffset(*tab);
     const QRect uncroppedArea = r.translated(offset).intersected(tab->UncroppedImage.rect());
-    RedactEdit::Patches before{RedactEdit::Take(tab->CleanImage, r),
-                               RedactEdit::Take(tab->UncroppedImage, uncroppedArea)};
+    RedactEdit::Patches before{RedactEdit::take(tab->CleanImage, r),
+                               RedactEdit::take(tab->UncroppedImage, uncroppedArea)};
     Redaction::apply(tab->CleanImage, r, style, color);
     Redaction::apply(tab->UncroppedImage, uncroppedArea, style, color);
     // The offset belongs to the uncropped picture, which has just changed.
     tab->setCropOffset(offset);
     // The comments are drawn again over the area, as they lie above the picture.
     PictureRepair(*tab).Repair(QRegion(r));
-    RedactEdit::Patches after{RedactEdit::Take(tab->CleanImage, r),
-                              RedactEdit::Take(tab->UncroppedImage, uncroppedArea)};
+    RedactEdit::Patches after{RedactEdit::take(tab->CleanImage, r),
+                              RedactEdit::take(tab->UncroppedImage, uncroppedArea)};
     tab->History.stack().push(new RedactEdit(*tab, std::move(before), std::move(after)));
 }
 

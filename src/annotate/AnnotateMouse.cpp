@@ -118,7 +118,7 @@ void AnnotateMouse::imageMouseDown(Qt::MouseButton button, int x, int y) {
             GrabX = x;
             GrabY = y;
             m_dragFrom =
-                CommentLook::Of(*tab->Comments[static_cast<std::size_t>(m_host.CurIndex())]);
+                CommentLook::of(*tab->Comments[static_cast<std::size_t>(m_host.CurIndex())]);
             return;
         }
     }
@@ -266,12 +266,12 @@ void AnnotateMouse::finishCommentDrag(TImageTab& tab) {
 
 void AnnotateMouse::recordCommentDrag(TImageTab& tab, Drag kind) {
     TComment* c = chosenComment(m_host);
-    if (c == nullptr || CommentLook::Of(*c) == m_dragFrom) {
+    if (c == nullptr || CommentLook::of(*c) == m_dragFrom) {
         // A press and release without a move still counts as a change.
         tab.markModified();
         return;
     }
-    const CommentLook now = CommentLook::Of(*c);
+    const CommentLook now = CommentLook::of(*c);
     const QString text = kind == Drag::Text  ? QStringLiteral("Move callout text")
                          : kind == Drag::Aim ? QStringLiteral("Aim callout arrow")
                                              : QStringLiteral("Move callout");

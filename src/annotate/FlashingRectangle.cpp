@@ -23,7 +23,7 @@ FlashingRectangle::FlashingRectangle(QWidget* parent) : QWidget(parent) {
     hide();
 }
 
-QRect FlashingRectangle::Normalised(const QRect& rect) {
+QRect FlashingRectangle::normalised(const QRect& rect) {
     QRect r = rect.normalized();
     r.setWidth(std::max(r.width(), kMinSize));
     r.setHeight(std::max(r.height(), kMinSize));
@@ -31,7 +31,7 @@ QRect FlashingRectangle::Normalised(const QRect& rect) {
 }
 
 void FlashingRectangle::setRect(const QRect& rect) {
-    setGeometry(Normalised(rect));
+    setGeometry(normalised(rect));
     updateMask();
     show();
     raise();

@@ -23,14 +23,14 @@ class FlashingRectangle : public QWidget {
     // Puts the frame on `rect` (either corner first, grown to the minimum size) and shows it.
     void setRect(const QRect& rect);
     QRect spannedRect() const { return geometry(); }
-    bool Showing() const { return isVisible(); }
+    bool isShowing() const { return isVisible(); }
     // How far the dashes have crawled, in pixels, within one red-and-white period.
     int phase() const { return m_phase; }
     // One step of the crawl.
     void crawl();
 
     // The rectangle spanned by two corners, as the frame takes it.
-    static QRect Normalised(const QRect& rect);
+    static QRect normalised(const QRect& rect);
 
   signals:
     // The user dragged an edge or a corner.

@@ -47,7 +47,7 @@ TImagePages::~TImagePages() {
     }
 }
 
-QString TImagePages::CaptionFromFileName(const QString& fileName) {
+QString TImagePages::captionFromFileName(const QString& fileName) {
     const QString name = fileName.section(u'/', -1);
     if (name.endsWith(kSwExtension, Qt::CaseInsensitive)) {
         return name.chopped(kSwExtension.size());
@@ -228,7 +228,7 @@ void TImagePages::renameCurrentTab() {
     } else {
         tab.FileName = newPath;
     }
-    setCaption(tab, CaptionFromFileName(name));
+    setCaption(tab, captionFromFileName(name));
 }
 
 bool TImagePages::eventFilter(QObject* watched, QEvent* event) {

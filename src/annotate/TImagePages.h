@@ -24,7 +24,7 @@ class TImagePages : public QObject {
     ~TImagePages() override;
 
     // Caption of a document: its file name less a final ".sw" in any letter case.
-    static QString CaptionFromFileName(const QString& fileName);
+    static QString captionFromFileName(const QString& fileName);
 
     // A new page at the end with a tab on it, made current and shown.
     TImageTab& addTab(const QString& caption);

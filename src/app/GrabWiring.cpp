@@ -34,7 +34,7 @@ void GrabWiring::openCaptureDocument(const QString& name, const QImage& picture)
     // written from this very picture and has no comments. The reserved picture name is made
     // first, so a failure leaves no half-made tab.
     const QString reserved = TempFileName::MakeTempFileName(QStringLiteral("bmp"));
-    TImageTab& tab = m_pages.addTab(TImagePages::CaptionFromFileName(QFileInfo(name).fileName()));
+    TImageTab& tab = m_pages.addTab(TImagePages::captionFromFileName(QFileInfo(name).fileName()));
     tab.FileName = name;
     tab.BitmapFileName = reserved;
     tab.CleanImage = picture;

@@ -165,7 +165,7 @@ void TfrmMain::HKHotKey(CaptureArea area) {
 void TfrmMain::followPages(int tabCount) {
     if (tabCount < m_tabCount) {
         // A closed tab's pictures are freed; without this the memory stays with the process.
-        QMetaObject::invokeMethod(this, &PictureMemory::ReturnFreeMemory, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &PictureMemory::returnFreeMemory, Qt::QueuedConnection);
     }
     m_tabCount = tabCount;
     updateCommandState();

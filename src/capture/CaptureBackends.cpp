@@ -30,7 +30,7 @@ bool CaptureBackends::IsWaylandSession() {
 }
 
 bool CaptureBackends::HasPortal() {
-    static const bool portal = PortalScreenshot::Available(QDBusConnection::sessionBus());
+    static const bool portal = PortalScreenshot::available(QDBusConnection::sessionBus());
     return portal;
 }
 

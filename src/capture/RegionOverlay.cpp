@@ -208,7 +208,7 @@ void RegionOverlay::keyPressEvent(QKeyEvent* event) {
 
 bool RegionOverlay::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
     if (m_xinput && eventType == "xcb_generic_event_t") {
-        if (const auto pointer = X11PointerPosition::Read(message, *m_xinput)) {
+        if (const auto pointer = X11PointerPosition::read(message, *m_xinput)) {
             m_devicePoints[static_cast<std::size_t>(pointer->kind)] = pointer->at;
         }
     }

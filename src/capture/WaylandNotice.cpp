@@ -45,12 +45,12 @@ bool WaylandNotice::BlocksGrabs() {
 
 void WaylandNotice::ShowAtStart(Settings& settings) {
     if (CaptureBackends::IsWaylandSession()) {
-        ShowWhenDesktopOwnsKey(settings, CaptureBackends::ShortcutsProbe(),
+        showWhenDesktopOwnsKey(settings, CaptureBackends::ShortcutsProbe(),
                                CaptureBackends::HasPortal());
     }
 }
 
-void WaylandNotice::ShowWhenDesktopOwnsKey(Settings& settings, PortalShortcutsProbe& probe,
+void WaylandNotice::showWhenDesktopOwnsKey(Settings& settings, PortalShortcutsProbe& probe,
                                            bool portal) {
     WhenDesktopOwnsKey(probe, &settings,
                        [&settings, portal] { ShowAtStart(settings, true, portal); });

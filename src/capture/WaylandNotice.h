@@ -23,7 +23,7 @@ class WaylandNotice {
     // remember it, so later starts say nothing. In a Wayland session that waits for the
     // portal's answer about global shortcuts, without holding up the start.
     static void ShowAtStart(Settings& settings);
-    static void ShowWhenDesktopOwnsKey(Settings& settings, PortalShortcutsProbe& probe,
+    static void showWhenDesktopOwnsKey(Settings& settings, PortalShortcutsProbe& probe,
                                        bool portal);
     // True when it was shown now.
     static bool ShowAtStart(Settings& settings, bool applies, bool portal);

@@ -12,7 +12,7 @@ void EachComment(TImageTab& tab, Visit visit) {
     for (const auto& c : tab.Comments) {
         visit(*c);
     }
-    for (TComment* c : tab.History.HeldComments()) {
+    for (TComment* c : tab.History.heldComments()) {
         visit(*c);
     }
 }
@@ -28,7 +28,7 @@ void ImagePagesLegend::setEntryText(int number, const QString& text) {
                 changed = true;
             }
         }
-        for (TComment* c : tab->History.HeldComments()) {
+        for (TComment* c : tab->History.heldComments()) {
             if (c->LegendNumber == number) {
                 c->Init(QPoint(c->TipX, c->TipY), QPoint(c->TextX, c->TextY), text, c->Style);
             }

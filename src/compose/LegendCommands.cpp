@@ -15,7 +15,7 @@ LegendCommands::LegendCommands(LegendModel& model, TImagePages& pages, QObject* 
     connect(&pages, &TImagePages::captionChanged, this, &LegendCommands::ChangeCmntFilename);
 }
 
-QString LegendCommands::ItemText(int index, const QString& commentText) {
+QString LegendCommands::itemText(int index, const QString& commentText) {
     QString text = SoftBreaks::RemoveSoftBreaks(commentText);
     text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     return QString::number(index + 1) + QStringLiteral(". ") + text;
@@ -79,7 +79,7 @@ void LegendCommands::addLegend() {
     }
     QStringList items;
     for (int i = 0; i < int(tab->Comments.size()); ++i) {
-        items << ItemText(i, tab->Comments[size_t(i)]->Text);
+        items << itemText(i, tab->Comments[size_t(i)]->Text);
     }
     const std::optional<QList<int>> chosen = m_chooser->Choose(items);
     if (!chosen) {

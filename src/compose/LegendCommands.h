@@ -46,7 +46,7 @@ class LegendCommands : public QObject {
     void New();
 
     // The item the selection dialog shows for comment `index` (from 0) with this text.
-    static QString ItemText(int index, const QString& commentText);
+    static QString itemText(int index, const QString& commentText);
 
   private:
     // Adds without telling; false when the legend is full.

@@ -50,7 +50,7 @@ void DocumentCommands::discardDocument(TImageTab& tab) {
 }
 
 TImageTab& DocumentCommands::OpenImageDocument(const QString& path) {
-    TImageTab& tab = m_pages.addTab(TImagePages::CaptionFromFileName(QFileInfo(path).fileName()));
+    TImageTab& tab = m_pages.addTab(TImagePages::captionFromFileName(QFileInfo(path).fileName()));
     tab.FileName = path;
     try {
         ImageDocument::ReadImageDocument(tab, path);
@@ -129,7 +129,7 @@ void DocumentCommands::saveAs() {
         const QString path = WithExtension(*chosen);
         WaitCursor wait;
         saveTab(*tab, path);
-        const QString newCaption = TImagePages::CaptionFromFileName(QFileInfo(path).fileName());
+        const QString newCaption = TImagePages::captionFromFileName(QFileInfo(path).fileName());
         m_pages.setCaption(*tab, newCaption);
         tab->FileName = path;
     });
@@ -169,7 +169,7 @@ bool DocumentCommands::renameDocument(TImageTab& tab, const QString& newPath) {
         if (taken) {
             Prompts::instance().error(
                 QStringLiteral("The name \"%1\" is already used by another image.")
-                    .arg(TImagePages::CaptionFromFileName(QFileInfo(newPath).fileName())));
+                    .arg(TImagePages::captionFromFileName(QFileInfo(newPath).fileName())));
             return false;
         }
     }

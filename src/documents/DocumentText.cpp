@@ -61,7 +61,7 @@ QByteArray DocumentText::EncodeWindows1252(const QString& text, bool* ok) {
     return bytes;
 }
 
-QString DocumentText::Decode(QByteArrayView bytes) {
+QString DocumentText::decode(QByteArrayView bytes) {
     QStringDecoder decoder = Utf8Decoder();
     QString text = decoder.decode(bytes);
     if (!decoder.hasError()) {

@@ -11,7 +11,7 @@
 class DocumentText {
   public:
     static QByteArray Encode(const QString& text);
-    static QString Decode(QByteArrayView bytes);
+    static QString decode(QByteArrayView bytes);
     static bool IsValidUtf8(QByteArrayView bytes);
     static QString DecodeWindows1252(QByteArrayView bytes);
     // Sets ok to false, and gives nothing, when some character has no Windows-1252 byte.

@@ -99,7 +99,7 @@ void ImageDocument::WriteCaptureDocument(const QString& path, const QString& bit
 void ImageDocument::ReadImageBytes(TImageTab& tab, QByteArrayView bytes) {
     // Everything is checked and decoded before the tab is touched.
     SwCodec::Content content = SwCodec::Parse(bytes);
-    QImage picture = JpegCodec::Decode(content.Jpeg);
+    QImage picture = JpegCodec::decode(content.Jpeg);
 
     // The edits of what was shown before do not apply to what is read now.
     tab.History.forget();

@@ -73,7 +73,7 @@ QByteArray JpegCodec::Encode(const QImage& picture, int quality) {
     return QByteArray(reinterpret_cast<const char*>(buffer.get()), static_cast<qsizetype>(size));
 }
 
-QImage JpegCodec::Decode(QByteArrayView jpeg) {
+QImage JpegCodec::decode(QByteArrayView jpeg) {
     Handle handle(tjInitDecompress());
     if (!handle) {
         throw ShotwireError(QStringLiteral("The JPEG decoder cannot start."));
@@ -110,7 +110,7 @@ QImage JpegCodec::Decode(QByteArrayView jpeg) {
     // A stream cut short only warns, and the decoder would go on to paint the whole declared
     // size from nothing: a few hundred bytes could cost seconds and hundreds of megabytes.
     // The length of the picture is recorded in the document, so a short stream is damage.
-    if (JpegStripDecoder::Decode(jpeg, picture)) {
+    if (JpegStripDecoder::decode(jpeg, picture)) {
         return picture;
     }
     const int result = tjDecompress2(handle.get(), data, size, picture.bits(), width,

@@ -16,5 +16,5 @@ class JpegCodec {
     // encoder fails.
     static QByteArray Encode(const QImage& picture, int quality);
     // An RGB32 picture; throws DamagedDocumentError when the data is not a readable JPEG.
-    static QImage Decode(QByteArrayView jpeg);
+    static QImage decode(QByteArrayView jpeg);
 };

@@ -222,7 +222,7 @@ QByteArray LowerStream(QByteArrayView jpeg, const Layout& layout, int from) {
 
 }  // namespace
 
-bool JpegStripDecoder::Decode(QByteArrayView jpeg, QImage& picture) {
+bool JpegStripDecoder::decode(QByteArrayView jpeg, QImage& picture) {
     const std::optional<Layout> layout =
         ReadLayout(reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size());
     if (QThread::idealThreadCount() < 2 || !layout || layout->width != picture.width() ||

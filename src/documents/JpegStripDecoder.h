@@ -18,5 +18,5 @@ class JpegStripDecoder {
     // written nothing that counts, when the stream is not laid out to be split (no marker
     // after every row of blocks, progressive, too small): the caller decodes it whole then.
     // Throws DamagedDocumentError when the data does not decode.
-    static bool Decode(QByteArrayView jpeg, QImage& picture);
+    static bool decode(QByteArrayView jpeg, QImage& picture);
 };

@@ -65,8 +65,8 @@ CommentRecord ReadRecord(FieldReader& reader) {
     record.TextX = reader.Int("text x");
     record.TextY = reader.Int("text y");
     record.Style.penWidth = reader.Int("pen width");
-    record.Text = DocumentText::Decode(reader.Counted("comment text"));
-    record.Style.fontName = DocumentText::Decode(reader.Counted("font name"));
+    record.Text = DocumentText::decode(reader.Counted("comment text"));
+    record.Style.fontName = DocumentText::decode(reader.Counted("font name"));
     record.Style.fontSize = reader.Int("font size");
     record.Style.fontColor = reader.Word("font colour");
     record.Style.lineColor = reader.Word("line colour");

@@ -83,7 +83,7 @@ void PictureMemory::CopyInto(const QImage& source, QImage& target) {
     target.setDotsPerMeterY(source.dotsPerMeterY());
 }
 
-void PictureMemory::ReturnFreeMemory() {
+void PictureMemory::returnFreeMemory() {
 #ifdef __GLIBC__
     // Keeps no more than the allocator's usual top pad at the end of the heap.
     ::malloc_trim(0);

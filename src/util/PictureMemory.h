@@ -19,5 +19,5 @@ class PictureMemory {
     // allocator's large-block limit (a 4K screen's X reply is 33 MB) raise that limit as they
     // are freed, and from then on they come from, and stay in, the heap; call this when
     // pictures have gone for good (a tab closed), not on the grab's hot path.
-    static void ReturnFreeMemory();
+    static void returnFreeMemory();
 };

@@ -292,7 +292,7 @@ bool TfrmEditMessage::showViewerOnce(int& current) {
     }
     QImage picture;
     if (!RunGuarded([&] {
-            picture = JpegCodec::Decode(ThumbnailJob::pictureBytes(m_pictures[current]));
+            picture = JpegCodec::decode(ThumbnailJob::pictureBytes(m_pictures[current]));
         })) {
         return false;
     }

@@ -19,15 +19,15 @@ class FlashingRectangleTest : public ::testing::Test {
 };
 
 TEST_F(FlashingRectangleTest, IsNeverSmallerThanFourByFour) {
-    EXPECT_FALSE(frame.Showing());
+    EXPECT_FALSE(frame.isShowing());
     frame.setRect(QRect(100, 50, 200, 200));
-    EXPECT_TRUE(frame.Showing()) << "setting the rectangle shows the frame";
+    EXPECT_TRUE(frame.isShowing()) << "setting the rectangle shows the frame";
     EXPECT_EQ(frame.spannedRect(), QRect(100, 50, 200, 200));
     frame.setRect(QRect(20, 30, 1, 0));
     EXPECT_EQ(frame.spannedRect(), QRect(20, 30, 4, 4));
     frame.hide();
     frame.setRect(QRect(10, 10, 50, 50));
-    EXPECT_TRUE(frame.Showing());
+    EXPECT_TRUE(frame.isShowing());
 }
 
 TEST_F(FlashingRectangleTest, DashesCrawlTwoPixelsEveryThirtyMilliseconds) {

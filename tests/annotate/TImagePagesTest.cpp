@@ -303,6 +303,6 @@ TEST(CaptionFromFileName, Cases) {
         {".sw", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(TImagePages::CaptionFromFileName(c.name), c.caption) << c.name.toStdString();
+        EXPECT_EQ(TImagePages::captionFromFileName(c.name), c.caption) << c.name.toStdString();
     }
 }

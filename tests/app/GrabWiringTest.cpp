@@ -83,7 +83,7 @@ TEST_F(GrabWiringTest, DocumentIsTheJpegAndAZeroCount) {
     const quint32 length = qFromLittleEndian<quint32>(bytes.constData());
     ASSERT_EQ(bytes.size(), static_cast<qsizetype>(length) + 8);
     EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 4 + length), 0u);
-    const QImage picture = JpegCodec::Decode(QByteArrayView(bytes).sliced(4, length));
+    const QImage picture = JpegCodec::decode(QByteArrayView(bytes).sliced(4, length));
     EXPECT_EQ(picture.size(), QSize(320, 200));
     // Quality 80 keeps the picture close to the screen.
     const QColor screen = QColor(FakeScreenBackend::PixelAt(100, 50));

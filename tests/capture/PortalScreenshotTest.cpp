@@ -191,7 +191,7 @@ TEST(PortalScreenshotBusTest, BusWithoutAPortalSaysItCannotBeAsked) {
     PrivateSessionBus bus;
     ASSERT_TRUE(bus.started());
     QDBusConnection client = bus.connect(QStringLiteral("lonely"));
-    EXPECT_FALSE(PortalScreenshot::Available(client));
+    EXPECT_FALSE(PortalScreenshot::available(client));
     WaylandScreenBackend backend(client);
     Answered answered;
     backend.request(CaptureArea::WholeScreen, [&](const QImage& picture, const QString& failure) {
@@ -204,5 +204,5 @@ TEST(PortalScreenshotBusTest, BusWithoutAPortalSaysItCannotBeAsked) {
 
     ScriptedScreenshotPortal portal(bus.connect(QStringLiteral("portal")));
     ASSERT_TRUE(portal.registered());
-    EXPECT_TRUE(PortalScreenshot::Available(client));
+    EXPECT_TRUE(PortalScreenshot::available(client));
 }

@@ -40,7 +40,7 @@ class PortalShortcutsProbeTest : public ::testing::Test {
     // Starts as the program does; returns once the start is done, whatever the portal does.
     void start(int boundMs) {
         probe.ask(client, boundMs);
-        WaylandNotice::ShowWhenDesktopOwnsKey(settings, probe, true);
+        WaylandNotice::showWhenDesktopOwnsKey(settings, probe, true);
         WaylandNotice::WhenDesktopOwnsKey(probe, &settings, [this] { ++fieldTold; });
         auto backend = std::make_unique<PortalHotKeyBackend>(client);
         backend->awaitOffer(probe);
@@ -104,7 +104,7 @@ TEST_F(PortalShortcutsProbeTest, APortalWithoutShortcutsOrSilentPastTheBoundGets
         told.answer(Prompts::Button::Ok);
         int field = 0;
         fresh.ask(client, 300);
-        WaylandNotice::ShowWhenDesktopOwnsKey(freshSettings, fresh, true);
+        WaylandNotice::showWhenDesktopOwnsKey(freshSettings, fresh, true);
         WaylandNotice::WhenDesktopOwnsKey(fresh, &freshSettings, [&] { ++field; });
         PortalHotKeyBackend backend(client);
         backend.awaitOffer(fresh);

@@ -33,7 +33,7 @@ TEST(X11PointerPosition, ReadsXInputEventsInDevicePixels) {
     for (const Case& c : {Case{4, Kind::Press}, Case{5, Kind::Release}, Case{6, Kind::Motion},
                           Case{2, std::nullopt}, Case{7, std::nullopt}}) {
         const auto bytes = xiEvent(kOpcode, c.type, 873.5, 611);
-        const auto event = X11PointerPosition::Read(bytes.data(), kOpcode);
+        const auto event = X11PointerPosition::read(bytes.data(), kOpcode);
         ASSERT_EQ(event.has_value(), c.kind.has_value()) << c.type;
         if (event) {
             EXPECT_EQ(event->kind, *c.kind);
@@ -42,9 +42,9 @@ TEST(X11PointerPosition, ReadsXInputEventsInDevicePixels) {
     }
     // Another extension's generic event, or no XInput at all, says nothing.
     const auto other = xiEvent(kOpcode + 1, 4, 1, 1);
-    EXPECT_FALSE(X11PointerPosition::Read(other.data(), kOpcode));
+    EXPECT_FALSE(X11PointerPosition::read(other.data(), kOpcode));
     const auto press = xiEvent(kOpcode, 4, 1, 1);
-    EXPECT_FALSE(X11PointerPosition::Read(press.data(), 0));
+    EXPECT_FALSE(X11PointerPosition::read(press.data(), 0));
 }
 
 TEST(X11PointerPosition, ReadsCoreEvents) {
@@ -62,7 +62,7 @@ TEST(X11PointerPosition, ReadsCoreEvents) {
         core.root_y = 900;
         core.event_x = 1001;
         core.event_y = -3;
-        const auto event = X11PointerPosition::Read(&core, kOpcode);
+        const auto event = X11PointerPosition::read(&core, kOpcode);
         ASSERT_EQ(event.has_value(), c.kind.has_value()) << int(c.type);
         if (event) {
             EXPECT_EQ(event->kind, *c.kind);

@@ -101,7 +101,7 @@ QImage ComposeFixture::picture(int w, int h, int seed) {
 }
 
 TImageTab& ComposeFixture::addTab(const QString& documentPath, int w, int h, int seed) {
-    TImageTab& tab = pages.addTab(TImagePages::CaptionFromFileName(documentPath));
+    TImageTab& tab = pages.addTab(TImagePages::captionFromFileName(documentPath));
     tab.CleanImage = picture(w, h, seed);
     tab.Image = tab.CleanImage;
     tab.FileName = documentPath;

@@ -217,15 +217,15 @@ TEST_F(DocumentCommandsTest, ASaveIsTheStateTheHistoryComesBackTo) {
     // A redaction as Redact mode records it: a black box over the top-left quarter.
     const QRect area(0, 0, 32, 24);
     const QRgb grabbed = tab.CleanImage.pixel(4, 4);
-    RedactEdit::Patches before{RedactEdit::Take(tab.CleanImage, area),
-                               RedactEdit::Take(tab.UncroppedImage, area)};
+    RedactEdit::Patches before{RedactEdit::take(tab.CleanImage, area),
+                               RedactEdit::take(tab.UncroppedImage, area)};
     for (QImage* picture : {&tab.CleanImage, &tab.UncroppedImage}) {
         QPainter(picture).fillRect(area, Qt::black);
     }
     tab.Redraw();
     tab.History.stack().push(new RedactEdit(
         tab, before,
-        {RedactEdit::Take(tab.CleanImage, area), RedactEdit::Take(tab.UncroppedImage, area)}));
+        {RedactEdit::take(tab.CleanImage, area), RedactEdit::take(tab.UncroppedImage, area)}));
     EXPECT_TRUE(tab.isModified());
     commands.save();
     EXPECT_FALSE(tab.isModified());

@@ -30,7 +30,7 @@ TEST(DocumentText, DecodesUtf8ElseWindows1252) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(DocumentText::Decode(c.bytes), c.expected);
+        EXPECT_EQ(DocumentText::decode(c.bytes), c.expected);
     }
 }
 
@@ -61,6 +61,6 @@ TEST(DocumentText, WritesWindows1252WhereItCanAndReadsBack) {
         SCOPED_TRACE(c.name);
         const QByteArray written = DocumentText::Encode(c.text);
         EXPECT_EQ(written.toHex(' '), c.bytes.toHex(' '));
-        EXPECT_EQ(DocumentText::Decode(written), c.text);
+        EXPECT_EQ(DocumentText::decode(written), c.text);
     }
 }

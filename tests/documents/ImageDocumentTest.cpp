@@ -100,14 +100,14 @@ TEST_F(ImageDocumentTest, JpegCodecKeepsThePictureAndHonoursQuality) {
     const QByteArray high = JpegCodec::Encode(picture, 95);
     EXPECT_LT(low.size(), high.size());
     EXPECT_TRUE(high.startsWith("\xFF\xD8\xFF\xE0"));  // JFIF
-    const QImage decoded = JpegCodec::Decode(high);
+    const QImage decoded = JpegCodec::decode(high);
     ASSERT_EQ(decoded.size(), picture.size());
     EXPECT_LT(MeanDifference(decoded, picture), 3.0);
     // Other pixel layouts are accepted as they come.
     for (QImage::Format format :
          {QImage::Format_RGB888, QImage::Format_ARGB32, QImage::Format_Indexed8}) {
         const QImage other = picture.convertToFormat(format);
-        EXPECT_LT(MeanDifference(JpegCodec::Decode(JpegCodec::Encode(other, 90)), picture), 4.0)
+        EXPECT_LT(MeanDifference(JpegCodec::decode(JpegCodec::Encode(other, 90)), picture), 4.0)
             << format;
     }
 }
@@ -127,13 +127,13 @@ TEST_F(ImageDocumentTest, AnotherDecoderReadsOurJpeg) {
 }
 
 TEST_F(ImageDocumentTest, JpegThatDoesNotDecodeIsDamaged) {
-    EXPECT_THROW(JpegCodec::Decode(QByteArray()), DamagedDocumentError);
-    EXPECT_THROW(JpegCodec::Decode(QByteArray("not a jpeg at all")), DamagedDocumentError);
+    EXPECT_THROW(JpegCodec::decode(QByteArray()), DamagedDocumentError);
+    EXPECT_THROW(JpegCodec::decode(QByteArray("not a jpeg at all")), DamagedDocumentError);
     QByteArray cut = JpegCodec::Encode(ScreenLikePicture(64, 48), 50);
-    EXPECT_THROW(JpegCodec::Decode(cut.left(100)), DamagedDocumentError);
-    EXPECT_THROW(JpegCodec::Decode(cut.left(cut.size() / 2)), DamagedDocumentError)
+    EXPECT_THROW(JpegCodec::decode(cut.left(100)), DamagedDocumentError);
+    EXPECT_THROW(JpegCodec::decode(cut.left(cut.size() / 2)), DamagedDocumentError)
         << "a stream cut short is damage, not a half-grey picture";
-    EXPECT_NO_THROW(JpegCodec::Decode(cut));
+    EXPECT_NO_THROW(JpegCodec::decode(cut));
 }
 
 TEST_F(ImageDocumentTest, CaptureDocumentIsJpegPlusEightBytes) {
@@ -146,7 +146,7 @@ TEST_F(ImageDocumentTest, CaptureDocumentIsJpegPlusEightBytes) {
                         (static_cast<unsigned char>(bytes[2]) << 16);
     EXPECT_EQ(bytes.size(), j + 8);
     EXPECT_EQ(bytes.right(4), QByteArray(4, '\0'));
-    EXPECT_EQ(JpegCodec::Decode(QByteArrayView(bytes).sliced(4, j)).size(), QSize(160, 100));
+    EXPECT_EQ(JpegCodec::decode(QByteArrayView(bytes).sliced(4, j)).size(), QSize(160, 100));
 
     // From a picture file, which is left in place.
     const QString bitmap = temp.file(QStringLiteral("grab.bmp"));

@@ -54,7 +54,7 @@ TEST(JpegStripDecoder, GivesThePixelsOfOneDecodeOfTheWholeStream) {
         const QByteArray jpeg = encoder.encodeToBytes(source, 75);
         QImage picture(size, QImage::Format_RGB32);
         picture.fill(Qt::magenta);
-        ASSERT_TRUE(JpegStripDecoder::Decode(jpeg, picture));
+        ASSERT_TRUE(JpegStripDecoder::decode(jpeg, picture));
         const QImage expected = WholeDecode(jpeg, size);
         for (int y = 0; y < size.height(); ++y) {
             ASSERT_EQ(std::memcmp(picture.constScanLine(y), expected.constScanLine(y),
@@ -69,13 +69,13 @@ TEST(JpegStripDecoder, LeavesStreamsItCannotSplitToTheCaller) {
     const QImage source = StripedPicture(200, 600);
     QImage picture(source.size(), QImage::Format_RGB32);
     // TurboJPEG's own stream has no restart markers; a small picture is not worth two parts.
-    EXPECT_FALSE(JpegStripDecoder::Decode(JpegCodec::Encode(source, 75), picture));
+    EXPECT_FALSE(JpegStripDecoder::decode(JpegCodec::Encode(source, 75), picture));
     JpegStripEncoder encoder;
     QImage small(200, 250, QImage::Format_RGB32);
     EXPECT_FALSE(
-        JpegStripDecoder::Decode(encoder.encodeToBytes(source.copy(0, 0, 200, 250), 75), small));
+        JpegStripDecoder::decode(encoder.encodeToBytes(source.copy(0, 0, 200, 250), 75), small));
     // Such streams still decode, whole.
-    EXPECT_EQ(JpegCodec::Decode(JpegCodec::Encode(source, 75)).size(), source.size());
+    EXPECT_EQ(JpegCodec::decode(JpegCodec::Encode(source, 75)).size(), source.size());
 }
 
 TEST(JpegStripDecoder, DataCutShortInEitherHalfIsDamage) {
@@ -85,11 +85,11 @@ TEST(JpegStripDecoder, DataCutShortInEitherHalfIsDamage) {
     for (const double kept : {0.3, 0.8, 0.999}) {
         SCOPED_TRACE(kept);
         const QByteArray cut = jpeg.left(static_cast<qsizetype>(jpeg.size() * kept));
-        EXPECT_THROW(JpegCodec::Decode(cut), DamagedDocumentError);
+        EXPECT_THROW(JpegCodec::decode(cut), DamagedDocumentError);
     }
     // A byte of the lower half's data overwritten by a marker the stream cannot hold there.
     QByteArray spoiled = jpeg;
     spoiled[spoiled.size() * 3 / 4] = '\xFF';
     spoiled[spoiled.size() * 3 / 4 + 1] = '\xC4';
-    EXPECT_THROW(JpegCodec::Decode(spoiled), DamagedDocumentError);
+    EXPECT_THROW(JpegCodec::decode(spoiled), DamagedDocumentError);
 }

@@ -160,5 +160,5 @@ TEST(JpegStripEncoder, DjpegAndTheReaderDecodeTheSamePixelsAsFromAPlainEncode) {
     ASSERT_TRUE(splitPpm.startsWith("P6\n1000 700\n255\n")) << splitPpm.left(40).toStdString();
     EXPECT_EQ(splitPpm, Djpeg(plain));
     // The program's own reader sees what djpeg sees.
-    EXPECT_EQ(JpegCodec::Decode(content.Jpeg), FromPpm(splitPpm));
+    EXPECT_EQ(JpegCodec::decode(content.Jpeg), FromPpm(splitPpm));
 }

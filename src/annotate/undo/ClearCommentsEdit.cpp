@@ -7,13 +7,13 @@ ClearCommentsEdit::ClearCommentsEdit(TImageTab& tab, TCommentList cleared, QImag
       m_away(std::move(cleared)),
       m_shown(std::move(shown)) {
     for (const auto& comment : m_away) {
-        m_shownLooks.push_back(CommentLook::Of(*comment));
+        m_shownLooks.push_back(CommentLook::of(*comment));
     }
     hold();
 }
 
 ClearCommentsEdit::~ClearCommentsEdit() {
-    Release();
+    release();
 }
 
 void ClearCommentsEdit::hold() {
@@ -22,20 +22,20 @@ void ClearCommentsEdit::hold() {
     }
 }
 
-void ClearCommentsEdit::Release() {
+void ClearCommentsEdit::release() {
     for (const auto& comment : m_away) {
-        Tab().History.Release(comment.get());
+        Tab().History.release(comment.get());
     }
 }
 
 void ClearCommentsEdit::takeBack() {
     TImageTab& tab = Tab();
-    Release();
+    release();
     tab.Comments = std::move(m_away);
     m_away.clear();
     std::swap(tab.Image, m_shown);
     // The kept picture still shows the comments unless a legend edit changed one meanwhile.
-    if (tab.Image.size() != tab.CleanImage.size() || CommentLook::OfAll(tab) != m_shownLooks) {
+    if (tab.Image.size() != tab.CleanImage.size() || CommentLook::ofAll(tab) != m_shownLooks) {
         tab.Redraw();
     } else {
         tab.updateView();
@@ -44,7 +44,7 @@ void ClearCommentsEdit::takeBack() {
 
 void ClearCommentsEdit::makeAgain() {
     TImageTab& tab = Tab();
-    m_shownLooks = CommentLook::OfAll(tab);
+    m_shownLooks = CommentLook::ofAll(tab);
     m_away = std::move(tab.Comments);
     tab.Comments.clear();
     hold();

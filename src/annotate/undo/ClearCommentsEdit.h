@@ -22,7 +22,7 @@ class ClearCommentsEdit : public TabEdit {
 
   private:
     void hold();
-    void Release();
+    void release();
 
     TCommentList m_away;
     QImage m_shown;  // the picture of the state the tab is not in

@@ -17,9 +17,9 @@ struct CommentLook {
     QString words;
     CommentStyle style;
 
-    static CommentLook Of(const TComment& comment);
+    static CommentLook of(const TComment& comment);
     // Every comment of the tab, in drawing order.
-    static std::vector<CommentLook> OfAll(const TImageTab& tab);
+    static std::vector<CommentLook> ofAll(const TImageTab& tab);
     // The comment takes this look; its geometry follows.
     void giveTo(TComment& comment) const;
 

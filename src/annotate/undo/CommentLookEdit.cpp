@@ -8,7 +8,7 @@ CommentLookEdit::CommentLookEdit(TImageTab& tab, const QString& text, Counts cou
                                  AnnotateHost* host)
     : TabEdit(tab, text, counts), m_index(index), m_before(before), m_after(after), m_host(host) {}
 
-void CommentLookEdit::Show(const CommentLook& look) {
+void CommentLookEdit::show(const CommentLook& look) {
     TComment& comment = commentAt(m_index);
     QRegion damaged(comment.boundRect());
     // A moved comment keeps the text its legend entry may have given it meanwhile.
@@ -18,7 +18,7 @@ void CommentLookEdit::Show(const CommentLook& look) {
     }
     shown.giveTo(comment);
     damaged += comment.boundRect();
-    Repaint(damaged);
+    repaint(damaged);
     if (m_host != nullptr) {
         m_host->replaceLegendText(comment);
     }

@@ -15,11 +15,11 @@ class CommentLookEdit : public TabEdit {
                     AnnotateHost* host = nullptr);
 
   protected:
-    void takeBack() override { Show(m_before); }
-    void makeAgain() override { Show(m_after); }
+    void takeBack() override { show(m_before); }
+    void makeAgain() override { show(m_after); }
 
   private:
-    void Show(const CommentLook& look);
+    void show(const CommentLook& look);
 
     int m_index;
     CommentLook m_before;

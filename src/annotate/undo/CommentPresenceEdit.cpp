@@ -23,7 +23,7 @@ CommentPresenceEdit::CommentPresenceEdit(TImageTab& tab, AnnotateHost& host, int
 
 CommentPresenceEdit::~CommentPresenceEdit() {
     if (m_away) {
-        Tab().History.Release(m_away.get());
+        Tab().History.release(m_away.get());
     }
 }
 
@@ -53,15 +53,15 @@ void CommentPresenceEdit::takeAway() {
     // The number went with the entry; the legend reads it from the comment when it returns.
     m_away->LegendNumber = 0;
     tab.History.hold(m_away.get());
-    Repaint(QRegion(m_away->boundRect()));
+    repaint(QRegion(m_away->boundRect()));
 }
 
 void CommentPresenceEdit::putBack() {
     TImageTab& tab = Tab();
-    tab.History.Release(m_away.get());
+    tab.History.release(m_away.get());
     TComment& comment = *m_away;
     tab.Comments.insert(tab.Comments.begin() + m_index, std::move(m_away));
-    Repaint(QRegion(comment.boundRect()));
+    repaint(QRegion(comment.boundRect()));
     if (m_legendNumber > 0) {
         m_host.restoreLegendEntry(comment, m_legendNumber);
     }

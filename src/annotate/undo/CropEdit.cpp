@@ -10,7 +10,7 @@ CropEdit::CropEdit(TImageTab& tab, const QString& text, Before before)
       m_cropOffset(before.cropOffset),
       m_shift(before.shift) {
     // The looks the kept picture shows: those of now, before the shift.
-    m_shownLooks = CommentLook::OfAll(tab);
+    m_shownLooks = CommentLook::ofAll(tab);
     for (CommentLook& look : m_shownLooks) {
         look.tip -= m_shift;
         look.text -= m_shift;
@@ -19,7 +19,7 @@ CropEdit::CropEdit(TImageTab& tab, const QString& text, Before before)
 
 void CropEdit::swap(QPoint shift) {
     TImageTab& tab = Tab();
-    std::vector<CommentLook> leaving = CommentLook::OfAll(tab);
+    std::vector<CommentLook> leaving = CommentLook::ofAll(tab);
     const QPoint offset = tab.cropOffset();
     std::swap(tab.CleanImage, m_clean);
     std::swap(tab.Image, m_shown);
@@ -29,7 +29,7 @@ void CropEdit::swap(QPoint shift) {
     // The kept picture is right while the comments look as they did when it was put aside; a
     // legend edit meanwhile may have changed a text.
     const bool right =
-        CommentLook::OfAll(tab) == m_shownLooks && tab.Image.size() == tab.CleanImage.size();
+        CommentLook::ofAll(tab) == m_shownLooks && tab.Image.size() == tab.CleanImage.size();
     m_shownLooks = std::move(leaving);
     if (right) {
         tab.updateView();

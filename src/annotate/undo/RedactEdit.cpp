@@ -22,16 +22,16 @@ RedactEdit::RedactEdit(TImageTab& tab, Patches before, Patches after)
       m_before(std::move(before)),
       m_after(std::move(after)) {}
 
-RedactEdit::Patch RedactEdit::Take(const QImage& picture, const QRect& area) {
+RedactEdit::Patch RedactEdit::take(const QImage& picture, const QRect& area) {
     return {area, area.isEmpty() ? QImage() : picture.copy(area)};
 }
 
-void RedactEdit::Show(const Patches& patches) {
+void RedactEdit::show(const Patches& patches) {
     TImageTab& tab = Tab();
     // The offset belongs to the uncropped picture, which is about to change.
     const QPoint offset = tab.cropOffset();
     PutBack(tab.CleanImage, patches.clean);
     PutBack(tab.UncroppedImage, patches.uncropped);
     tab.setCropOffset(offset);
-    Repaint(QRegion(patches.clean.area));
+    repaint(QRegion(patches.clean.area));
 }

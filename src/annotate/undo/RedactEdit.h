@@ -24,14 +24,14 @@ class RedactEdit : public TabEdit {
     RedactEdit(TImageTab& tab, Patches before, Patches after);
 
     // The pixels `picture` holds over `area`.
-    static Patch Take(const QImage& picture, const QRect& area);
+    static Patch take(const QImage& picture, const QRect& area);
 
   protected:
-    void takeBack() override { Show(m_before); }
-    void makeAgain() override { Show(m_after); }
+    void takeBack() override { show(m_before); }
+    void makeAgain() override { show(m_after); }
 
   private:
-    void Show(const Patches& patches);
+    void show(const Patches& patches);
 
     Patches m_before;
     Patches m_after;

@@ -22,6 +22,6 @@ TComment& TabEdit::commentAt(int index) const {
     return *m_tab.Comments.at(static_cast<std::size_t>(index));
 }
 
-void TabEdit::Repaint(const QRegion& area) const {
+void TabEdit::repaint(const QRegion& area) const {
     PictureRepair(m_tab).Repair(area);
 }

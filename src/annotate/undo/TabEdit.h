@@ -29,7 +29,7 @@ class TabEdit : public QUndoCommand {
     TImageTab& Tab() const { return m_tab; }
     TComment& commentAt(int index) const;
     // The shown picture is rebuilt over `area` from the clean one with the comments on top.
-    void Repaint(const QRegion& area) const;
+    void repaint(const QRegion& area) const;
 
   private:
     TImageTab& m_tab;

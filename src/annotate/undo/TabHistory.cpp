@@ -27,6 +27,6 @@ void TabHistory::hold(TComment* comment) {
     m_held.push_back(comment);
 }
 
-void TabHistory::Release(TComment* comment) {
+void TabHistory::release(TComment* comment) {
     m_held.erase(std::remove(m_held.begin(), m_held.end(), comment), m_held.end());
 }

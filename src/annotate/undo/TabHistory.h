@@ -28,8 +28,8 @@ class TabHistory {
     void forget();
 
     void hold(TComment* comment);
-    void Release(TComment* comment);
-    const std::vector<TComment*>& HeldComments() const { return m_held; }
+    void release(TComment* comment);
+    const std::vector<TComment*>& heldComments() const { return m_held; }
 
   private:
     std::vector<TComment*> m_held;  // declared first: the edits release theirs as they go

@@ -169,7 +169,7 @@ void KWinActiveWindow::tryFinish() {
         return;
     }
     QString failure;
-    const QImage picture = Decode(m_results, m_pixels, failure);
+    const QImage picture = decode(m_results, m_pixels, failure);
     if (picture.isNull()) {
         fail(QStringLiteral("KWin's screenshot service sent a window picture that cannot be "
                             "read (%1); no picture was taken.")
@@ -179,7 +179,7 @@ void KWinActiveWindow::tryFinish() {
     finish(Outcome::Picture, picture, QString());
 }
 
-QImage KWinActiveWindow::Decode(const QVariantMap& results, const QByteArray& pixels,
+QImage KWinActiveWindow::decode(const QVariantMap& results, const QByteArray& pixels,
                                 QString& failure) {
     const QString type = results.value(QStringLiteral("type")).toString();
     if (type != QLatin1String("raw")) {

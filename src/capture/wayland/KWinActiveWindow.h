@@ -42,7 +42,7 @@ class KWinActiveWindow : public QObject {
 
     // The picture that `results` (the reply's description) gives `pixels`; a null one and
     // the reason when they do not fit together.
-    static QImage Decode(const QVariantMap& results, const QByteArray& pixels, QString& failure);
+    static QImage decode(const QVariantMap& results, const QByteArray& pixels, QString& failure);
 
   private:
     void replied(QDBusPendingCallWatcher* call);

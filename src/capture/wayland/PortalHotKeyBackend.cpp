@@ -169,10 +169,10 @@ void PortalHotKeyBackend::unregisterKey() {
 }
 
 void PortalHotKeyBackend::createSession() {
-    const QString token = PortalRequest::NewToken();
-    const QString sessionToken = PortalRequest::NewToken();
+    const QString token = PortalRequest::newToken();
+    const QString sessionToken = PortalRequest::newToken();
     // Known before the answer, so a session still being made can be closed too.
-    m_session = PortalRequest::HandlePath(m_bus, QStringLiteral("session"), sessionToken);
+    m_session = PortalRequest::handlePath(m_bus, QStringLiteral("session"), sessionToken);
     QDBusMessage call =
         QDBusMessage::createMethodCall(PortalRequest::Service, PortalRequest::DesktopPath,
                                        ShortcutsInterface, QStringLiteral("CreateSession"));
@@ -185,7 +185,7 @@ void PortalHotKeyBackend::createSession() {
     dropRequest();
     m_request = std::make_unique<PortalRequest>(m_bus);
     setState(State::Creating);
-    m_request->Send(call, token, m_timeoutMs,
+    m_request->send(call, token, m_timeoutMs,
                     [this](int response, const QVariantMap& results, const QString& failure) {
                         sessionCreated(response, results, failure);
                     });
@@ -212,7 +212,7 @@ void PortalHotKeyBackend::sessionCreated(int response, const QVariantMap& result
 }
 
 void PortalHotKeyBackend::bind() {
-    const QString token = PortalRequest::NewToken();
+    const QString token = PortalRequest::newToken();
     QDBusMessage call =
         QDBusMessage::createMethodCall(PortalRequest::Service, PortalRequest::DesktopPath,
                                        ShortcutsInterface, QStringLiteral("BindShortcuts"));
@@ -222,7 +222,7 @@ void PortalHotKeyBackend::bind() {
     dropRequest();
     m_request = std::make_unique<PortalRequest>(m_bus);
     setState(State::Binding);
-    m_request->Send(call, token, m_bindTimeoutMs,
+    m_request->send(call, token, m_bindTimeoutMs,
                     [this](int response, const QVariantMap& results, const QString& failure) {
                         bound(response, results, failure);
                     });
@@ -244,7 +244,7 @@ void PortalHotKeyBackend::bound(int response, const QVariantMap& results, const 
 void PortalHotKeyBackend::dropRequest() {
     // The request may be the one whose answer is running now, so it goes from the event loop.
     if (m_request) {
-        m_request->Cancel();
+        m_request->cancel();
         m_request.release()->deleteLater();
     }
 }

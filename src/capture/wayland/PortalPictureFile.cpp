@@ -41,7 +41,7 @@ bool PortalPictureFile::isTemporary(const QString& path) const {
     return liesUnder(canonical, temporaryFolders);
 }
 
-QImage PortalPictureFile::Take(const QString& uri, QString& failure) const {
+QImage PortalPictureFile::take(const QString& uri, QString& failure) const {
     const QUrl url(uri);
     const bool localHost = url.host().isEmpty() || url.host() == QLatin1String("localhost");
     if (!url.isValid() || url.scheme() != QLatin1String("file") || !localHost) {
@@ -53,14 +53,14 @@ QImage PortalPictureFile::Take(const QString& uri, QString& failure) const {
     }
     const QString path = url.toLocalFile();
     const bool temporary = isTemporary(path);
-    QImage picture = Read(path, failure);
+    QImage picture = read(path, failure);
     if (temporary) {
         QFile::remove(path);
     }
     return picture;
 }
 
-QImage PortalPictureFile::Read(const QString& path, QString& failure) const {
+QImage PortalPictureFile::read(const QString& path, QString& failure) const {
     const QFileInfo info(path);
     if (!info.isFile()) {
         failure = QStringLiteral(

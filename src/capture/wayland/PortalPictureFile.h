@@ -18,7 +18,7 @@ class PortalPictureFile {
 
     // The picture in the screen grabs' pixel format; a null image and `failure` set when
     // the URI names nothing this program reads.
-    QImage Take(const QString& uri, QString& failure) const;
+    QImage take(const QString& uri, QString& failure) const;
 
     // Whether the file lies in a temporary folder and outside every kept one.
     bool isTemporary(const QString& path) const;
@@ -28,5 +28,5 @@ class PortalPictureFile {
     qint64 maxBytes = DefaultMaxBytes;
 
   private:
-    QImage Read(const QString& path, QString& failure) const;
+    QImage read(const QString& path, QString& failure) const;
 };

@@ -22,10 +22,10 @@ PortalRequest::PortalRequest(QDBusConnection bus, QObject* parent)
 }
 
 PortalRequest::~PortalRequest() {
-    Cancel();
+    cancel();
 }
 
-void PortalRequest::Cancel() {
+void PortalRequest::cancel() {
     if (pending()) {
         m_bus.send(QDBusMessage::createMethodCall(Service, m_path, RequestInterface,
                                                   QStringLiteral("Close")));
@@ -35,14 +35,14 @@ void PortalRequest::Cancel() {
     stopListening();
 }
 
-QString PortalRequest::NewToken() {
+QString PortalRequest::newToken() {
     static int serial = 0;
     return QStringLiteral("shotwire%1_%2")
         .arg(++serial)
         .arg(QRandomGenerator::global()->generate());
 }
 
-QString PortalRequest::HandlePath(const QDBusConnection& bus, const QString& kind,
+QString PortalRequest::handlePath(const QDBusConnection& bus, const QString& kind,
                                   const QString& token) {
     QString sender = bus.baseService().mid(1);
     sender.replace(QLatin1Char('.'), QLatin1Char('_'));
@@ -64,10 +64,10 @@ void PortalRequest::stopListening() {
     }
 }
 
-void PortalRequest::Send(QDBusMessage call, const QString& token, int timeoutMs, Done done) {
+void PortalRequest::send(QDBusMessage call, const QString& token, int timeoutMs, Done done) {
     m_done = std::move(done);
     // Subscribed before the call, so an answer cannot slip by before the path comes back.
-    listen(HandlePath(m_bus, QStringLiteral("request"), token));
+    listen(handlePath(m_bus, QStringLiteral("request"), token));
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, timeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, watcher] { callFinished(watcher); });

@@ -29,18 +29,18 @@ class PortalRequest : public QObject {
     ~PortalRequest() override;
 
     // A token unique in this run, for handle_token and session_handle_token options.
-    static QString NewToken();
+    static QString newToken();
     // The object path the portal gives an object of this kind ("request", "session") made
     // with this token for this connection.
-    static QString HandlePath(const QDBusConnection& bus, const QString& kind,
+    static QString handlePath(const QDBusConnection& bus, const QString& kind,
                               const QString& token);
 
     // Sends the call, whose options argument must carry `token` as handle_token. At most
     // one call per object; `done` runs once, from the event loop.
-    void Send(QDBusMessage call, const QString& token, int timeoutMs, Done done);
+    void send(QDBusMessage call, const QString& token, int timeoutMs, Done done);
     bool pending() const { return static_cast<bool>(m_done); }
     // Gives the call up without an answer: the portal is told to close the request.
-    void Cancel();
+    void cancel();
 
   private slots:
     void onResponse(uint response, const QVariantMap& results);

@@ -32,7 +32,7 @@ PortalScreenshot::PortalScreenshot(QDBusConnection bus, QObject* parent)
     connect(&m_timer, &QTimer::timeout, this, &PortalScreenshot::timedOut);
 }
 
-bool PortalScreenshot::Available(QDBusConnection bus) {
+bool PortalScreenshot::available(QDBusConnection bus) {
     if (!bus.isConnected() || !bus.interface()) {
         return false;
     }
@@ -132,7 +132,7 @@ void PortalScreenshot::onResponse(uint response, const QVariantMap& results) {
         return;
     }
     QString failure;
-    const QImage picture = m_file.Take(results.value(QStringLiteral("uri")).toString(), failure);
+    const QImage picture = m_file.take(results.value(QStringLiteral("uri")).toString(), failure);
     finish(picture, failure);
 }
 

@@ -24,7 +24,7 @@ class PortalScreenshot : public QObject {
     explicit PortalScreenshot(QDBusConnection bus, QObject* parent = nullptr);
 
     // Whether the bus has, or can start, the desktop portal. Asks the bus and waits for it.
-    static bool Available(QDBusConnection bus);
+    static bool available(QDBusConnection bus);
 
     // Asks for the whole screen, or, when interactive, for what the user picks. A request
     // made while another runs fails at once (still through `done`, from the event loop).

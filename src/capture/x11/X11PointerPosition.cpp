@@ -55,7 +55,7 @@ double fixed1616(std::int32_t value) {
 
 }  // namespace
 
-std::optional<X11PointerPosition::Event> X11PointerPosition::Read(const void* event,
+std::optional<X11PointerPosition::Event> X11PointerPosition::read(const void* event,
                                                                   std::uint8_t xinputOpcode) {
     const auto* bytes = static_cast<const unsigned char*>(event);
     const std::uint8_t type = bytes[0] & 0x7F;

@@ -18,7 +18,7 @@ class X11PointerPosition {
 
     // A core or XInput 2 button press, button release or motion event, as xcb delivers it;
     // nothing for any other event. `xinputOpcode` tells XInput's events apart (0: none).
-    static std::optional<Event> Read(const void* event, std::uint8_t xinputOpcode);
+    static std::optional<Event> read(const void* event, std::uint8_t xinputOpcode);
     // The XInput extension's major opcode on this connection; 0 when it is missing.
     static std::uint8_t XInputOpcode(xcb_connection_t* connection);
 };
