@@ -89,19 +89,27 @@ TEST_F(StoreWorkerTest, AWorkerWriteAndWindowReadsOfOneFileNeitherWaitForeverNor
     }
     // The window reads the queue and queues and deletes a message of its own while the
     // worker writes: one of the two connections has to wait for the other's write lock.
+    // A person's commands come seconds apart, so the window lets the worker answer after a
+    // few rounds: SQLite's busy wait is no queue, and a window writing without pause could
+    // keep the lock from a waiting worker past any time-out on a loaded machine.
+    constexpr int kRoundsPerAnswer = 3;
     const QString medium = makeFile(QStringLiteral("m.jpg"), pattern(kLarge / 4, 4));
     int rounds = 0;
     while (failures.size() < kMessages && rounds < 1000) {
-        QString failure;
-        store->queuedIds(&failure);
-        const std::optional<qint64> own = store->storeMessage(
-            MailTable::Outbox, message(QStringLiteral("own"), medium), &failure);
-        EXPECT_EQ(failure, QString());
-        if (own) {
-            store->deleteRow(MailTable::Outbox, *own);
+        const qsizetype answeredBefore = failures.size();
+        for (int i = 0; i < kRoundsPerAnswer && failures.size() == answeredBefore; ++i) {
+            QString failure;
+            store->queuedIds(&failure);
+            const std::optional<qint64> own = store->storeMessage(
+                MailTable::Outbox, message(QStringLiteral("own"), medium), &failure);
+            EXPECT_EQ(failure, QString());
+            if (own) {
+                store->deleteRow(MailTable::Outbox, *own);
+            }
+            QCoreApplication::processEvents();
+            ++rounds;
         }
-        QCoreApplication::processEvents();
-        ++rounds;
+        QTRY_VERIFY_WITH_TIMEOUT(failures.size() > answeredBefore, kDeadlockGuardMs);
     }
     QTRY_COMPARE_WITH_TIMEOUT(failures.size(), kMessages, kDeadlockGuardMs);
     EXPECT_EQ(failures, QStringList(kMessages, QString()));
