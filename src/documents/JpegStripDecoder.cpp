@@ -13,26 +13,15 @@
 #include <QThread>
 
 #include "documents/DamagedDocumentError.h"
+#include "documents/JpegErrorExit.h"
 
 namespace {
-
-struct ErrorExit {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-void OnError(j_common_ptr info) {
-    auto* exit = reinterpret_cast<ErrorExit*>(info->err);
-    (*info->err->format_message)(info, exit->message);
-    std::longjmp(exit->jump, 1);
-}
 
 // A warning (data cut short, a marker out of place) is damage too: the decoder would go on
 // painting the rest of the picture from nothing.
 void OnMessage(j_common_ptr info, int level) {
     if (level < 0) {
-        OnError(info);
+        JpegErrorExit::onError(info);
     }
 }
 
@@ -161,12 +150,12 @@ struct Part {
     qsizetype stride = 0;
     unsigned char* scratch = nullptr;
     bool failed = false;
-    ErrorExit error{};
+    JpegErrorExit error{};
     jpeg_decompress_struct info{};
 
     void decode() {
         info.err = jpeg_std_error(&error.manager);
-        error.manager.error_exit = OnError;
+        error.manager.error_exit = JpegErrorExit::onError;
         error.manager.emit_message = OnMessage;
         jpeg_create_decompress(&info);
         if (setjmp(error.jump)) {

@@ -10,22 +10,10 @@
 
 #include <QThread>
 
+#include "documents/JpegErrorExit.h"
 #include "util/ShotwireError.h"
 
 namespace {
-
-// Where libjpeg jumps back to on an error, with the text it gave.
-struct ErrorExit {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-void OnError(j_common_ptr info) {
-    auto* exit = reinterpret_cast<ErrorExit*>(info->err);
-    (*info->err->format_message)(info, exit->message);
-    std::longjmp(exit->jump, 1);
-}
 
 J_COLOR_SPACE ColorSpaceOf(QImage::Format format) {
     constexpr bool kLittle = Q_BYTE_ORDER == Q_LITTLE_ENDIAN;
@@ -86,7 +74,7 @@ void SetFrameHeight(unsigned char* bytes, qsizetype size, int height) {
 // One strip's encoder and its kept output buffer.
 struct JpegStripEncoder::Strip {
     jpeg_compress_struct info{};
-    ErrorExit error{};
+    JpegErrorExit error{};
     unsigned char* buffer = nullptr;
     unsigned long capacity = 0;
     unsigned long size = 0;
@@ -97,7 +85,7 @@ struct JpegStripEncoder::Strip {
 
     Strip() {
         info.err = jpeg_std_error(&error.manager);
-        error.manager.error_exit = OnError;
+        error.manager.error_exit = JpegErrorExit::onError;
         jpeg_create_compress(&info);
     }
     ~Strip() {
