@@ -8,8 +8,10 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 
+#include "mail/Base64LineFilter.h"
 #include "mail/CountingFilter.h"
 #include "mail/GMimeRuntime.h"
+#include "mail/LineEndingFilter.h"
 
 namespace {
 
@@ -123,14 +125,18 @@ GMimeObject* newAttachmentPart(int fd, const QString& name, GMimeFilter* counter
     g_mime_part_set_filename(part, name.toUtf8().constData());
     g_mime_part_set_content_encoding(part, GMIME_CONTENT_ENCODING_BASE64);
 
+    // The content comes already encoded, so GMime copies it instead of encoding it again.
     GMimeStream* file = g_mime_stream_fs_new(fd);  // owns fd from here on
-    GMimeStream* counted = g_mime_stream_filter_new(file);
-    g_mime_stream_filter_add(GMIME_STREAM_FILTER(counted), counter);
+    GMimeStream* encoded = g_mime_stream_filter_new(file);
+    g_mime_stream_filter_add(GMIME_STREAM_FILTER(encoded), counter);
+    GMimeFilter* base64 = Base64LineFilter::create();
+    g_mime_stream_filter_add(GMIME_STREAM_FILTER(encoded), base64);
+    g_object_unref(base64);
     GMimeDataWrapper* content =
-        g_mime_data_wrapper_new_with_stream(counted, GMIME_CONTENT_ENCODING_DEFAULT);
+        g_mime_data_wrapper_new_with_stream(encoded, GMIME_CONTENT_ENCODING_BASE64);
     g_mime_part_set_content(part, content);
     g_object_unref(content);
-    g_object_unref(counted);
+    g_object_unref(encoded);
     g_object_unref(file);
     return GMIME_OBJECT(part);
 }
@@ -162,14 +168,15 @@ bool MimeWriter::write(int fd, Framing framing) {
 
     GMimeStream* out = g_mime_stream_pipe_new(fd);
     g_mime_stream_pipe_set_owner(GMIME_STREAM_PIPE(out), FALSE);
+    // GMime writes bare line feeds; one filter of ours ends the lines for the wire.
     GMimeStream* filtered = g_mime_stream_filter_new(out);
-    if (framing == Framing::SmtpData) {
-        GMimeFilter* stuffing = g_mime_filter_smtp_data_new();
-        g_mime_stream_filter_add(GMIME_STREAM_FILTER(filtered), stuffing);
-        g_object_unref(stuffing);
-    }
+    GMimeFilter* lineEnds =
+        LineEndingFilter::create(framing == Framing::SmtpData ? LineEndingFilter::Dots::Stuffed
+                                                              : LineEndingFilter::Dots::Kept);
+    g_mime_stream_filter_add(GMIME_STREAM_FILTER(filtered), lineEnds);
+    g_object_unref(lineEnds);
     GMimeFormatOptions* options = g_mime_format_options_new();
-    g_mime_format_options_set_newline_format(options, GMIME_NEWLINE_FORMAT_DOS);
+    g_mime_format_options_set_newline_format(options, GMIME_NEWLINE_FORMAT_UNIX);
     const bool ok = g_mime_object_write_to_stream(GMIME_OBJECT(message), options, filtered) >= 0 &&
                     g_mime_stream_flush(filtered) == 0;
     g_mime_format_options_free(options);
