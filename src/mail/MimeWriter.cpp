@@ -125,7 +125,11 @@ GMimeObject* newAttachmentPart(int fd, const QString& name, GMimeFilter* counter
     g_mime_part_set_filename(part, name.toUtf8().constData());
     g_mime_part_set_content_encoding(part, GMIME_CONTENT_ENCODING_BASE64);
 
-    // The content comes already encoded, so GMime copies it instead of encoding it again.
+    // The content comes already encoded by our own filter. GMime copies content that is
+    // already in the part's encoding, but still runs it through its byte-at-a-time newline
+    // filter unless the part is binary; so the part says base64 in its header (set above) and
+    // is binary to the writer, which then copies the lines as they are. LineEndingFilter ends
+    // them for the wire with the rest of the message.
     GMimeStream* file = g_mime_stream_fs_new(fd);  // owns fd from here on
     GMimeStream* encoded = g_mime_stream_filter_new(file);
     g_mime_stream_filter_add(GMIME_STREAM_FILTER(encoded), counter);
@@ -133,8 +137,9 @@ GMimeObject* newAttachmentPart(int fd, const QString& name, GMimeFilter* counter
     g_mime_stream_filter_add(GMIME_STREAM_FILTER(encoded), base64);
     g_object_unref(base64);
     GMimeDataWrapper* content =
-        g_mime_data_wrapper_new_with_stream(encoded, GMIME_CONTENT_ENCODING_BASE64);
+        g_mime_data_wrapper_new_with_stream(encoded, GMIME_CONTENT_ENCODING_BINARY);
     g_mime_part_set_content(part, content);
+    part->encoding = GMIME_CONTENT_ENCODING_BINARY;
     g_object_unref(content);
     g_object_unref(encoded);
     g_object_unref(file);

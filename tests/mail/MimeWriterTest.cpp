@@ -86,6 +86,7 @@ TEST(MimeWriter, pythonReadsBackTheHeadersBodyAndAttachments) {
         EXPECT_EQ(a["filename"].toString(), expected[i].name);
         EXPECT_EQ(a["type"].toString(), expected[i].type);
         EXPECT_EQ(a["disposition"].toString(), "attachment");
+        EXPECT_EQ(a["encoding"].toString(), "base64");
         EXPECT_EQ(a["sha256"].toString().toLatin1(), SampleMessage::sha256Hex(expected[i].path));
     }
     // Non-ASCII reaches the wire only as encoded words and RFC 2231 parameters.

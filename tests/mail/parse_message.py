@@ -27,6 +27,7 @@ for part in msg.iter_attachments():
         "filename": part.get_filename(),
         "type": part.get_content_type(),
         "disposition": part.get_content_disposition(),
+        "encoding": str(part.get("Content-Transfer-Encoding", "")),
         "sha256": hashlib.sha256(data).hexdigest(),
         "size": len(data),
     })
