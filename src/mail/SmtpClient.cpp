@@ -266,32 +266,47 @@ void SmtpClient::connectToNextAddress() {
                               << "as" << m_server.host;
     startTimer(m_timeouts.connect);
     if (m_server.security == SmtpSecurity::SslTls)
-        m_socket->connectToHostEncrypted(address.toString(), m_server.port, m_server.host);
+        tlsSocket()->connectToHostEncrypted(address.toString(), m_server.port, m_server.host);
     else
         m_socket->connectToHost(address, m_server.port);
 }
 
 void SmtpClient::createSocket() {
-    m_socket = new QSslSocket(this);
+    m_replies.clear();
+    m_sslErrors.clear();
+    // A server spoken to in the clear never gets TLS on this connection, and a TLS socket
+    // loads OpenSSL first: tens of milliseconds on the window's thread at the first send.
+    if (m_server.security == SmtpSecurity::None) {
+        m_socket = new QTcpSocket(this);
+    } else {
+        createTlsSocket();
+    }
+    connect(m_socket, &QTcpSocket::connected, this, &SmtpClient::onConnected);
+    connect(m_socket, &QTcpSocket::readyRead, this, &SmtpClient::onReadyRead);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, &SmtpClient::pump);
+    connect(m_socket, &QTcpSocket::errorOccurred, this, &SmtpClient::onSocketError);
+    connect(m_socket, &QTcpSocket::disconnected, this, &SmtpClient::onSocketClosed);
+}
+
+void SmtpClient::createTlsSocket() {
+    auto* socket = new QSslSocket(this);
+    m_socket = socket;
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
     if (!m_extraCa.isEmpty())
         tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + m_extraCa);
-    m_socket->setSslConfiguration(tls);
-    m_socket->setPeerVerifyName(m_server.host);
-    m_replies.clear();
-    m_sslErrors.clear();
-    connect(m_socket, &QSslSocket::connected, this, &SmtpClient::onConnected);
-    connect(m_socket, &QSslSocket::encrypted, this, &SmtpClient::onEncrypted);
-    connect(m_socket, &QSslSocket::readyRead, this, &SmtpClient::onReadyRead);
-    connect(m_socket, &QSslSocket::bytesWritten, this, &SmtpClient::pump);
-    connect(m_socket, &QSslSocket::encryptedBytesWritten, this, &SmtpClient::pump);
-    connect(m_socket, &QSslSocket::errorOccurred, this, &SmtpClient::onSocketError);
-    connect(m_socket, &QSslSocket::disconnected, this, &SmtpClient::onSocketClosed);
-    connect(m_socket, &QSslSocket::sslErrors, this, [this](const QList<QSslError>& errors) {
+    socket->setSslConfiguration(tls);
+    socket->setPeerVerifyName(m_server.host);
+    connect(socket, &QSslSocket::encrypted, this, &SmtpClient::onEncrypted);
+    connect(socket, &QSslSocket::encryptedBytesWritten, this, &SmtpClient::pump);
+    connect(socket, &QSslSocket::sslErrors, this, [this](const QList<QSslError>& errors) {
         for (const QSslError& error : errors)
             m_sslErrors << error.errorString();
     });
+}
+
+QSslSocket* SmtpClient::tlsSocket() const {
+    return qobject_cast<QSslSocket*>(m_socket);
 }
 
 void SmtpClient::onConnected() {
@@ -315,7 +330,7 @@ void SmtpClient::onEncrypted() {
 }
 
 void SmtpClient::onReadyRead() {
-    QSslSocket* socket = m_socket;
+    QTcpSocket* socket = m_socket;
     if (socket == nullptr)
         return;
     // Everything read here arrived before any command this call sends, so at most one reply
@@ -425,7 +440,7 @@ void SmtpClient::handleConnectReply(const SmtpReply& reply) {
         m_replies.clear();
         m_step = Step::TlsHandshake;
         startTimer(m_timeouts.command);
-        m_socket->startClientEncryption();
+        tlsSocket()->startClientEncryption();
     } else {
         failConnection(withAdvice(QStringLiteral("The mail server answered %1 with %2.")
                                       .arg(currentCommand(), quoted(reply.text())),
@@ -732,7 +747,8 @@ void SmtpClient::pump() {
     startTimer(m_timeouts.dataBlock);  // progress: the server took data, or more is ready
     if (!reportProgress())
         return;
-    while (m_socket->bytesToWrite() + m_socket->encryptedBytesToWrite() < kHighWater) {
+    const QSslSocket* tls = tlsSocket();
+    while (m_socket->bytesToWrite() + (tls ? tls->encryptedBytesToWrite() : 0) < kHighWater) {
         if (m_stream->failed()) {
             // The server has part of a message: only closing the connection discards it.
             failConnection(m_stream->errorText());
@@ -740,7 +756,9 @@ void SmtpClient::pump() {
         }
         const qint64 got = m_stream->read(m_chunk.data(), kChunkBytes);
         if (got > 0) {
-            m_tail = (m_tail + QByteArray::fromRawData(m_chunk.constData(), got)).right(2);
+            // The last two bytes only: joining the whole chunk to them copied every message.
+            m_tail = got >= 2 ? QByteArray(m_chunk.constData() + got - 2, 2)
+                              : (m_tail + QByteArray(m_chunk.constData(), got)).right(2);
             m_socket->write(m_chunk.constData(), got);
             continue;
         }

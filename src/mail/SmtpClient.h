@@ -8,6 +8,7 @@
 #include <QSslError>
 #include <QString>
 #include <QStringList>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include "mail/MailMessage.h"
@@ -107,6 +108,7 @@ class SmtpClient : public QObject {
     void onLookedUp(const QHostInfo& info);
     void connectToNextAddress();
     void createSocket();
+    void createTlsSocket();
     void onConnected();
     void onEncrypted();
     void onReadyRead();
@@ -156,12 +158,13 @@ class SmtpClient : public QObject {
     void finishOperation(bool success, const QString& text);
     void finishDisconnect();
     void closeSocket();
+    QSslSocket* tlsSocket() const;
 
     SmtpServer m_server;
     SmtpTimeouts m_timeouts;
     QList<QSslCertificate> m_extraCa;
 
-    QSslSocket* m_socket = nullptr;
+    QTcpSocket* m_socket = nullptr;  // a QSslSocket unless the server is spoken to in the clear
     QTimer m_timer;
     int m_lookupId = -1;
     QList<QHostAddress> m_addresses;
