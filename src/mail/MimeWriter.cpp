@@ -12,8 +12,12 @@
 #include "mail/CountingFilter.h"
 #include "mail/GMimeRuntime.h"
 #include "mail/LineEndingFilter.h"
+#include "mail/WriteBlockFilter.h"
 
 namespace {
+
+// What the reader of the output (a pipe to the sending thread) gets at a time.
+constexpr std::size_t kWriteBlockBytes = 64 * 1024;
 
 QByteArray bodyText(const QStringList& lines) {
     QByteArray text;
@@ -180,6 +184,9 @@ bool MimeWriter::write(int fd, Framing framing) {
                                                               : LineEndingFilter::Dots::Kept);
     g_mime_stream_filter_add(GMIME_STREAM_FILTER(filtered), lineEnds);
     g_object_unref(lineEnds);
+    GMimeFilter* blocks = WriteBlockFilter::create(kWriteBlockBytes);
+    g_mime_stream_filter_add(GMIME_STREAM_FILTER(filtered), blocks);
+    g_object_unref(blocks);
     GMimeFormatOptions* options = g_mime_format_options_new();
     g_mime_format_options_set_newline_format(options, GMIME_NEWLINE_FORMAT_UNIX);
     const bool ok = g_mime_object_write_to_stream(GMIME_OBJECT(message), options, filtered) >= 0 &&

@@ -7,13 +7,15 @@
 #include "mail/Base64LineFilter.h"
 #include "mail/GMimeRuntime.h"
 #include "mail/LineEndingFilter.h"
+#include "mail/WriteBlockFilter.h"
 
 namespace {
 
 // Runs bytes through a filter in the pieces given, the last through its completion, as a
 // GMime stream does with whatever its writer hands it.
-QByteArray runFilter(GMimeFilter* filter, const QByteArray& input, const QList<int>& cuts) {
-    QByteArray out;
+QList<QByteArray> runFilterPieces(GMimeFilter* filter, const QByteArray& input,
+                                  const QList<int>& cuts) {
+    QList<QByteArray> out;
     int from = 0;
     for (int i = 0; i <= cuts.size(); ++i) {
         const int to = i < cuts.size() ? cuts[i] : int(input.size());
@@ -28,10 +30,14 @@ QByteArray runFilter(GMimeFilter* filter, const QByteArray& input, const QList<i
             g_mime_filter_complete(filter, piece.data(), size_t(piece.size()), 0, &result, &length,
                                    &prespace);
         }
-        out.append(result, qsizetype(length));
+        out.append(QByteArray(result, qsizetype(length)));
         from = to;
     }
     return out;
+}
+
+QByteArray runFilter(GMimeFilter* filter, const QByteArray& input, const QList<int>& cuts) {
+    return runFilterPieces(filter, input, cuts).join();
 }
 
 QByteArray wrappedBase64(const QByteArray& data) {
@@ -94,4 +100,30 @@ TEST_F(WireFilters, lineEndsAndStuffedDotsSurviveEveryCut) {
             g_object_unref(filter);
         }
     }
+}
+
+// Bytes come out as they went in, but only in blocks of the size asked for, and the rest at
+// completion: a writer's small pieces reach the pipe a block at a time.
+TEST_F(WireFilters, writeBlocksGatherSmallPiecesAndLoseNothing) {
+    QByteArray input;
+    for (int i = 0; i < 1000; ++i) {
+        input += QByteArray::number(i) + ' ';
+    }
+    QList<int> cuts;
+    for (int at = 7; at < input.size(); at += 7) {
+        cuts << at;
+    }
+    GMimeFilter* filter = WriteBlockFilter::create(1000);
+    const QList<QByteArray> pieces = runFilterPieces(filter, input, cuts);
+    g_object_unref(filter);
+    EXPECT_EQ(pieces.join(), input);
+    int blocks = 0;
+    for (int i = 0; i + 1 < pieces.size(); ++i) {
+        if (!pieces[i].isEmpty()) {
+            ++blocks;
+            EXPECT_GE(pieces[i].size(), 1000) << "piece " << i;
+            EXPECT_LT(pieces[i].size(), 1007) << "piece " << i;
+        }
+    }
+    EXPECT_EQ(blocks, int(input.size() / 1000));
 }
