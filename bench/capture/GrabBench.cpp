@@ -69,11 +69,16 @@ struct Program {
     }
     // A user's pace between grabs: what the program does in the background after a grab (the
     // spare screen buffers) has finished, as it has after the second or so between two presses.
+    // A fifth of a second at least: closing ten tabs hands their buffers back, and the X server
+    // tears down the surplus ones; a grab at once would wait for that behind it, as no person
+    // clicking through the tabs' close buttons ever does.
     void userPause() {
         auto* x11 = dynamic_cast<X11ScreenBackend*>(&grab.backend());
+        QElapsedTimer paused;
+        paused.start();
         for (int i = 0; i < 300; ++i) {
             QCoreApplication::processEvents();
-            if (x11 && x11->readySegments() >= 2) {
+            if ((!x11 || x11->readySegments() >= 2) && paused.elapsed() >= 200) {
                 break;
             }
             QThread::msleep(10);
