@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "mail/FilterType.h"
+
 namespace {
 
 constexpr size_t kLineInput = 57;   // bytes that make one line
@@ -12,10 +14,6 @@ struct Base64LineFilterInstance {
     GMimeFilter parent;
     unsigned char held[kLineInput];  // the start of a line not yet complete
     size_t heldLength;
-};
-
-struct Base64LineFilterClass {
-    GMimeFilterClass parent;
 };
 
 const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -80,8 +78,8 @@ char* encodeLines(Base64LineFilterInstance* self, const unsigned char* in, size_
     return out;
 }
 
-void encode(GMimeFilter* filter, char* in, size_t length, size_t, char** out, size_t* outLength,
-            size_t* outPrespace, bool last) {
+void encode(GMimeFilter* filter, char* in, size_t length, bool last, char** out,
+            size_t* outLength) {
     auto* self = reinterpret_cast<Base64LineFilterInstance*>(filter);
     const size_t lines = (self->heldLength + length) / kLineInput + 1;
     g_mime_filter_set_size(filter, lines * kLineOutput, FALSE);
@@ -93,17 +91,6 @@ void encode(GMimeFilter* filter, char* in, size_t length, size_t, char** out, si
     }
     *out = filter->outbuf;
     *outLength = size_t(end - filter->outbuf);
-    *outPrespace = filter->outpre;
-}
-
-void filterChunk(GMimeFilter* filter, char* in, size_t length, size_t prespace, char** out,
-                 size_t* outLength, size_t* outPrespace) {
-    encode(filter, in, length, prespace, out, outLength, outPrespace, false);
-}
-
-void completeChunk(GMimeFilter* filter, char* in, size_t length, size_t prespace, char** out,
-                   size_t* outLength, size_t* outPrespace) {
-    encode(filter, in, length, prespace, out, outLength, outPrespace, true);
 }
 
 void resetHeld(GMimeFilter* filter) {
@@ -114,18 +101,10 @@ GMimeFilter* copyFilter(GMimeFilter*) {
     return Base64LineFilter::create();
 }
 
-void initClass(gpointer klass, gpointer) {
-    auto* filterClass = static_cast<GMimeFilterClass*>(klass);
-    filterClass->copy = copyFilter;
-    filterClass->filter = filterChunk;
-    filterClass->complete = completeChunk;
-    filterClass->reset = resetHeld;
-}
-
 GType base64LineFilterType() {
-    static const GType type = g_type_register_static_simple(
-        GMIME_TYPE_FILTER, "ShotwireBase64LineFilter", sizeof(Base64LineFilterClass), initClass,
-        sizeof(Base64LineFilterInstance), nullptr, GTypeFlags(0));
+    static const FilterFunctions functions{encode, resetHeld, copyFilter, nullptr};
+    static const GType type = FilterType::registerType(
+        "ShotwireBase64LineFilter", sizeof(Base64LineFilterInstance), &functions);
     return type;
 }
 

@@ -1,5 +1,7 @@
 #include "mail/CountingFilter.h"
 
+#include "mail/FilterType.h"
+
 namespace {
 
 struct CountingFilterInstance {
@@ -8,19 +10,12 @@ struct CountingFilterInstance {
     int attachment;
 };
 
-struct CountingFilterClass {
-    GMimeFilterClass parent;
-};
-
-GType countingFilterType();
-
-void passThrough(GMimeFilter* filter, char* in, size_t length, size_t prespace, char** out,
-                 size_t* outLength, size_t* outPrespace) {
+void passThrough(GMimeFilter* filter, char* in, size_t length, bool, char** out,
+                 size_t* outLength) {
     auto* self = reinterpret_cast<CountingFilterInstance*>(filter);
     self->counters->count(self->attachment, qint64(length));
     *out = in;
     *outLength = length;
-    *outPrespace = prespace;
 }
 
 void resetNothing(GMimeFilter*) {}
@@ -30,18 +25,10 @@ GMimeFilter* copyFilter(GMimeFilter* filter) {
     return CountingFilter::create(self->counters, self->attachment);
 }
 
-void initClass(gpointer klass, gpointer) {
-    auto* filterClass = static_cast<GMimeFilterClass*>(klass);
-    filterClass->copy = copyFilter;
-    filterClass->filter = passThrough;
-    filterClass->complete = passThrough;
-    filterClass->reset = resetNothing;
-}
-
 GType countingFilterType() {
-    static const GType type = g_type_register_static_simple(
-        GMIME_TYPE_FILTER, "ShotwireCountingFilter", sizeof(CountingFilterClass), initClass,
-        sizeof(CountingFilterInstance), nullptr, GTypeFlags(0));
+    static const FilterFunctions functions{passThrough, resetNothing, copyFilter, nullptr};
+    static const GType type = FilterType::registerType("ShotwireCountingFilter",
+                                                       sizeof(CountingFilterInstance), &functions);
     return type;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "mail/FilterType.h"
+
 namespace {
 
 struct LineEndingFilterInstance {
@@ -11,12 +13,7 @@ struct LineEndingFilterInstance {
     bool afterReturn;  // the last byte seen was a carriage return
 };
 
-struct LineEndingFilterClass {
-    GMimeFilterClass parent;
-};
-
-void convert(GMimeFilter* filter, char* in, size_t length, size_t, char** out, size_t* outLength,
-             size_t* outPrespace) {
+void convert(GMimeFilter* filter, char* in, size_t length, bool, char** out, size_t* outLength) {
     auto* self = reinterpret_cast<LineEndingFilterInstance*>(filter);
     // At worst every byte is a line feed that gains a carriage return and a stuffed dot.
     g_mime_filter_set_size(filter, length * 3 + 1, FALSE);
@@ -51,7 +48,6 @@ void convert(GMimeFilter* filter, char* in, size_t length, size_t, char** out, s
     }
     *out = filter->outbuf;
     *outLength = size_t(o - filter->outbuf);
-    *outPrespace = filter->outpre;
 }
 
 void resetState(GMimeFilter* filter) {
@@ -66,18 +62,10 @@ GMimeFilter* copyFilter(GMimeFilter* filter) {
                                                     : LineEndingFilter::Dots::Kept);
 }
 
-void initClass(gpointer klass, gpointer) {
-    auto* filterClass = static_cast<GMimeFilterClass*>(klass);
-    filterClass->copy = copyFilter;
-    filterClass->filter = convert;
-    filterClass->complete = convert;
-    filterClass->reset = resetState;
-}
-
 GType lineEndingFilterType() {
-    static const GType type = g_type_register_static_simple(
-        GMIME_TYPE_FILTER, "ShotwireLineEndingFilter", sizeof(LineEndingFilterClass), initClass,
-        sizeof(LineEndingFilterInstance), nullptr, GTypeFlags(0));
+    static const FilterFunctions functions{convert, resetState, copyFilter, nullptr};
+    static const GType type = FilterType::registerType(
+        "ShotwireLineEndingFilter", sizeof(LineEndingFilterInstance), &functions);
     return type;
 }
 
