@@ -65,6 +65,17 @@ class PortalHotKeyBackendTest : public ::testing::Test {
         QCoreApplication::processEvents();
     }
 
+    // One session, and in it the program's one shortcut asking for Ctrl+Shift+F11.
+    void expectBoundToCtrlShiftF11() {
+        ASSERT_EQ(portal->state(), State::Bound);
+        ASSERT_EQ(desktop.sessions.size(), 1);
+        ASSERT_EQ(desktop.bindings.size(), 1);
+        EXPECT_EQ(desktop.bindings[0].session, desktop.sessions[0]);
+        EXPECT_EQ(desktop.bindings[0].id, QStringLiteral("grab"));
+        EXPECT_EQ(desktop.bindings[0].preferredTrigger, QStringLiteral("CTRL+SHIFT+F11"));
+        EXPECT_EQ(portal->boundTrigger(), QStringLiteral("Press CTRL+SHIFT+F11"));
+    }
+
     PrivateSessionBus bus;
     ScriptedShortcutsBackend desktop;
     PortalFrontend frontend;
@@ -86,14 +97,8 @@ TEST_F(PortalHotKeyBackendTest, TheBusOffersGlobalShortcutsThroughTheFrontend) {
 TEST_F(PortalHotKeyBackendTest, BindAsksForTheHotKeyAndOnePressMakesOneGrab) {
     const auto key = hotKey(CtrlShiftF11);
     ASSERT_TRUE(settled());
-    ASSERT_EQ(portal->state(), State::Bound);
-    ASSERT_EQ(desktop.sessions.size(), 1);
-    ASSERT_EQ(desktop.bindings.size(), 1);
-    EXPECT_EQ(desktop.bindings[0].session, desktop.sessions[0]);
-    EXPECT_EQ(desktop.bindings[0].id, QStringLiteral("grab"));
-    EXPECT_EQ(desktop.bindings[0].preferredTrigger, QStringLiteral("CTRL+SHIFT+F11"));
+    ASSERT_NO_FATAL_FAILURE(expectBoundToCtrlShiftF11());
     EXPECT_FALSE(desktop.bindings[0].description.isEmpty());
-    EXPECT_EQ(portal->boundTrigger(), QStringLiteral("Press CTRL+SHIFT+F11"));
 
     press(desktop.sessions[0], QStringLiteral("grab"));
     EXPECT_EQ(presses, 1);
@@ -128,13 +133,7 @@ TEST_F(PortalHotKeyBackendTest, ADesktopThatBindsWithTheSessionIsNotAskedToBindA
     desktop.bindsAtCreate = true;
     const auto key = hotKey(CtrlShiftF11);
     ASSERT_TRUE(settled());
-    ASSERT_EQ(portal->state(), State::Bound);
-    ASSERT_EQ(desktop.sessions.size(), 1);
-    ASSERT_EQ(desktop.bindings.size(), 1);
-    EXPECT_EQ(desktop.bindings[0].session, desktop.sessions[0]);
-    EXPECT_EQ(desktop.bindings[0].id, QStringLiteral("grab"));
-    EXPECT_EQ(desktop.bindings[0].preferredTrigger, QStringLiteral("CTRL+SHIFT+F11"));
-    EXPECT_EQ(portal->boundTrigger(), QStringLiteral("Press CTRL+SHIFT+F11"));
+    ASSERT_NO_FATAL_FAILURE(expectBoundToCtrlShiftF11());
     EXPECT_EQ(desktop.bindCalls, 0);
     press(desktop.sessions[0], QStringLiteral("grab"));
     EXPECT_EQ(presses, 1);

@@ -128,17 +128,6 @@ class KdeSession(WaylandSession):
         shutil.rmtree(self.root, ignore_errors=True)
         return os.path.exists(self.root)
 
-    def _start(self, argv, stdout=None, extra_env=None, log_name=None):
-        name = log_name or os.path.basename(argv[0])
-        log = open(self.path("%s.log" % name), "wb")
-        env = dict(self.env, **(extra_env or {}))
-        proc = subprocess.Popen(argv, env=env, stdout=stdout or log, stderr=log,
-                                user=self.user.pw_uid, group=self.user.pw_gid, extra_groups=[],
-                                cwd=self.path("home"))
-        log.close()
-        self.procs.append(proc)
-        return proc
-
     def _install_helper(self, name):
         target = self.path("bin", name)
         shutil.copy(os.path.join(os.path.dirname(os.path.abspath(__file__)), name), target)

@@ -166,10 +166,11 @@ class WaylandSession:
             for name in [folder] + [os.path.join(folder, n) for n in dirs + files]:
                 os.chown(name, self.user.pw_uid, self.user.pw_gid)
 
-    def _start(self, argv, stdout=None):
-        name = os.path.basename(argv[0])
+    def _start(self, argv, stdout=None, extra_env=None, log_name=None):
+        name = log_name or os.path.basename(argv[0])
         log = open(self.path("%s.log" % name), "wb")
-        proc = subprocess.Popen(argv, env=self.env, stdout=stdout or log, stderr=log,
+        env = dict(self.env, **(extra_env or {}))
+        proc = subprocess.Popen(argv, env=env, stdout=stdout or log, stderr=log,
                                 user=self.user.pw_uid, group=self.user.pw_gid, extra_groups=[],
                                 cwd=self.path("home"))
         log.close()
