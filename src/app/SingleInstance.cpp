@@ -1,13 +1,14 @@
 #include "app/SingleInstance.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
 #include <memory>
 
 #include "app/InstanceMessage.h"
-
+#include "launcher/InstanceClient.h"
 #include "util/TempFolder.h"
 
 SingleInstance::SingleInstance(const QString& socketPath, QObject* parent)
@@ -22,18 +23,10 @@ QString SingleInstance::defaultSocketPath() {
 }
 
 bool SingleInstance::forwardToRunning(const QStringList& arguments, int timeoutMs) {
-    QLocalSocket socket;
-    socket.connectToServer(m_path);
-    if (!socket.waitForConnected(timeoutMs)) {
-        return false;
-    }
-    socket.write(InstanceMessage::encode(arguments));
-    if (!socket.waitForBytesWritten(timeoutMs)) {
-        return false;
-    }
-    // The running copy answers with one byte once it has taken the arguments.
-    socket.waitForReadyRead(timeoutMs);
-    return true;
+    // Plain sockets: a start asks this before it has an event loop, and making Qt's
+    // application object only to ask would delay every start.
+    return InstanceClient::sendEncoded(QFile::encodeName(m_path).toStdString(),
+                                       InstanceMessage::encode(arguments).toStdString(), timeoutMs);
 }
 
 bool SingleInstance::listen() {

@@ -45,13 +45,18 @@ std::string InstanceClient::encode(const std::vector<std::string>& arguments) {
 
 bool InstanceClient::send(const std::string& socketPath, const std::vector<std::string>& arguments,
                           int timeoutMs) {
+    return sendEncoded(socketPath, encode(arguments), timeoutMs);
+}
+
+bool InstanceClient::sendEncoded(const std::string& socketPath, const std::string& request,
+                                 int timeoutMs) {
     if (socketPath.empty()) {
         return false;
     }
     // Connecting and writing share one deadline; the answer has a full one of its own.
     const auto deadline = LocalSocket::Clock::now() + std::chrono::milliseconds(timeoutMs);
     LocalSocket socket;
-    if (!socket.connectTo(socketPath, deadline) || !socket.writeAll(encode(arguments), deadline)) {
+    if (!socket.connectTo(socketPath, deadline) || !socket.writeAll(request, deadline)) {
         return false;
     }
     // The running copy answers with one byte once it has taken the request; a copy too busy

@@ -21,4 +21,7 @@ class InstanceClient {
     // could not be written, so the program must start.
     static bool send(const std::string& socketPath, const std::vector<std::string>& arguments,
                      int timeoutMs = 1000);
+    // The same for a request already encoded (the program encodes any text with Qt).
+    static bool sendEncoded(const std::string& socketPath, const std::string& request,
+                            int timeoutMs = 1000);
 };

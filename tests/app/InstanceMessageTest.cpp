@@ -122,3 +122,20 @@ TEST(SingleInstance, BadClientsAreDroppedAndARealRequestStillGetsThrough) {
     EXPECT_TRUE(real.bytesAvailable() > 0 || real.waitForReadyRead(30000));
     EXPECT_EQ(real.readAll(), QByteArray("1"));
 }
+
+TEST(SingleInstance, AStartHandsItsArgumentsToTheRunningCopyOrLearnsThereIsNone) {
+    TempDir dir;
+    SingleInstance start(dir.file("instance.sock"));
+    EXPECT_FALSE(start.forwardToRunning({"--show"}, 200)) << "no copy listens yet";
+
+    SingleInstance running(dir.file("instance.sock"));
+    ASSERT_TRUE(running.listen());
+    running.acceptRequests();
+    QSignalSpy received(&running, &SingleInstance::argumentsReceived);
+    // One thread plays both parts: the request sits in the socket's buffer until the running
+    // copy's loop reads it, so the start's wait for the answer runs out and it still succeeds.
+    const QStringList arguments{"--grab=window", "Bild über alles ✓.sw", ""};
+    EXPECT_TRUE(start.forwardToRunning(arguments, 50));
+    ASSERT_TRUE(received.wait(30000));
+    EXPECT_EQ(received.first().first().toStringList(), arguments);
+}

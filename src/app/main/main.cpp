@@ -44,7 +44,6 @@ int main(int argc, char** argv) {
     const bool tempReady = TempFolder::prepare(QString(), &tempError);
     if (tempReady) {
         // A running copy takes the request before this one pays for a display connection.
-        QCoreApplication probeApp(argc, argv);
         SingleInstance probe(SingleInstance::defaultSocketPath());
         QStringList forwarded = commandLine.forwardedArguments();
         if (forwarded.isEmpty()) {
