@@ -1,6 +1,7 @@
 #include "app/TfrmSplash.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
@@ -10,6 +11,12 @@
 TfrmSplash::TfrmSplash(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("frmSplash"));
+    // Past the window manager on X11: a managed window is painted only once the manager has
+    // mapped it, mostly after the start has locked the splash, so it stayed blank; and the
+    // manager's work on it held up the tray's docking of the icon shown just before.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        setWindowFlag(Qt::X11BypassWindowManagerHint);
+    }
     setFixedSize(500, 304);
     if (const QScreen* screen = QApplication::primaryScreen()) {
         move(screen->geometry().center() - rect().center());
@@ -18,12 +25,16 @@ TfrmSplash::TfrmSplash(QWidget* parent)
 
 void TfrmSplash::showAndLock() {
     show();
-    repaint();
+    // Showing an unmanaged window usually paints it already; a second paint costs a few ms.
+    if (!m_painted) {
+        repaint();
+    }
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     setUpdatesEnabled(false);
 }
 
 void TfrmSplash::paintEvent(QPaintEvent*) {
+    m_painted = true;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient g(0, 0, 0, height());

@@ -13,4 +13,7 @@ class TfrmSplash : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+
+  private:
+    bool m_painted = false;
 };
