@@ -55,6 +55,7 @@ struct Program {
     RegionOverlay overlay;
 
     Program() {
+        target.prepareForGrabs();
         command.setRegionPicker(&overlay);
         pageControl.addTab(new QWidget, QStringLiteral("EMail"));
         Settings::Values v = settings.values();

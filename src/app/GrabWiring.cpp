@@ -1,17 +1,36 @@
 #include "app/GrabWiring.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTabWidget>
+#include <QThreadPool>
 
 #include "annotate/TImagePages.h"
 #include "annotate/TImageTab.h"
 #include "documents/DocumentFiles.h"
 #include "documents/ImageDocument.h"
 #include "documents/TempFileName.h"
+#include "util/ShotwireError.h"
 #include "util/TempFolder.h"
 
 GrabWiring::GrabWiring(TImagePages& pages, DocumentFiles& files, QString folder)
     : m_pages(pages), m_files(files), m_folder(std::move(folder)) {}
+
+void GrabWiring::prepareForGrabs() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        return;
+    }
+    const QSize desktop = screen->virtualSize() * screen->devicePixelRatio();
+    QThreadPool::globalInstance()->start([desktop] {
+        try {
+            ImageDocument::PrepareEncoder(desktop);
+        } catch (const ShotwireError&) {
+            // Only a head start: an encoder that fails fails the grab too, which says so.
+        }
+    });
+}
 
 int GrabWiring::pageCount() const {
     return m_pages.pageControl() ? m_pages.pageControl()->count() : m_pages.tabCount() + 1;

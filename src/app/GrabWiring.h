@@ -16,6 +16,10 @@ class GrabWiring : public GrabTarget {
     // temporary folder.
     GrabWiring(TImagePages& pages, DocumentFiles& files, QString folder = QString());
 
+    // Readies the document encoder in the background for pictures of the desktop's size, so
+    // that the first grab after the start is as quick as the ones after it.
+    void prepareForGrabs();
+
     int pageCount() const override;
     QString folder() const override;
     void writeCaptureDocument(const QString& name, const QImage& picture, int quality) override;

@@ -78,6 +78,7 @@ void MainWiring::buildCapture() {
     TfrmMain* window = m_window.get();
     m_screenGrab = std::make_unique<tScreenGrab>(CaptureBackends::CreateScreenBackend());
     m_grabTarget = std::make_unique<GrabWiring>(*m_pages, m_files);
+    m_grabTarget->prepareForGrabs();
     m_grab = std::make_unique<GrabCommand>(*m_screenGrab, m_settings, *m_grabTarget);
     m_grab->setMainWindow(window);
     connect(m_grab.get(), &GrabCommand::grabbed, window, &TfrmMain::showAndRaise);

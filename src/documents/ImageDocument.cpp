@@ -72,6 +72,11 @@ QByteArray ImageDocument::Build(const TImageTab& tab, int quality) {
     return SwCodec::Encode(JpegCodec::Encode(tab.CleanImage, quality), RecordsOf(tab));
 }
 
+void ImageDocument::PrepareEncoder(QSize size) {
+    const std::lock_guard<std::mutex> hold(EncoderLock());
+    SharedEncoder().prepare(size);
+}
+
 void ImageDocument::WriteImageDocument(const TImageTab& tab, const QString& path, int quality) {
     if (tab.CleanImage.isNull()) {
         throw ShotwireError(QStringLiteral("There is no picture to encode."));

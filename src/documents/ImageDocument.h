@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <vector>
 
@@ -21,6 +22,9 @@ class ImageDocument {
     static void WriteCaptureDocument(const QString& path, const QImage& picture, int quality);
     // The same from a picture file, which stays where it is.
     static void WriteCaptureDocument(const QString& path, const QString& bitmapFile, int quality);
+    // Readies the shared encoder for pictures of this size (see JpegStripEncoder::prepare);
+    // a document being written meanwhile waits for it. Throws as the writes do.
+    static void PrepareEncoder(QSize size);
 
     // Fills a new tab from the file: picture, comments, a reserved BitmapFileName; the comments
     // are drawn on Image when the tab is first shown (TImageTab::ShownImage). Throws

@@ -93,6 +93,11 @@ struct JpegStripEncoder::Strip {
         std::free(buffer);
     }
 
+    // Room for a strip of these dimensions: its JPEG is rarely a byte a pixel.
+    void reserveFor(int width, int rows) {
+        reserve(static_cast<unsigned long>(width) * static_cast<unsigned long>(rows) + 65536);
+    }
+
     void reserve(unsigned long bytes) {
         if (capacity >= bytes) {
             return;
@@ -174,19 +179,18 @@ const std::vector<QByteArrayView>& JpegStripEncoder::Encode(const QImage& source
     const QImage& picture = converted.isNull() ? source : converted;
     const int width = picture.width();
     const int height = picture.height();
-    // Whole strips of kStripRows; the last one takes what is left.
-    const int bands = (height + kStripRows - 1) / kStripRows;
-    const int strips = std::max(1, std::min<int>(static_cast<int>(m_strips.size()), bands));
+    const Split parts = split(height);
+    const int strips = parts.strips;
     const uchar* pixels = picture.constBits();
     const qsizetype stride = picture.bytesPerLine();
 
     std::vector<std::thread> helpers;
     int top = 0;
     for (int i = 0; i < strips; ++i) {
-        const int bottom = i + 1 == strips ? height : (bands * (i + 1) / strips) * kStripRows;
+        const int bottom = parts.bottom(i);
         const int rows = bottom - top;
         Strip& strip = *m_strips[static_cast<std::size_t>(i)];
-        strip.reserve(static_cast<unsigned long>(width) * static_cast<unsigned long>(rows) + 65536);
+        strip.reserveFor(width, rows);
         const uchar* first = pixels + stride * top;
         if (i + 1 == strips) {
             strip.encode(first, stride, width, rows, space, quality);
@@ -209,6 +213,39 @@ const std::vector<QByteArrayView>& JpegStripEncoder::Encode(const QImage& source
     }
     join(strips, height);
     return m_pieces;
+}
+
+JpegStripEncoder::Split JpegStripEncoder::split(int height) const {
+    // Whole strips of kStripRows; the last one takes what is left.
+    const int bands = (height + kStripRows - 1) / kStripRows;
+    const int strips = std::max(1, std::min<int>(static_cast<int>(m_strips.size()), bands));
+    return {strips, bands, height};
+}
+
+int JpegStripEncoder::Split::bottom(int strip) const {
+    return strip + 1 == strips ? height : (bands * (strip + 1) / strips) * kStripRows;
+}
+
+void JpegStripEncoder::prepare(QSize size) {
+    if (size.isEmpty()) {
+        return;
+    }
+    const Split parts = split(size.height());
+    int top = 0;
+    for (int i = 0; i < parts.strips; ++i) {
+        const int bottom = parts.bottom(i);
+        Strip& strip = *m_strips[static_cast<std::size_t>(i)];
+        strip.reserveFor(size.width(), bottom - top);
+        // A fresh allocation is only address space: each page would fault on the encoder's
+        // first write into it, in the middle of a grab.
+        if (strip.buffer) {
+            std::memset(strip.buffer, 0, strip.capacity);
+        }
+        top = bottom;
+    }
+    QImage small(64, parts.strips * kStripRows, QImage::Format_RGB32);
+    small.fill(Qt::gray);
+    Encode(small, 75);
 }
 
 void JpegStripEncoder::join(int strips, int height) {

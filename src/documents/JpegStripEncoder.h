@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QImage>
+#include <QSize>
 #include <memory>
 #include <vector>
 
@@ -34,8 +35,21 @@ class JpegStripEncoder {
     // The number of bytes of the last Encode's pieces.
     qsizetype size() const;
 
+    // Readies the encoder for pictures of this size, so that the first one encodes as fast as
+    // the ones after it: each strip's output buffer is made and its pages touched, and a small
+    // picture through every strip pages in the codec's code and tables. Throws as Encode does.
+    void prepare(QSize size);
+
   private:
     struct Strip;
+    // How many strips a picture of this height takes, and the rows each one covers.
+    struct Split {
+        int strips;
+        int bands;
+        int height;
+        int bottom(int strip) const;
+    };
+    Split split(int height) const;
     void join(int strips, int height);
 
     std::vector<std::unique_ptr<Strip>> m_strips;

@@ -121,6 +121,18 @@ TEST(JpegStripEncoder, StripsJoinIntoTheStreamLibjpegCodesInOnePiece) {
     }
 }
 
+TEST(JpegStripEncoder, AnEncoderReadiedForOneSizeStillCodesEverySizeAsLibjpegDoes) {
+    JpegStripEncoder encoder(3);
+    encoder.prepare(QSize(1920, 1080));
+    // The readied size, smaller ones with fewer strips, and one larger than the buffers made.
+    for (const QSize size :
+         {QSize(1920, 1080), QSize(300, 129), QSize(64, 100), QSize(2000, 1200)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        const QImage picture = BusyPicture(size.width(), size.height());
+        EXPECT_EQ(encoder.encodeToBytes(picture, 50), OnePieceJpeg(picture, 50));
+    }
+}
+
 TEST(JpegStripEncoder, EveryPixelLayoutCodesAsItsRgbPicture) {
     const QImage picture = BusyPicture(300, 260);
     const QByteArray expected = OnePieceJpeg(picture, 50);
