@@ -9,6 +9,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 from harness import Session, wait_until  # noqa: E402
+from x11_pixels import ScreenPixels  # noqa: E402
 
 
 class ShellTest(unittest.TestCase):
@@ -17,6 +18,30 @@ class ShellTest(unittest.TestCase):
         self.assertTrue(wait_until(lambda: "Shotwire" in session.tray_icons(), 15),
                         "no tray icon appeared")
         return proc
+
+    def test_the_splash_shows_its_picture_while_the_program_starts(self):
+        with Session() as s:
+            pixels = ScreenPixels(":%d" % s.display)
+            try:
+                # Inside the 500 by 304 splash centred on the screen, clear of its text; nothing
+                # else is shown there while a program that starts in the tray starts. The
+                # splash lasts a tenth of a second or so: the pixel is read every few ms.
+                x, y = s.width // 2 - 230, s.height // 2 - 130
+                desktop = pixels.pixel(x, y)
+                proc = s.start_program()
+                seen = []
+
+                def painted():
+                    colour = pixels.pixel(x, y)
+                    if colour != desktop:
+                        seen.append(colour)
+                    return seen or proc.poll() is not None
+
+                wait_until(painted, 10, interval=0.002)
+            finally:
+                pixels.close()
+            self.assertTrue(seen, "the splash never showed its picture")
+            self.assertEqual(s.terminate(proc), 0)
 
     def test_starts_in_tray_and_second_start_shows_window(self):
         with Session() as s:
