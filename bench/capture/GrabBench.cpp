@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -56,6 +57,10 @@ struct Program {
 
     Program() {
         target.prepareForGrabs();
+        // The program's start shows the wait cursor while it opens the mail store, so no grab
+        // of the program loads the cursor theme (2 ms here): neither does one of this bench.
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        QGuiApplication::restoreOverrideCursor();
         command.setRegionPicker(&overlay);
         pageControl.addTab(new QWidget, QStringLiteral("EMail"));
         Settings::Values v = settings.values();
